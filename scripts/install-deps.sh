@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, testing, benchmarking and packaging need.
+# Only missing packages are installed; safe to run again.
+set -euo pipefail
+
+PACKAGES=(
+  # toolchain
+  build-essential cmake pkg-config git clang-format
+  # core libraries and test frameworks
+  libgtest-dev libgmock-dev libbenchmark-dev libmpfr-dev libgmp-dev
+  # the window: Qt 6 Widgets, Svg, DBus, Test
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-qpa-plugins
+  libgl-dev fonts-dejavu-core
+  # headless and end-to-end GUI tests
+  xvfb xauth xdotool x11-utils dbus dbus-x11 libglib2.0-bin
+  # a locale with ',' as decimal separator for number-text tests
+  locales
+  # sanitizers and fuzzing
+  clang libclang-rt-14-dev
+  # packaging and its validators
+  dpkg-dev file desktop-file-utils appstream man-db
+  # benchmarks
+  gawk time
+)
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then
+  SUDO="sudo"
+fi
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if ((${#missing[@]})); then
+  echo "install-deps: installing ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# tr_TR uses ',' as decimal separator and dotted/dotless i: both catch locale leaks.
+if ! locale -a 2>/dev/null | grep -qi '^tr_TR\.utf8$'; then
+  if ! grep -q '^tr_TR.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null; then
+    echo 'tr_TR.UTF-8 UTF-8' | $SUDO tee -a /etc/locale.gen >/dev/null
+  fi
+  $SUDO locale-gen >/dev/null
+fi

@@ -34,7 +34,8 @@ inline constexpr std::array<FieldLimits, 6> kExchangeTable = {{
 inline constexpr std::size_t kInputFieldCount = 4;
 
 inline constexpr std::string_view kNotANumberMessage = "Please enter a number.";
-inline constexpr std::string_view kRangeMessageTemplate = "Please enter a number between %1 and %2.";
+inline constexpr std::string_view kRangeMessageTemplate =
+    "Please enter a number between %1 and %2.";
 inline constexpr std::string_view kInternalErrorMessage = "Internal application error.";
 inline constexpr std::string_view kDiameterOrderMessage =
     "Please enter an inner diameter no larger than the outer diameter.";

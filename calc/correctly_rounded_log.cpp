@@ -1,0 +1,44 @@
+#include "calc/correctly_rounded_log.h"
+
+#include <mpfr.h>
+
+#include <cfloat>
+#include <cmath>
+
+namespace palvenor {
+namespace {
+
+double MpfrLog(double z) {
+  // 53 bits with the double's exponent range and subnormals, so the one rounding is the
+  // double's own.
+  mpfr_t x;
+  mpfr_init2(x, 53);
+  mpfr_set_d(x, z, MPFR_RNDN);
+  int inexact = mpfr_log(x, x, MPFR_RNDN);
+  double result = mpfr_get_d(x, MPFR_RNDN);
+  (void)inexact;
+  mpfr_clear(x);
+  return result;
+}
+
+}  // namespace
+
+double CorrectlyRoundedLog(double z) {
+  if (!(z > 0) || std::isinf(z) || z == 1) {
+    return std::log(z);  // 0 at 1, -inf at +-0, +inf at +inf, NaN elsewhere: all exact
+  }
+#if LDBL_MANT_DIG >= 64
+  // Fast path (Ziv): the long double logarithm errs by far less than 2^-60 relative; when
+  // both ends of that error bracket round to the same double, so does the exact value.
+  long double approx = logl(static_cast<long double>(z));
+  long double margin = ldexpl(fabsl(approx), -60);
+  double low = static_cast<double>(approx - margin);
+  double high = static_cast<double>(approx + margin);
+  if (low == high) {
+    return low;
+  }
+#endif
+  return MpfrLog(z);
+}
+
+}  // namespace palvenor

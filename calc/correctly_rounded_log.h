@@ -1,0 +1,10 @@
+#pragma once
+
+namespace palvenor {
+
+// The natural logarithm rounded to the nearest double (ties to even), with IEEE 754's special
+// values. The library's log() is only nearly always correctly rounded; the printed digits
+// need it always.
+double CorrectlyRoundedLog(double z);
+
+}  // namespace palvenor

@@ -1,0 +1,76 @@
+// The extended arithmetic of the coil model: a 64-bit significand, the double-extended
+// exponent range, round to nearest even after every single operation. Two backends with
+// identical results: the x87 long double where the compiler has one, and MPFR elsewhere.
+#pragma once
+
+#include <mpfr.h>
+
+#include <cfloat>
+#include <cmath>
+
+namespace palvenor {
+
+// x87 80-bit arithmetic; exact only where long double has a 64-bit significand and the FPU
+// runs at extended precision (InitFloatingPoint).
+class LongDoubleExtended {
+ public:
+  static constexpr bool kAvailable = LDBL_MANT_DIG == 64;
+
+  LongDoubleExtended(double value) : value_(value) {}  // NOLINT: doubles enter exactly
+
+  friend LongDoubleExtended operator+(LongDoubleExtended a, LongDoubleExtended b) {
+    return LongDoubleExtended(a.value_ + b.value_, 0);
+  }
+  friend LongDoubleExtended operator-(LongDoubleExtended a, LongDoubleExtended b) {
+    return LongDoubleExtended(a.value_ - b.value_, 0);
+  }
+  friend LongDoubleExtended operator*(LongDoubleExtended a, LongDoubleExtended b) {
+    return LongDoubleExtended(a.value_ * b.value_, 0);
+  }
+  friend LongDoubleExtended operator/(LongDoubleExtended a, LongDoubleExtended b) {
+    return LongDoubleExtended(a.value_ / b.value_, 0);
+  }
+  friend LongDoubleExtended Sqrt(LongDoubleExtended a) {
+    return LongDoubleExtended(sqrtl(a.value_), 0);
+  }
+  // Rounds to the nearest double: a value the model marks as stored.
+  double Store() const { return static_cast<double>(value_); }
+
+ private:
+  LongDoubleExtended(long double value, int) : value_(value) {}
+  long double value_;
+};
+
+// The same arithmetic in software, for targets whose long double differs (and as a check of
+// the hardware backend). Slow: one MPFR number per intermediate.
+class MpfrExtended {
+ public:
+  static constexpr bool kAvailable = true;
+
+  MpfrExtended(double value);  // NOLINT: doubles enter exactly
+  MpfrExtended(const MpfrExtended& other);
+  MpfrExtended& operator=(const MpfrExtended& other);
+  ~MpfrExtended();
+
+  friend MpfrExtended operator+(const MpfrExtended& a, const MpfrExtended& b);
+  friend MpfrExtended operator-(const MpfrExtended& a, const MpfrExtended& b);
+  friend MpfrExtended operator*(const MpfrExtended& a, const MpfrExtended& b);
+  friend MpfrExtended operator/(const MpfrExtended& a, const MpfrExtended& b);
+  friend MpfrExtended Sqrt(const MpfrExtended& a);
+  double Store() const;
+
+ private:
+  MpfrExtended();
+  using Operation = int (*)(mpfr_ptr, mpfr_srcptr, mpfr_srcptr, mpfr_rnd_t);
+  static MpfrExtended Apply(Operation op, const MpfrExtended& a, const MpfrExtended& b);
+  void RoundToExtended(int inexact);
+  mpfr_t value_;
+};
+
+#if LDBL_MANT_DIG == 64
+using Extended = LongDoubleExtended;
+#else
+using Extended = MpfrExtended;
+#endif
+
+}  // namespace palvenor

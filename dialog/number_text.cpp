@@ -1,0 +1,86 @@
+#include "dialog/number_text.h"
+
+#include <locale.h>
+#include <stdlib.h>
+
+#include <charconv>
+#include <cmath>
+#include <string>
+
+namespace palvenor {
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::size_t SkipBlanks(std::string_view text, std::size_t pos) {
+  while (pos < text.size() && IsBlank(text[pos])) ++pos;
+  return pos;
+}
+
+std::size_t SkipDigits(std::string_view text, std::size_t pos) {
+  while (pos < text.size() && IsDigit(text[pos])) ++pos;
+  return pos;
+}
+
+// Length of the decimal number at the start of text (sign, digits with at most one '.',
+// optional exponent), or 0 when there is none. Words such as inf and nan and hexadecimal
+// forms are not numbers here.
+std::size_t DecimalNumberLength(std::string_view text) {
+  std::size_t pos = 0;
+  if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) ++pos;
+  const std::size_t integerEnd = SkipDigits(text, pos);
+  std::size_t digits = integerEnd - pos;
+  pos = integerEnd;
+  if (pos < text.size() && text[pos] == '.') {
+    const std::size_t fractionEnd = SkipDigits(text, pos + 1);
+    digits += fractionEnd - (pos + 1);
+    pos = fractionEnd;
+  }
+  if (digits == 0) return 0;
+  if (pos < text.size() && (text[pos] == 'e' || text[pos] == 'E')) {
+    std::size_t exponent = pos + 1;
+    if (exponent < text.size() && (text[exponent] == '+' || text[exponent] == '-')) ++exponent;
+    const std::size_t exponentEnd = SkipDigits(text, exponent);
+    if (exponentEnd > exponent) pos = exponentEnd;  // "1e" reads as 1 followed by "e"
+  }
+  return pos;
+}
+
+// strtod in the "C" locale: correctly rounded, overflow to infinity and underflow to zero or
+// a subnormal, as the C library defines them, whatever LC_NUMERIC the process runs under.
+double ConvertInCLocale(const std::string& number) {
+  static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t{});
+  return strtod_l(number.c_str(), nullptr, cLocale);
+}
+
+}  // namespace
+
+std::optional<double> ParseFieldNumber(std::string_view text) {
+  const std::size_t start = SkipBlanks(text, 0);
+  const std::string_view rest = text.substr(start);
+  const std::size_t length = DecimalNumberLength(rest);
+  if (length == 0) return std::nullopt;
+  if (SkipBlanks(rest, length) != rest.size()) return std::nullopt;
+  const double value = ConvertInCLocale(std::string(rest.substr(0, length)));
+  if (value == 0 && rest.front() != '0') return std::nullopt;
+  return value;
+}
+
+std::string FormatFieldNumber(double value) {
+  if (std::isnan(value)) return std::signbit(value) ? "-nan" : "nan";
+  if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
+  char buffer[64];
+  const auto result =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
+  std::string text(buffer, result.ptr);
+  // The fields show a three-digit exponent ("1e-005"), not the C library's two.
+  const std::size_t e = text.find('e');
+  if (e != std::string::npos) {
+    const std::size_t digits = e + 2;  // after the exponent's sign
+    text.insert(digits, 3 - (text.size() - digits), '0');
+  }
+  return text;
+}
+
+}  // namespace palvenor

@@ -1,0 +1,111 @@
+// Differential test: the hardware backend, the software backend and the independent MPFR
+// reference must agree bit for bit on random coils inside and far outside the input ranges.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <random>
+
+#include "calc/coil_model.h"
+#include "calc/extended.h"
+#include "calc/fpu.h"
+#include "dialog/number_text.h"
+#include "mpfr_reference.h"
+
+namespace palvenor {
+namespace {
+
+// Equal bits, or both NaN with the same sign (payloads are not part of the model).
+::testing::AssertionResult SameDouble(double expected, double actual) {
+  const bool same =
+      std::isnan(expected)
+          ? std::isnan(actual) && std::signbit(expected) == std::signbit(actual)
+          : std::bit_cast<std::uint64_t>(expected) == std::bit_cast<std::uint64_t>(actual);
+  if (same) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << std::hexfloat << expected << " vs " << actual;
+}
+
+struct Coil {
+  double D, d, G, t;
+};
+
+// Inside the calculator's ranges most of the time, sometimes anywhere a double can be.
+class CoilGenerator {
+ public:
+  explicit CoilGenerator(std::uint64_t seed) : random_(seed) {}
+
+  Coil Next() {
+    switch (random_() % 4) {
+      case 0:
+        return {Any(), Any(), Any(), Any()};
+      case 1:
+        return {Whole(300, 2150), Whole(130, 1000), Whole(30, 3000), Tenths(3, 300)};
+      default:
+        return {Uniform(300, 2150), Uniform(130, 1000), Uniform(30, 3000), Uniform(0.3, 30)};
+    }
+  }
+
+ private:
+  double Uniform(double low, double high) {
+    return std::uniform_real_distribution<double>(low, high)(random_);
+  }
+  double Whole(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
+  double Tenths(int low, int high) { return Whole(low, high) / 10.0; }
+  // Any bit pattern but NaN: sign, magnitude and subnormals included.
+  double Any() {
+    for (;;) {
+      const double value = std::bit_cast<double>(random_());
+      if (!std::isnan(value)) return value;
+    }
+  }
+  std::mt19937_64 random_;
+};
+
+TEST(BackendDifferential, HardwareSoftwareAndReferenceAgree) {
+  InitFloatingPoint();
+  if (!LongDoubleExtended::kAvailable) GTEST_SKIP() << "no 64-bit long double here";
+  CoilGenerator generator(20261215);
+  int disagreements = 0;
+  for (int i = 0; i < 100000 && disagreements < 5; ++i) {
+    const Coil c = generator.Next();
+    const double hardware = ComputeSheetLengthWith<LongDoubleExtended>(c.D, c.d, c.t);
+    const double software = ComputeSheetLengthWith<MpfrExtended>(c.D, c.d, c.t);
+    const double reference = test::ReferenceSheetLength(c.D, c.d, c.t).length;
+    const double weightHw = ComputeCoilWeightWith<LongDoubleExtended>(c.G, hardware, c.t);
+    const double weightSw = ComputeCoilWeightWith<MpfrExtended>(c.G, hardware, c.t);
+    const double weightRef = test::ReferenceCoilWeight(c.G, hardware, c.t);
+    const bool ok = SameDouble(reference, hardware) && SameDouble(reference, software) &&
+                    SameDouble(weightRef, weightHw) && SameDouble(weightRef, weightSw);
+    if (!ok) {
+      ++disagreements;
+      ADD_FAILURE() << std::hexfloat << "D=" << c.D << " d=" << c.d << " G=" << c.G << " t=" << c.t
+                    << "\n length hw/sw/ref " << hardware << ' ' << software << ' ' << reference
+                    << "\n weight hw/sw/ref " << weightHw << ' ' << weightSw << ' ' << weightRef;
+    }
+  }
+}
+
+// Every step in plain double precision, for contrast.
+struct PlainDouble {
+  double v;
+  PlainDouble(double x) : v(x) {}  // NOLINT
+  friend PlainDouble operator+(PlainDouble a, PlainDouble b) { return a.v + b.v; }
+  friend PlainDouble operator-(PlainDouble a, PlainDouble b) { return a.v - b.v; }
+  friend PlainDouble operator*(PlainDouble a, PlainDouble b) { return a.v * b.v; }
+  friend PlainDouble operator/(PlainDouble a, PlainDouble b) { return a.v / b.v; }
+  friend PlainDouble Sqrt(PlainDouble a) { return std::sqrt(a.v); }
+  double Store() const { return v; }
+};
+
+TEST(BackendDifferential, PlainDoublesWouldDiffer) {
+  // The model is not plain double arithmetic: where the arcs nearly cancel the last printed
+  // digits move (0.157730712166284 m in doubles against 0.157730712166383 m).
+  InitFloatingPoint();
+  const double plain = ComputeSheetLengthWith<PlainDouble>(760, 760, 2);
+  EXPECT_EQ(FormatFieldNumber(plain), "0.157730712166284");
+  EXPECT_EQ(FormatFieldNumber(ComputeSheetLengthWith<Extended>(760, 760, 2)), "0.157730712166383");
+}
+
+}  // namespace
+}  // namespace palvenor

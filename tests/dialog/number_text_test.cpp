@@ -1,0 +1,139 @@
+// Reading and writing field texts: the accepted grammar, the zero rule, special values, and
+// the same answers whatever the C locale says.
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <string>
+
+#include "dialog/number_text.h"
+
+namespace palvenor {
+namespace {
+
+struct ReadCase {
+  const char* text;
+  std::optional<double> expected;  // nothing: "Please enter a number."
+};
+
+const ReadCase kReadCases[] = {
+    {"1300", 1300},
+    {" 1300 ", 1300},
+    {"\t1300\t", 1300},
+    {"+1300", 1300},
+    {"-35", -35},
+    {"0.3", 0.3},
+    {".3", 0.3},
+    {"0.30", 0.3},
+    {"3.", 3},
+    {"1e3", 1000},
+    {"1E+03", 1000},
+    {"2.5e-1", 0.25},
+    {"0", 0},
+    {"0.0", 0},
+    {"000", 0},
+    {"00", 0},
+    {"0e5", 0},
+    {"1e400", std::numeric_limits<double>::infinity()},
+    {"-1e400", -std::numeric_limits<double>::infinity()},
+    {"0.1e-400", 0},  // underflows to zero, but begins with '0'
+    {"4.9406564584124654e-324", 4.9406564584124654e-324},  // the smallest subnormal
+    // The whole text counts, however long: nothing the user typed is ignored.
+    {"00000000000000000000000000001300", 1300},
+    {"1300                           x", std::nullopt},
+    {"-0", std::nullopt},
+    {"+0", std::nullopt},
+    {".0", std::nullopt},
+    {"1e-400", std::nullopt},  // underflows to zero without a leading '0'
+    {"", std::nullopt},
+    {"   ", std::nullopt},
+    {"1,5", std::nullopt},
+    {"13 00", std::nullopt},
+    {"1300x", std::nullopt},
+    {"1e", std::nullopt},
+    {"1e+", std::nullopt},
+    {".", std::nullopt},
+    {"+", std::nullopt},
+    {"--1", std::nullopt},
+    {"1..2", std::nullopt},
+    {"inf", std::nullopt},
+    {"-Infinity", std::nullopt},
+    {"NaN", std::nullopt},
+    {"nan(123)", std::nullopt},
+    {"0x10", std::nullopt},
+    {"0x1p3", std::nullopt},
+    {"1300\n", std::nullopt},  // only blanks and tabs are blank
+    {"\xC2\xA0"
+     "1300",
+     std::nullopt},  // a no-break space is not a blank
+};
+
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+
+class ReadTest : public testing::TestWithParam<ReadCase> {};
+
+TEST_P(ReadTest, ReadsOrRefuses) {
+  const ReadCase& c = GetParam();
+  const std::optional<double> value = ParseFieldNumber(c.text);
+  ASSERT_EQ(value.has_value(), c.expected.has_value()) << '"' << c.text << '"';
+  if (value) {
+    EXPECT_EQ(*value, *c.expected) << '"' << c.text << '"';
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ReadTest, testing::ValuesIn(kReadCases));
+
+struct FormatCase {
+  double value;
+  const char* expected;
+};
+
+const FormatCase kFormatCases[] = {
+    {2, "2"},
+    {1300, "1300"},
+    {100000, "100000"},
+    {0.3, "0.3"},
+    {1e-4, "0.0001"},
+    {1e-5, "1e-005"},
+    {1e15, "1e+015"},
+    {1e20, "1e+020"},
+    {123456789012345, "123456789012345"},
+    {1234567890123456, "1.23456789012346e+015"},
+    {2.0 / 3.0, "0.666666666666667"},
+    {-356.959532626909, "-356.959532626909"},
+    {1e300, "1e+300"},
+    {4.9406564584124654e-324, "4.94065645841247e-324"},
+    {0.0, "0"},
+    {-0.0, "-0"},
+    {std::numeric_limits<double>::infinity(), "inf"},
+    {-std::numeric_limits<double>::infinity(), "-inf"},
+    {-std::numeric_limits<double>::quiet_NaN(), "-nan"},
+    {std::numeric_limits<double>::quiet_NaN(), "nan"},
+};
+
+void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.expected; }
+
+class FormatTest : public testing::TestWithParam<FormatCase> {};
+
+TEST_P(FormatTest, WritesFifteenDigits) {
+  EXPECT_EQ(FormatFieldNumber(GetParam().value), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FormatTest, testing::ValuesIn(kFormatCases));
+
+// Under a locale whose decimal separator is ',' the fields still read and write '.'.
+TEST(NumberTextLocale, CommaLocaleChangesNothing) {
+  const std::string previous = std::setlocale(LC_ALL, nullptr);
+  if (!std::setlocale(LC_ALL, "tr_TR.UTF-8")) GTEST_SKIP() << "tr_TR.UTF-8 not generated";
+  ASSERT_STREQ(std::localeconv()->decimal_point, ",");
+  EXPECT_EQ(ParseFieldNumber("0.3"), 0.3);
+  EXPECT_EQ(ParseFieldNumber("1,5"), std::nullopt);
+  EXPECT_EQ(FormatFieldNumber(436.766625785525), "436.766625785525");
+  EXPECT_EQ(FormatFieldNumber(1e-5), "1e-005");
+  std::setlocale(LC_ALL, previous.c_str());
+}
+
+}  // namespace
+}  // namespace palvenor

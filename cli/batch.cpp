@@ -1,0 +1,173 @@
+#include "cli/batch.h"
+
+#include "calc/coil.h"
+#include "cli/csv_reader.h"
+#include "cli/csv_writer.h"
+#include "dialog/number_text.h"
+
+namespace palvenor::cli {
+namespace {
+
+using ColumnNames = std::array<std::string, kInputFieldCount>;
+using InputTexts = std::array<std::string_view, kInputFieldCount>;
+
+constexpr std::array<std::string_view, 3> kResultColumnNames = {"length_m", "weight_kg", "error"};
+
+ColumnNames DefaultColumnNames() {
+  ColumnNames names;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    names[i] = kDefaultColumnNames[i];
+  }
+  return names;
+}
+
+bool IsHeader(const CsvRecord& record) {
+  for (std::size_t i = 0; i < record.Size(); ++i) {
+    if (!ParseFieldNumber(record[i])) {
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string HeaderProblem(const CsvRecord& header) {
+  if (header.UnterminatedQuote()) {
+    return "the header line has a quoted field without its closing quote";
+  }
+  if (header.Size() != kInputFieldCount) {
+    return "the header line must name 4 columns (outer diameter, inner diameter, width, "
+           "thickness), not " +
+           std::to_string(header.Size());
+  }
+  return {};
+}
+
+// A column without a name is reported under its default name.
+ColumnNames ColumnNamesFromHeader(const CsvRecord& header) {
+  ColumnNames names = DefaultColumnNames();
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (!header[i].empty()) {
+      names[i] = header[i];
+    }
+  }
+  return names;
+}
+
+void WriteHeader(CsvWriter& out, const ColumnNames& names) {
+  for (const std::string& name : names) {
+    out.Field(name);
+  }
+  for (std::string_view name : kResultColumnNames) {
+    out.Field(name);
+  }
+  out.EndRow();
+}
+
+void WriteResults(CsvWriter& out, std::string_view length, std::string_view weight,
+                  std::string_view error) {
+  out.Field(length);
+  out.Field(weight);
+  out.Field(error);
+  out.EndRow();
+}
+
+// Writes the coil's row; true when it was computed, false when refused.
+bool WriteCoil(CsvWriter& out, const ColumnNames& names, const InputTexts& texts) {
+  for (std::string_view text : texts) {
+    out.Field(text);
+  }
+  CoilInputCheck check = CheckCoilInputs(texts);
+  if (check.refusedField) {
+    WriteResults(out, {}, {}, names[*check.refusedField] + ": " + check.refusal);
+    return false;
+  }
+  const auto [outer, inner, width, thickness] = check.values;
+  double length = ComputeSheetLength(outer, inner, thickness);
+  double weight = ComputeCoilWeight(width, length, thickness);
+  WriteResults(out, FormatFieldNumber(length), FormatFieldNumber(weight), {});
+  return true;
+}
+
+std::string MalformedRecordMessage(const CsvRecord& record) {
+  if (record.UnterminatedQuote()) {
+    return "A quoted field has no closing quote.";
+  }
+  if (record.Size() != kInputFieldCount) {
+    return "Expected " + std::to_string(kInputFieldCount) + " fields, found " +
+           std::to_string(record.Size()) + ".";
+  }
+  return {};
+}
+
+// Keeps the output rectangular: the first four fields (padded when fewer), then the message.
+void WriteMalformedRecord(CsvWriter& out, const CsvRecord& record, std::string_view message) {
+  for (std::size_t i = 0; i < kInputFieldCount; ++i) {
+    out.Field(i < record.Size() ? record[i] : std::string_view());
+  }
+  WriteResults(out, {}, {}, message);
+}
+
+bool WriteRecord(CsvWriter& out, const ColumnNames& names, const CsvRecord& record) {
+  std::string malformed = MalformedRecordMessage(record);
+  if (!malformed.empty()) {
+    WriteMalformedRecord(out, record, malformed);
+    return false;
+  }
+  return WriteCoil(out, names, {record[0], record[1], record[2], record[3]});
+}
+
+int FinishOutput(CsvWriter& out, ByteSink& output, std::string& diagnostic, bool allComputed) {
+  if (!out.Finish()) {
+    diagnostic = output.Error();
+    return kUsageOrIoError;
+  }
+  return allComputed ? kAllComputed : kSomeRefused;
+}
+
+}  // namespace
+
+int RunBatch(ByteSource& input, ByteSink& output, std::string& diagnostic) {
+  CsvReader reader(input);
+  CsvDialect dialect = reader.ReadDialect();
+  CsvRecord record;
+  bool haveRecord = reader.ReadRecord(record);
+  if (!input.Error().empty()) {
+    diagnostic = input.Error();
+    return kUsageOrIoError;
+  }
+  ColumnNames names = DefaultColumnNames();
+  if (haveRecord && IsHeader(record)) {
+    diagnostic = HeaderProblem(record);
+    if (!diagnostic.empty()) {
+      return kUsageOrIoError;
+    }
+    names = ColumnNamesFromHeader(record);
+    haveRecord = reader.ReadRecord(record);
+  }
+
+  CsvWriter out(output, dialect.separator, dialect.crlf);
+  if (dialect.byteOrderMark) {
+    out.WriteByteOrderMark();
+  }
+  WriteHeader(out, names);
+  bool allComputed = true;
+  for (; haveRecord && out.Good(); haveRecord = reader.ReadRecord(record)) {
+    allComputed = WriteRecord(out, names, record) && allComputed;
+  }
+  int status = FinishOutput(out, output, diagnostic, allComputed);
+  if (!input.Error().empty()) {
+    diagnostic = input.Error();
+    return kUsageOrIoError;
+  }
+  return status;
+}
+
+int RunSingleCoil(const InputTexts& texts, ByteSink& output, std::string& diagnostic) {
+  const ColumnNames names = DefaultColumnNames();
+  CsvWriter out(output, ',', false);
+  WriteHeader(out, names);
+  bool computed = WriteCoil(out, names, texts);
+  return FinishOutput(out, output, diagnostic, computed);
+}
+
+}  // namespace palvenor::cli

@@ -1,0 +1,32 @@
+// The batch calculator: coils as CSV rows in, the same rows with length, weight and a refusal
+// message out. Checks and digits are the calculator window's own.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "cli/byte_stream.h"
+#include "dialog/input_limits.h"
+
+namespace palvenor::cli {
+
+enum ExitStatus : int {
+  kAllComputed = 0,
+  kSomeRefused = 1,
+  kUsageOrIoError = 2,
+};
+
+// Column names of the four inputs when the input has no header line.
+inline constexpr std::array<std::string_view, kInputFieldCount> kDefaultColumnNames = {
+    "outer_diameter_mm", "inner_diameter_mm", "width_mm", "thickness_mm"};
+
+// Reads CSV coils from `input` and writes the result CSV to `output`, one row per record.
+// Returns the exit status; for kUsageOrIoError `diagnostic` says what went wrong.
+int RunBatch(ByteSource& input, ByteSink& output, std::string& diagnostic);
+
+// One coil from four texts (D, d, G, t), written as a result CSV with the default header.
+int RunSingleCoil(const std::array<std::string_view, kInputFieldCount>& texts, ByteSink& output,
+                  std::string& diagnostic);
+
+}  // namespace palvenor::cli

@@ -1,0 +1,74 @@
+// A streaming CSV reader (RFC 4180 quoting) that holds one record at a time, so memory does
+// not grow with the number of rows. Written here rather than taken from a library because the
+// batch calculator needs byte-exact fields (no trimming, no type guessing) and separator
+// detection from the first line, and Debian ships no small C++ CSV library that does both.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/byte_stream.h"
+
+namespace palvenor::cli {
+
+// What the first line of a text says about the rest of it.
+struct CsvDialect {
+  char separator = ',';
+  bool byteOrderMark = false;  // the text began with a UTF-8 byte-order mark
+  bool crlf = false;           // the first line ended with CR LF
+};
+
+// The separator of a line: ';', tab or ',', whichever splits it (outside quotes) into exactly
+// four fields, in that order of preference; otherwise the most frequent; ',' when none occurs.
+char DetectSeparator(std::string_view line);
+
+class CsvRecord {
+ public:
+  std::size_t Size() const { return size_; }
+  std::string_view operator[](std::size_t index) const { return fields_[index]; }
+  // A quoted field ran to the end of the input without its closing quote.
+  bool UnterminatedQuote() const { return unterminatedQuote_; }
+
+ private:
+  friend class CsvReader;
+  void Clear();
+  std::string& AddField();
+
+  // Strings are kept from record to record so that their storage is reused.
+  std::vector<std::string> fields_;
+  std::size_t size_ = 0;
+  bool unterminatedQuote_ = false;
+};
+
+class CsvReader {
+ public:
+  explicit CsvReader(ByteSource& source);
+
+  // Consumes a byte-order mark and blank lines, and looks ahead at the first line without
+  // consuming it. Call once, before the first ReadRecord.
+  CsvDialect ReadDialect();
+
+  // Reads the next record, skipping blank lines. False at the end of the input.
+  bool ReadRecord(CsvRecord& record);
+
+ private:
+  enum class FieldEnd { kSeparator, kRecord };
+
+  bool Ensure(std::size_t count);  // at least `count` unread bytes buffered, unless at the end
+  int Peek(std::size_t offset = 0);
+  void SkipBlankLines();
+  std::string_view PeekFirstLine(bool& endsWithLineFeed);
+  bool ReadQuoted(std::string& field);
+  FieldEnd ReadUnquoted(std::string& field);
+
+  ByteSource& source_;
+  std::vector<char> buffer_;
+  std::size_t begin_ = 0;  // first unread byte
+  std::size_t end_ = 0;    // one past the last buffered byte
+  bool exhausted_ = false;
+  char separator_ = ',';
+};
+
+}  // namespace palvenor::cli

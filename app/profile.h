@@ -1,0 +1,46 @@
+// The program's private profile: a small INI file read and written with the rules of the old
+// private-profile functions, so a file a user edited by hand reads the way it always did.
+#pragma once
+
+#include <QList>
+#include <QString>
+
+namespace palvenor {
+
+// Files larger than this are not profiles we wrote or a person edited: they read as missing
+// and are never rewritten, so a huge or garbage file cannot stall start-up or shutdown.
+inline constexpr qint64 kMaxProfileBytes = 1024 * 1024;
+
+// <user configuration folder>/<profileFileName>: $XDG_CONFIG_HOME, else ~/.config.
+// Empty when the system names no configuration folder.
+QString ProfilePath(const QString& profileFileName);
+
+// The integer under [section] key=... in the file at `path`.
+// - Section and key names match ignoring ASCII case only (never the user's locale); blanks
+//   around names and values are ignored; a value in matching quotes loses its quotes.
+// - The first matching section and, in it, the first matching key count.
+// - The value is an optional sign and the digits that follow; reading stops at the first
+//   other character ("12abc" is 12, "abc" is 0). Like the old 32-bit reader the digits
+//   accumulate modulo 2^32, so "4294967297" reads as 1 and "2147483648" as -2147483648.
+// - A missing or unreadable file, a directory, a file over kMaxProfileBytes, a missing
+//   section or key, or an empty value give `defaultValue`.
+int GetProfileInt(const QString& path, const QString& section, const QString& key,
+                  int defaultValue);
+
+struct ProfileIntEntry {
+  QString key;
+  int value;
+};
+
+// Sets each key of [section] to its value, printed as "%d", in one atomic replace of the file.
+// Every other byte stays as it was: other sections and keys, comments, blank lines, line ends.
+// A key that exists keeps its name and the blanks around '='; only its value changes.
+// A missing key goes after the section's last key line, a missing section at the end of
+// the file, a missing file (and its folder) is created; new lines take the file's line end
+// (CRLF when its first line ends so, else LF).
+// Returns false, leaving the file untouched, when it cannot be read whole (unreadable, not
+// a regular file, over kMaxProfileBytes) or cannot be replaced (read-only file or folder).
+bool WriteProfileInts(const QString& path, const QString& section,
+                      const QList<ProfileIntEntry>& entries);
+
+}  // namespace palvenor

@@ -1,0 +1,67 @@
+#include "app/window_position.h"
+
+#include "app/profile.h"
+
+#include <algorithm>
+
+namespace palvenor {
+
+std::int32_t s_windowLeft = 0;
+std::int32_t s_windowTop = 0;
+
+namespace {
+
+QString g_profileFileName;
+
+QString PositionProfilePath() {
+  return g_profileFileName.isEmpty() ? QString() : ProfilePath(g_profileFileName);
+}
+
+// Edges in 64 bits: a hand-edited profile may hold values near the 32-bit limits, and adding
+// the screen offset or the window size to them must not overflow.
+struct Span {
+  std::int64_t begin;
+  std::int64_t end;  // exclusive
+};
+
+bool Overlaps(Span a, Span b) { return a.begin < b.end && b.begin < a.end; }
+
+Span HorizontalSpan(const QRect& r) { return {r.left(), std::int64_t{r.left()} + r.width()}; }
+Span VerticalSpan(const QRect& r) { return {r.top(), std::int64_t{r.top()} + r.height()}; }
+
+}  // namespace
+
+void SetProfileFileName(const QString& profileFileName) { g_profileFileName = profileFileName; }
+
+QString ProfileFileName() { return g_profileFileName; }
+
+void LoadWindowPosition() {
+  const QString path = PositionProfilePath();
+  s_windowLeft = GetProfileInt(path, kPositionSection, kPositionLeftKey, 0);
+  s_windowTop = GetProfileInt(path, kPositionSection, kPositionTopKey, 0);
+}
+
+void SaveWindowPosition() {
+  const QString path = PositionProfilePath();
+  if (path.isEmpty()) {
+    return;
+  }
+  WriteProfileInts(path, kPositionSection,
+                   {{kPositionLeftKey, s_windowLeft}, {kPositionTopKey, s_windowTop}});
+}
+
+QPoint PositionOnScreen(QPoint remembered, QSize frameSize, const QList<QRect>& availableAreas,
+                        QRect primaryAvailable) {
+  // A frame of no size still occupies its corner pixel.
+  const std::int64_t left = std::int64_t{primaryAvailable.left()} + remembered.x();
+  const std::int64_t top = std::int64_t{primaryAvailable.top()} + remembered.y();
+  const Span horizontal{left, left + std::max(frameSize.width(), 1)};
+  const Span vertical{top, top + std::max(frameSize.height(), 1)};
+  const bool visible =
+      std::any_of(availableAreas.begin(), availableAreas.end(), [&](const QRect& area) {
+        return Overlaps(horizontal, HorizontalSpan(area)) && Overlaps(vertical, VerticalSpan(area));
+      });
+  return visible ? remembered : QPoint(0, 0);
+}
+
+}  // namespace palvenor

@@ -1,0 +1,339 @@
+#include "app/profile.h"
+
+#include <gtest/gtest.h>
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <clocale>
+#include <random>
+#include <string>
+#include <thread>
+
+namespace palvenor {
+namespace {
+
+class ProfileTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
+
+  QString PathOf(const QString& name) const { return dir_.filePath(name); }
+
+  QString WriteFixture(const QByteArray& bytes, const QString& name = "palvenor.INI") const {
+    QFile file(PathOf(name));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    EXPECT_EQ(file.write(bytes), bytes.size());
+    return PathOf(name);
+  }
+
+  static QByteArray Contents(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+  }
+
+  QTemporaryDir dir_;
+};
+
+// ---- Reading values -------------------------------------------------------------------------
+
+struct ValueCase {
+  const char* text;
+  int expected;
+};
+
+class ProfileValueTest : public ProfileTest, public ::testing::WithParamInterface<ValueCase> {};
+
+TEST_P(ProfileValueTest, ReadsSignAndLeadingDigits) {
+  const ValueCase& c = GetParam();
+  const QString path = WriteFixture(QByteArray("[Settings]\nxpos=") + c.text + "\n");
+  EXPECT_EQ(GetProfileInt(path, "Settings", "xpos", 0), c.expected) << "value text: " << c.text;
+}
+
+// Overflowing numbers wrap modulo 2^32 like the old 32-bit reader:
+// 4294967297 = 2^32 + 1; 99999999999 - 23 * 2^32 = 1215752191; 2^31 wraps to -2^31.
+INSTANTIATE_TEST_SUITE_P(
+    OddValues, ProfileValueTest,
+    ::testing::Values(ValueCase{"120", 120}, ValueCase{" 12abc", 12}, ValueCase{"-35", -35},
+                      ValueCase{"+7", 7}, ValueCase{"abc", 0}, ValueCase{"\t 42 \t", 42},
+                      ValueCase{"007", 7}, ValueCase{"12 34", 12}, ValueCase{"- 5", 0},
+                      ValueCase{"0x1F", 0}, ValueCase{"3.9", 3}, ValueCase{"\"15\"", 15},
+                      ValueCase{"'-8'", -8}, ValueCase{"2147483647", INT_MAX},
+                      ValueCase{"-2147483648", INT_MIN}, ValueCase{"2147483648", INT_MIN},
+                      ValueCase{"4294967297", 1}, ValueCase{"-4294967295", 1},
+                      ValueCase{"99999999999", 1215752191}));
+
+TEST_F(ProfileTest, EmptyValueGivesTheDefault) {
+  const QString path = WriteFixture("[Settings]\nxpos=\nypos=   \n");
+  EXPECT_EQ(GetProfileInt(path, "Settings", "xpos", 9), 9);
+  EXPECT_EQ(GetProfileInt(path, "Settings", "ypos", -4), -4);
+}
+
+// ---- Finding the section and key ------------------------------------------------------------
+
+struct LookupCase {
+  const char* name;
+  const char* file;
+  int expected;  // the default is 77
+};
+
+class ProfileLookupTest : public ProfileTest, public ::testing::WithParamInterface<LookupCase> {};
+
+TEST_P(ProfileLookupTest, FindsSettingsXpos) {
+  const QString path = WriteFixture(GetParam().file);
+  EXPECT_EQ(GetProfileInt(path, "Settings", "xpos", 77), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, ProfileLookupTest,
+    ::testing::Values(
+        LookupCase{"Plain", "[Settings]\nxpos=1\n", 1},
+        LookupCase{"UpperCase", "[SETTINGS]\nXPOS=2\n", 2},
+        LookupCase{"MixedCase", "[sEtTiNgS]\nXpOs=3\n", 3},
+        LookupCase{"BlanksAroundNames", "  [ Settings ]  \n\t xpos \t= 4\n", 4},
+        LookupCase{"CrLf", "[Settings]\r\nxpos=5\r\n", 5},
+        LookupCase{"NoFinalLineEnd", "[Settings]\nxpos=6", 6},
+        LookupCase{"AfterCommentsAndBlanks", "; note\n\n[Settings]\n; xpos=1\n\nxpos=7\n", 7},
+        LookupCase{"FirstKeyWins", "[Settings]\nxpos=8\nXPOS=9\n", 8},
+        LookupCase{"FirstSectionWins", "[Settings]\nxpos=10\n[settings]\nxpos=11\n", 10},
+        LookupCase{"OnlyInLaterDuplicateSection", "[Settings]\nypos=1\n[Settings]\nxpos=12\n", 77},
+        LookupCase{"MissingSection", "[Other]\nxpos=13\n", 77},
+        LookupCase{"KeyInOtherSection", "[Settings]\nypos=1\n[Other]\nxpos=14\n", 77},
+        LookupCase{"KeyBeforeAnySection", "xpos=15\n[Settings]\n", 77},
+        LookupCase{"CommentedOut", "[Settings]\n;xpos=16\n", 77},
+        LookupCase{"BareWord", "[Settings]\nxpos\n", 77},
+        LookupCase{"LongerKey", "[Settings]\nxposition=17\n", 77},
+        LookupCase{"DottedCapitalI", "[SETT\xC4\xB0NGS]\nxpos=18\n", 77},
+        LookupCase{"DotlessSmallI", "[sett\xC4\xB1ngs]\nxpos=19\n", 77},
+        LookupCase{"LongS",
+                   "[\xC5\xBF"
+                   "ettings]\nxpos=20\n",
+                   77},
+        LookupCase{"EmptyFile", "", 77}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ProfileTest, TurkishLocaleDoesNotChangeMatching) {
+  const std::string previous = std::setlocale(LC_ALL, nullptr);
+  if (std::setlocale(LC_ALL, "tr_TR.UTF-8") == nullptr) {
+    GTEST_SKIP() << "tr_TR.UTF-8 locale not installed";
+  }
+  const QString path =
+      WriteFixture("[SETT\xC4\xB0NGS]\nypos=3\n[SETTINGS]\nXPOS=1\nWIDTH=2\nypos=4\n");
+  EXPECT_EQ(GetProfileInt(path, "settings", "xpos", 0), 1);
+  EXPECT_EQ(GetProfileInt(path, "Settings", "XpOs", 0), 1);
+  EXPECT_EQ(GetProfileInt(path, "Settings", "width", 0), 2);
+  EXPECT_EQ(GetProfileInt(path, "Settings", "W\u0130DTH", 0), 0);
+  EXPECT_EQ(GetProfileInt(path, "Settings", "ypos", 0), 4);  // "[SETTİNGS]" is not it
+  std::setlocale(LC_ALL, previous.c_str());
+}
+
+// ---- Files that are not plain profiles ------------------------------------------------------
+
+TEST_F(ProfileTest, MissingOrUnreadablePathsGiveTheDefault) {
+  EXPECT_EQ(GetProfileInt(PathOf("absent.INI"), "Settings", "xpos", 5), 5);
+  EXPECT_EQ(GetProfileInt(QString(), "Settings", "xpos", 6), 6);
+  ASSERT_TRUE(QDir(dir_.path()).mkdir("folder.INI"));
+  EXPECT_EQ(GetProfileInt(PathOf("folder.INI"), "Settings", "xpos", 7), 7);
+}
+
+TEST_F(ProfileTest, FifoReadsAsDefaultWithoutBlocking) {
+  const QByteArray fifo = QFile::encodeName(PathOf("fifo.INI"));
+  ASSERT_EQ(mkfifo(fifo.constData(), 0600), 0);
+  EXPECT_EQ(GetProfileInt(PathOf("fifo.INI"), "Settings", "xpos", 3), 3);
+  EXPECT_FALSE(WriteProfileInts(PathOf("fifo.INI"), "Settings", {{"xpos", 1}}));
+}
+
+TEST_F(ProfileTest, OversizedFileIsNeitherReadNorRewritten) {
+  QByteArray bytes("[Settings]\nxpos=5\n");
+  bytes.append(QByteArray(kMaxProfileBytes, 'z'));
+  const QString path = WriteFixture(bytes);
+  EXPECT_EQ(GetProfileInt(path, "Settings", "xpos", 0), 0);
+  EXPECT_FALSE(WriteProfileInts(path, "Settings", {{"xpos", 1}}));
+  EXPECT_EQ(Contents(path), bytes);
+}
+
+TEST_F(ProfileTest, BinaryGarbageBeforeTheSectionIsKept) {
+  std::mt19937 random(4);  // fixed seed: the same garbage every run
+  QByteArray garbage;
+  for (int i = 0; i < 200000; ++i) {
+    garbage.append(static_cast<char>(random() & 0xFF));
+  }
+  garbage.replace('[', '#');  // no stray line may open a section of its own
+  const QByteArray tail = "\n[Settings]\nxpos=5\nypos=6\n";
+  const QString path = WriteFixture(garbage + tail);
+  EXPECT_EQ(GetProfileInt(path, "Settings", "xpos", 0), 5);
+  ASSERT_TRUE(WriteProfileInts(path, "Settings", {{"xpos", -1}, {"ypos", 2}}));
+  EXPECT_EQ(Contents(path), garbage + "\n[Settings]\nxpos=-1\nypos=2\n");
+}
+
+// ---- Writing --------------------------------------------------------------------------------
+
+TEST_F(ProfileTest, SaveKeepsEveryOtherByteOfACrLfProfile) {
+  const QString path = WriteFixture(
+      "; PALVENOR window position\r\n"
+      "[Colors]\r\n"
+      "xpos=999\r\n"
+      "\r\n"
+      "[settings]\r\n"
+      "; where the window was\r\n"
+      "XPos = 7   ; old\r\n"
+      "other=keep me\r\n"
+      "\r\n"
+      "[Zeta]\r\n"
+      "ypos=5\r\n");
+  ASSERT_TRUE(WriteProfileInts(path, "Settings", {{"xpos", 120}, {"ypos", -35}}));
+  EXPECT_EQ(Contents(path), QByteArray("; PALVENOR window position\r\n"
+                                       "[Colors]\r\n"
+                                       "xpos=999\r\n"
+                                       "\r\n"
+                                       "[settings]\r\n"
+                                       "; where the window was\r\n"
+                                       "XPos = 120\r\n"
+                                       "other=keep me\r\n"
+                                       "ypos=-35\r\n"
+                                       "\r\n"
+                                       "[Zeta]\r\n"
+                                       "ypos=5\r\n"));
+}
+
+struct WriteCase {
+  const char* name;
+  const char* before;
+  const char* after;  // after saving xpos=120, ypos=80
+};
+
+class ProfileWriteTest : public ProfileTest, public ::testing::WithParamInterface<WriteCase> {};
+
+TEST_P(ProfileWriteTest, ChangesOnlyWhatItMust) {
+  const QString path = WriteFixture(GetParam().before);
+  ASSERT_TRUE(WriteProfileInts(path, "Settings", {{"xpos", 120}, {"ypos", 80}}));
+  EXPECT_EQ(Contents(path), QByteArray(GetParam().after));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, ProfileWriteTest,
+    ::testing::Values(
+        WriteCase{"EmptyFile", "", "[Settings]\nxpos=120\nypos=80\n"},
+        WriteCase{"BothPresent", "[Settings]\nxpos=1\nypos=2\n", "[Settings]\nxpos=120\nypos=80\n"},
+        WriteCase{"ValuesInQuotes", "[Settings]\nxpos=\"1\"\nypos= 2 \n",
+                  "[Settings]\nxpos=120\nypos= 80\n"},
+        WriteCase{"SectionAppendedLf", "[Other]\na=1\n",
+                  "[Other]\na=1\n[Settings]\nxpos=120\nypos=80\n"},
+        WriteCase{"SectionAppendedCrLf", "[Other]\r\na=1\r\n",
+                  "[Other]\r\na=1\r\n[Settings]\r\nxpos=120\r\nypos=80\r\n"},
+        WriteCase{"SectionAfterUnterminatedLine", "[Other]\na=1",
+                  "[Other]\na=1\n[Settings]\nxpos=120\nypos=80\n"},
+        WriteCase{"EmptySectionBeforeAnother", "[Settings]\n[Other]\na=1\n",
+                  "[Settings]\nxpos=120\nypos=80\n[Other]\na=1\n"},
+        WriteCase{"KeyAfterLastKeyNotAfterComment", "[Settings]\nypos=2\n; end\n\n[Other]\n",
+                  "[Settings]\nypos=80\nxpos=120\n; end\n\n[Other]\n"},
+        WriteCase{"UnterminatedLastKey", "[Settings]\nxpos=1", "[Settings]\nxpos=120\nypos=80\n"},
+        WriteCase{"OtherKeysStay", "[Settings]\nzoom=3\nxpos=1\nlang=tr\n",
+                  "[Settings]\nzoom=3\nxpos=120\nlang=tr\nypos=80\n"},
+        WriteCase{"FirstOfDuplicates", "[Settings]\nxpos=1\n[Settings]\nxpos=2\nypos=3\n",
+                  "[Settings]\nxpos=120\nypos=80\n[Settings]\nxpos=2\nypos=3\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ProfileTest, MissingFileAndFolderAreCreated) {
+  const QString path = dir_.filePath("config/sub/palvenor.INI");
+  ASSERT_TRUE(WriteProfileInts(path, "Settings", {{"xpos", 120}, {"ypos", 80}}));
+  EXPECT_EQ(Contents(path), QByteArray("[Settings]\nxpos=120\nypos=80\n"));
+  EXPECT_EQ(GetProfileInt(path, "Settings", "xpos", 0), 120);
+  EXPECT_EQ(GetProfileInt(path, "Settings", "ypos", 0), 80);
+}
+
+TEST_F(ProfileTest, ExtremeValuesRoundTrip) {
+  const QString path = PathOf("palvenor.INI");
+  ASSERT_TRUE(WriteProfileInts(path, "Settings", {{"xpos", INT_MIN}, {"ypos", INT_MAX}}));
+  EXPECT_EQ(Contents(path), QByteArray("[Settings]\nxpos=-2147483648\nypos=2147483647\n"));
+  EXPECT_EQ(GetProfileInt(path, "Settings", "xpos", 0), INT_MIN);
+  EXPECT_EQ(GetProfileInt(path, "Settings", "ypos", 0), INT_MAX);
+}
+
+TEST_F(ProfileTest, ParentThatIsAFileFailsWithoutHarm) {
+  const QString blocker = WriteFixture("not a folder\n", "blocker");
+  EXPECT_FALSE(WriteProfileInts(blocker + "/palvenor.INI", "Settings", {{"xpos", 1}, {"ypos", 2}}));
+  EXPECT_EQ(Contents(blocker), QByteArray("not a folder\n"));
+}
+
+TEST_F(ProfileTest, DirectoryInPlaceOfTheFileFails) {
+  ASSERT_TRUE(QDir(dir_.path()).mkdir("palvenor.INI"));
+  EXPECT_FALSE(WriteProfileInts(PathOf("palvenor.INI"), "Settings", {{"xpos", 1}}));
+  EXPECT_TRUE(QFileInfo(PathOf("palvenor.INI")).isDir());
+}
+
+TEST_F(ProfileTest, ReadOnlyFolderFailsWithoutHarm) {
+  if (geteuid() == 0) {
+    GTEST_SKIP() << "root writes into read-only folders";
+  }
+  const QString path = WriteFixture("[Settings]\nxpos=1\nypos=2\n");
+  ASSERT_EQ(chmod(QFile::encodeName(dir_.path()).constData(), 0500), 0);
+  EXPECT_FALSE(WriteProfileInts(path, "Settings", {{"xpos", 5}, {"ypos", 6}}));
+  EXPECT_FALSE(WriteProfileInts(PathOf("new.INI"), "Settings", {{"xpos", 5}}));
+  chmod(QFile::encodeName(dir_.path()).constData(), 0700);
+  EXPECT_EQ(Contents(path), QByteArray("[Settings]\nxpos=1\nypos=2\n"));
+  EXPECT_FALSE(QFile::exists(PathOf("new.INI")));
+}
+
+TEST_F(ProfileTest, ReadOnlyFileIsLeftAlone) {
+  if (geteuid() == 0) {
+    GTEST_SKIP() << "root writes into read-only files";
+  }
+  const QString path = WriteFixture("[Settings]\nxpos=1\nypos=2\n");
+  ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner));
+  EXPECT_FALSE(WriteProfileInts(path, "Settings", {{"xpos", 5}, {"ypos", 6}}));
+  EXPECT_EQ(Contents(path), QByteArray("[Settings]\nxpos=1\nypos=2\n"));
+}
+
+TEST_F(ProfileTest, TwoWritersInTurnLastOneWins) {
+  const QString path = WriteFixture("; mine\n[Settings]\nxpos=0\nypos=0\n");
+  ASSERT_TRUE(WriteProfileInts(path, "Settings", {{"xpos", 10}, {"ypos", 20}}));
+  ASSERT_TRUE(WriteProfileInts(path, "Settings", {{"xpos", -30}, {"ypos", 40}}));
+  EXPECT_EQ(Contents(path), QByteArray("; mine\n[Settings]\nxpos=-30\nypos=40\n"));
+}
+
+TEST_F(ProfileTest, ConcurrentWritersNeverLeaveATornFile) {
+  const QString path = WriteFixture("[Settings]\nxpos=1\nypos=1\n");
+  const QByteArray first("[Settings]\nxpos=1\nypos=1\n");
+  const QByteArray second("[Settings]\nxpos=-22222\nypos=-22222\n");
+  auto writer = [&](int value) {
+    for (int i = 0; i < 40; ++i) {
+      WriteProfileInts(path, "Settings", {{"xpos", value}, {"ypos", value}});
+    }
+  };
+  std::thread a(writer, 1);
+  std::thread b(writer, -22222);
+  int torn = 0;
+  for (int i = 0; i < 400; ++i) {
+    const QByteArray seen = Contents(path);
+    torn += (seen != first && seen != second) ? 1 : 0;
+  }
+  a.join();
+  b.join();
+  EXPECT_EQ(torn, 0);
+  const QByteArray last = Contents(path);
+  EXPECT_TRUE(last == first || last == second) << last.constData();
+}
+
+TEST(ProfilePathTest, UsesTheUserConfigurationFolder) {
+  const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+  const QByteArray savedHome = qgetenv("HOME");
+  qputenv("XDG_CONFIG_HOME", "/tmp/palvenor-config-test");
+  EXPECT_EQ(ProfilePath("palvenor.INI"), QString("/tmp/palvenor-config-test/palvenor.INI"));
+  qunsetenv("XDG_CONFIG_HOME");
+  qputenv("HOME", "/tmp/palvenor-home-test");
+  EXPECT_EQ(ProfilePath("PALVENOR.INI"), QString("/tmp/palvenor-home-test/.config/PALVENOR.INI"));
+  qputenv("HOME", savedHome);
+  if (savedConfig.isNull()) {
+    qunsetenv("XDG_CONFIG_HOME");
+  } else {
+    qputenv("XDG_CONFIG_HOME", savedConfig);
+  }
+}
+
+}  // namespace
+}  // namespace palvenor

@@ -1,0 +1,158 @@
+#include "app/window_position.h"
+
+#include <gtest/gtest.h>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <climits>
+#include <string>
+
+namespace palvenor {
+namespace {
+
+// Points the user configuration folder at a fresh folder for the length of one test.
+class WindowPositionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    savedConfig_ = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir_.path()));
+    SetProfileFileName("palvenor.INI");
+    s_windowLeft = 11111;
+    s_windowTop = 22222;
+  }
+  void TearDown() override {
+    SetProfileFileName(QString());
+    if (savedConfig_.isNull()) {
+      qunsetenv("XDG_CONFIG_HOME");
+    } else {
+      qputenv("XDG_CONFIG_HOME", savedConfig_);
+    }
+  }
+
+  QString Profile() const { return dir_.filePath("palvenor.INI"); }
+
+  void WriteProfile(const QByteArray& bytes) const {
+    QFile file(Profile());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+  }
+
+  QByteArray ReadProfile() const {
+    QFile file(Profile());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+  }
+
+  QTemporaryDir dir_;
+  QByteArray savedConfig_;
+};
+
+TEST_F(WindowPositionTest, FirstRunReadsTopLeftCorner) {
+  LoadWindowPosition();
+  EXPECT_EQ(s_windowLeft, 0);
+  EXPECT_EQ(s_windowTop, 0);
+}
+
+TEST_F(WindowPositionTest, SaveWritesTheTwoKeyProfile) {
+  s_windowLeft = 120;
+  s_windowTop = 80;
+  SaveWindowPosition();
+  EXPECT_EQ(ReadProfile(), QByteArray("[Settings]\nxpos=120\nypos=80\n"));
+}
+
+TEST_F(WindowPositionTest, NegativePositionRoundTrips) {
+  s_windowLeft = -35;
+  s_windowTop = -2;
+  SaveWindowPosition();
+  EXPECT_EQ(ReadProfile(), QByteArray("[Settings]\nxpos=-35\nypos=-2\n"));
+  s_windowLeft = s_windowTop = 0;
+  LoadWindowPosition();
+  EXPECT_EQ(s_windowLeft, -35);
+  EXPECT_EQ(s_windowTop, -2);
+}
+
+TEST_F(WindowPositionTest, OnlyOneKeyPresentTheOtherReadsZero) {
+  WriteProfile("[Settings]\r\nypos=44\r\n");
+  LoadWindowPosition();
+  EXPECT_EQ(s_windowLeft, 0);
+  EXPECT_EQ(s_windowTop, 44);
+}
+
+TEST_F(WindowPositionTest, SaveKeepsTheUsersOwnLines) {
+  WriteProfile("; moved by hand\n[Settings]\nypos=1\ntheme=dark\n");
+  s_windowLeft = 7;
+  s_windowTop = 8;
+  SaveWindowPosition();
+  EXPECT_EQ(ReadProfile(), QByteArray("; moved by hand\n[Settings]\nypos=8\ntheme=dark\nxpos=7\n"));
+}
+
+TEST_F(WindowPositionTest, WithoutAProfileNameNothingIsReadOrWritten) {
+  WriteProfile("[Settings]\nxpos=5\nypos=6\n");
+  SetProfileFileName(QString());
+  LoadWindowPosition();
+  EXPECT_EQ(s_windowLeft, 0);
+  EXPECT_EQ(s_windowTop, 0);
+  s_windowLeft = 9;
+  SaveWindowPosition();
+  EXPECT_EQ(ReadProfile(), QByteArray("[Settings]\nxpos=5\nypos=6\n"));
+}
+
+// ---- Bringing a lost window back ------------------------------------------------------------
+
+struct PlacementCase {
+  const char* name;
+  QPoint remembered;
+  QPoint expected;
+};
+
+// Primary screen 1920 x 1080 with a 40-pixel panel at the top, so its available area starts
+// at desktop y = 40; a second screen of 1280 x 1024 stands to its right. Window 400 x 300.
+const QRect kPrimaryAvailable(0, 40, 1920, 1040);
+const QList<QRect> kTwoScreens{kPrimaryAvailable, QRect(1920, 0, 1280, 1024)};
+const QSize kFrame(400, 300);
+
+class PositionOnScreenTest : public ::testing::TestWithParam<PlacementCase> {};
+
+TEST_P(PositionOnScreenTest, KeepsVisiblePositionsAndRescuesLostOnes) {
+  const PlacementCase& c = GetParam();
+  EXPECT_EQ(PositionOnScreen(c.remembered, kFrame, kTwoScreens, kPrimaryAvailable), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TwoScreens, PositionOnScreenTest,
+    ::testing::Values(PlacementCase{"Inside", {100, 200}, {100, 200}},
+                      PlacementCase{"PartlyPastLeftAndTop", {-35, -20}, {-35, -20}},
+                      PlacementCase{"OnePixelLeftOfPrimary", {-399, 10}, {-399, 10}},
+                      PlacementCase{"JustTouchingLeftEdge", {-400, 10}, {0, 0}},
+                      PlacementCase{"FarLeft", {-5000, 10}, {0, 0}},
+                      PlacementCase{"AbovePanelOnly", {10, -300}, {0, 0}},
+                      PlacementCase{"OneRowBelowPanel", {10, -299}, {10, -299}},
+                      PlacementCase{"StraddlingBothScreens", {1700, 100}, {1700, 100}},
+                      PlacementCase{"OnSecondScreen", {2500, 500}, {2500, 500}},
+                      PlacementCase{
+                          "BelowSecondScreen", {2500, 1000}, {0, 0}},  // desktop y 1040 >= 1024
+                      PlacementCase{"RightOfEverything", {3200, 100}, {0, 0}},
+                      PlacementCase{"BelowPrimary", {100, 1040}, {0, 0}},
+                      PlacementCase{"LowestLimit", {INT_MIN, INT_MIN}, {0, 0}},
+                      PlacementCase{"HighestLimit", {INT_MAX, INT_MAX}, {0, 0}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PositionOnScreenEdgeTest, NoScreensMeansTopLeft) {
+  EXPECT_EQ(PositionOnScreen({50, 50}, kFrame, {}, kPrimaryAvailable), QPoint(0, 0));
+}
+
+TEST(PositionOnScreenEdgeTest, ScreenLeftOfThePrimaryKeepsNegativePositions) {
+  const QRect primary(0, 0, 1920, 1080);
+  const QList<QRect> screens{primary, QRect(-1280, 56, 1280, 968)};
+  EXPECT_EQ(PositionOnScreen({-1000, 100}, kFrame, screens, primary), QPoint(-1000, 100));
+  EXPECT_EQ(PositionOnScreen({-1000, -300}, kFrame, screens, primary), QPoint(0, 0));
+}
+
+TEST(PositionOnScreenEdgeTest, EmptyFrameCountsItsCorner) {
+  const QRect primary(0, 0, 800, 600);
+  EXPECT_EQ(PositionOnScreen({799, 599}, QSize(0, 0), {primary}, primary), QPoint(799, 599));
+  EXPECT_EQ(PositionOnScreen({800, 599}, QSize(0, 0), {primary}, primary), QPoint(0, 0));
+}
+
+}  // namespace
+}  // namespace palvenor

@@ -1,0 +1,64 @@
+# What `cmake --install` puts in place, the icon theme rendered at build time, and the
+# Debian package (`make package`).
+
+set(PALVENOR_APP_ID org.palvenor.Palvenor)
+
+set(PALVENOR_SCREENSHOT_URL "https://www.palvenor.example/screenshots/window.png"
+    CACHE STRING "Address of the screenshot named in the AppStream metadata")
+
+install(TARGETS palvenor-calc RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES res/man/palvenor-calc.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+if(TARGET palvenor)
+  install(TARGETS palvenor RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES res/man/palvenor.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES res/${PALVENOR_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+
+  configure_file(res/${PALVENOR_APP_ID}.metainfo.xml.in
+                 ${PROJECT_BINARY_DIR}/${PALVENOR_APP_ID}.metainfo.xml @ONLY)
+  install(FILES ${PROJECT_BINARY_DIR}/${PALVENOR_APP_ID}.metainfo.xml
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+  set(icon_dir ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
+  install(FILES res/palvenor_icon.svg DESTINATION ${icon_dir}/scalable/apps
+          RENAME ${PALVENOR_APP_ID}.svg)
+
+  add_executable(render_svg res/tools/render_svg.cpp)
+  target_link_libraries(render_svg PRIVATE Qt6::Gui Qt6::Svg)
+  set(icon_pngs)
+  foreach(size 32 48 64 128 256)
+    set(png ${PROJECT_BINARY_DIR}/icons/${size}/${PALVENOR_APP_ID}.png)
+    add_custom_command(
+      OUTPUT ${png}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/icons/${size}
+      COMMAND render_svg ${PROJECT_SOURCE_DIR}/res/palvenor_icon.svg ${png} ${size}
+      DEPENDS render_svg ${PROJECT_SOURCE_DIR}/res/palvenor_icon.svg
+      COMMENT "Rendering the ${size}x${size} icon")
+    list(APPEND icon_pngs ${png})
+    install(FILES ${png} DESTINATION ${icon_dir}/${size}x${size}/apps)
+  endforeach()
+  add_custom_target(icon_pngs ALL DEPENDS ${icon_pngs})
+endif()
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME palvenor)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT "${PALVENOR_MAKER_NAME} <${PALVENOR_MAKER_EMAIL}>")
+set(CPACK_PACKAGE_VENDOR "${PALVENOR_MAKER_NAME}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "length and weight of coils of steel sheet")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+    "length and weight of coils of steel sheet
+ PALVENOR computes how many metres of sheet a coil of steel holds and what it
+ weighs, from its outer and inner diameter, its width and the sheet thickness.
+ It comes as a desktop calculator (palvenor) and a batch calculator for CSV
+ lists (palvenor-calc).")
+set(CPACK_DEBIAN_PACKAGE_SECTION science)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://${PALVENOR_MAKER_WEB}/")
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Loaded at run time, so dpkg-shlibdeps cannot see them: the X11 platform plugin and the
+# stand-in for the window's font.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-dejavu-core")
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_OUTPUT_FILE_PREFIX ${PROJECT_BINARY_DIR}/package)
+include(CPack)

@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Builds the Debian package, unpacks it into a scratch root and uses what was installed:
+# validators on the desktop entry and metadata, the batch calculator on the example list,
+# and the window started and closed under a private X server.
+#   package_test.sh BUILD_DIR SOURCE_DIR
+set -euo pipefail
+build=$(realpath "$1")
+source=$(realpath "$2")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/out" >"$work/cpack.log" 2>&1 ||
+  { cat "$work/cpack.log"; fail "cpack"; }
+deb="$work/out/palvenor_1.0.1_amd64.deb"
+[ -f "$deb" ] || fail "no $deb (made: $(ls "$work/out"))"
+
+depends=$(dpkg-deb -f "$deb" Depends)
+for needed in libqt6widgets6 libqt6svg6 libqt6dbus6 libmpfr6 qt6-qpa-plugins; do
+  [[ "$depends" == *"$needed"* ]] || fail "Depends lacks $needed: $depends"
+done
+[ -n "$(dpkg-deb -f "$deb" Maintainer)" ] || fail "no Maintainer"
+[ -n "$(dpkg-deb -f "$deb" Description)" ] || fail "no Description"
+
+root="$work/root"
+dpkg-deb -x "$deb" "$root"
+share="$root/usr/share"
+for f in bin/palvenor bin/palvenor-calc share/man/man1/palvenor.1.gz share/man/man1/palvenor-calc.1.gz \
+    share/icons/hicolor/scalable/apps/org.palvenor.Palvenor.svg; do
+  [ -e "$root/usr/$f" ] || fail "missing /usr/$f"
+done
+for size in 32 48 64 128 256; do
+  png="$share/icons/hicolor/${size}x${size}/apps/org.palvenor.Palvenor.png"
+  [ -f "$png" ] || fail "missing $size px icon"
+  file "$png" | grep -q "PNG image data, $size x $size" || fail "icon $size: $(file "$png")"
+done
+desktop-file-validate "$share/applications/org.palvenor.Palvenor.desktop" || fail "desktop entry"
+appstreamcli validate --no-net "$share/metainfo/org.palvenor.Palvenor.metainfo.xml" ||
+  fail "metainfo"
+
+# The unpacked batch calculator gives the worked digits for the example list.
+out="$work/coils.out"
+status=0
+"$root/usr/bin/palvenor-calc" "$source/examples/coils.csv" >"$out" || status=$?
+[ "$status" -le 1 ] || fail "palvenor-calc exit $status"
+grep -q ',436.766625785525,6857.23602483274,$' "$out" || fail "start-up coil not in output"
+grep -q ',12051.191299179,85141.6665286997,$' "$out" || fail "thin-sheet coil not in output"
+
+# The unpacked window starts under Xvfb and ends with 0 on Escape.
+export XDG_CONFIG_HOME="$work/config"
+xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+  "$1" & pid=$!
+  for _ in $(seq 100); do
+    wid=$(xdotool search --pid "$pid" --onlyvisible 2>/dev/null | head -1) && [ -n "$wid" ] && break
+    sleep 0.1
+  done
+  [ -n "$wid" ] || { echo "no window"; kill "$pid"; exit 1; }
+  xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus --sync "$wid"
+  xdotool key --window "$wid" Escape
+  wait "$pid"
+' _ "$root/usr/bin/palvenor" || fail "window run ended with $?"
+echo "package test passed"

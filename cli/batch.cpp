@@ -42,12 +42,20 @@ std::string HeaderProblem(const CsvRecord& header) {
   return {};
 }
 
+ColumnNames HeaderTexts(const CsvRecord& header) {
+  ColumnNames texts;
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    texts[i] = header[i];
+  }
+  return texts;
+}
+
 // A column without a name is reported under its default name.
-ColumnNames ColumnNamesFromHeader(const CsvRecord& header) {
+ColumnNames NamesForMessages(const ColumnNames& headerTexts) {
   ColumnNames names = DefaultColumnNames();
   for (std::size_t i = 0; i < names.size(); ++i) {
-    if (!header[i].empty()) {
-      names[i] = header[i];
+    if (!headerTexts[i].empty()) {
+      names[i] = headerTexts[i];
     }
   }
   return names;
@@ -93,7 +101,7 @@ std::string MalformedRecordMessage(const CsvRecord& record) {
     return "A quoted field has no closing quote.";
   }
   if (record.Size() != kInputFieldCount) {
-    return "Expected " + std::to_string(kInputFieldCount) + " fields, found " +
+    return "Expected " + std::to_string(kInputFieldCount) + " fields but found " +
            std::to_string(record.Size()) + ".";
   }
   return {};
@@ -135,13 +143,13 @@ int RunBatch(ByteSource& input, ByteSink& output, std::string& diagnostic) {
     diagnostic = input.Error();
     return kUsageOrIoError;
   }
-  ColumnNames names = DefaultColumnNames();
+  ColumnNames header = DefaultColumnNames();
   if (haveRecord && IsHeader(record)) {
     diagnostic = HeaderProblem(record);
     if (!diagnostic.empty()) {
       return kUsageOrIoError;
     }
-    names = ColumnNamesFromHeader(record);
+    header = HeaderTexts(record);
     haveRecord = reader.ReadRecord(record);
   }
 
@@ -149,7 +157,8 @@ int RunBatch(ByteSource& input, ByteSink& output, std::string& diagnostic) {
   if (dialect.byteOrderMark) {
     out.WriteByteOrderMark();
   }
-  WriteHeader(out, names);
+  WriteHeader(out, header);
+  const ColumnNames names = NamesForMessages(header);
   bool allComputed = true;
   for (; haveRecord && out.Good(); haveRecord = reader.ReadRecord(record)) {
     allComputed = WriteRecord(out, names, record) && allComputed;

@@ -19,8 +19,7 @@ void CsvWriter::Field(std::string_view text) {
     buffer_.push_back(separator_);
   }
   rowStarted_ = true;
-  const char specials[] = {separator_, '"', '\r', '\n'};
-  if (text.find_first_of(std::string_view(specials, sizeof specials)) == std::string_view::npos) {
+  if (!NeedsQuotes(text)) {
     buffer_.append(text);
     return;
   }
@@ -32,6 +31,16 @@ void CsvWriter::Field(std::string_view text) {
     buffer_.push_back(c);
   }
   buffer_.push_back('"');
+}
+
+// A plain loop: find_first_of calls memchr once per character, which showed in profiles.
+bool CsvWriter::NeedsQuotes(std::string_view text) const {
+  for (char c : text) {
+    if (c == separator_ || c == '"' || c == '\r' || c == '\n') {
+      return true;
+    }
+  }
+  return false;
 }
 
 void CsvWriter::EndRow() {

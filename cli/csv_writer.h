@@ -22,6 +22,7 @@ class CsvWriter {
   bool Good() const { return good_; }
 
  private:
+  bool NeedsQuotes(std::string_view text) const;
   void Drain();
 
   ByteSink& sink_;

@@ -1,0 +1,108 @@
+#include "process.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+extern char** environ;
+
+namespace palvenor::cli::testing {
+namespace {
+
+std::string TempPath(const std::string& name) {
+  return "/tmp/palvenor_calc_test_" + std::to_string(getpid()) + "_" + name;
+}
+
+// Sets the child's standard output; returns a descriptor the parent must close, or -1.
+int ArrangeStdout(posix_spawn_file_actions_t& actions, Stdout kind, const std::string& path) {
+  switch (kind) {
+    case Stdout::kFile:
+      posix_spawn_file_actions_addopen(&actions, 1, path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                       0600);
+      return -1;
+    case Stdout::kDevFull:
+      posix_spawn_file_actions_addopen(&actions, 1, "/dev/full", O_WRONLY, 0);
+      return -1;
+    case Stdout::kDevNull:
+      posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+      return -1;
+    case Stdout::kClosed:
+      posix_spawn_file_actions_addclose(&actions, 1);
+      return -1;
+    case Stdout::kBrokenPipe: {
+      int fds[2];
+      if (pipe(fds) != 0) {
+        throw std::runtime_error("pipe failed");
+      }
+      close(fds[0]);  // nobody will ever read
+      posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+      posix_spawn_file_actions_addclose(&actions, fds[1]);
+      return fds[1];
+    }
+  }
+  return -1;
+}
+
+}  // namespace
+
+std::string WriteTempFile(const std::string& name, const std::string& content) {
+  std::string path = TempPath(name);
+  std::ofstream(path, std::ios::binary) << content;
+  return path;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+RunResult RunCalc(const std::vector<std::string>& args, const std::string& stdinPath,
+                  Stdout stdoutKind) {
+  const std::string outPath = TempPath("stdout");
+  const std::string errPath = TempPath("stderr");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, stdinPath.c_str(), O_RDONLY, 0);
+  int parentFd = ArrangeStdout(actions, stdoutKind, outPath);
+  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0600);
+
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(PALVENOR_CALC_PATH));
+  for (const std::string& arg : args) {
+    argv.push_back(const_cast<char*>(arg.c_str()));
+  }
+  argv.push_back(nullptr);
+
+  pid_t pid = 0;
+  int spawnError = posix_spawn(&pid, PALVENOR_CALC_PATH, &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (parentFd != -1) {
+    close(parentFd);
+  }
+  if (spawnError != 0) {
+    throw std::runtime_error("cannot start " PALVENOR_CALC_PATH);
+  }
+  int status = 0;
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
+
+  RunResult result;
+  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.out = stdoutKind == Stdout::kFile ? ReadFile(outPath) : std::string();
+  result.err = ReadFile(errPath);
+  result.maxResidentKb = usage.ru_maxrss;
+  unlink(outPath.c_str());
+  unlink(errPath.c_str());
+  return result;
+}
+
+}  // namespace palvenor::cli::testing

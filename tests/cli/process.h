@@ -1,0 +1,27 @@
+// Runs palvenor-calc as a child process with chosen standard streams, for end-to-end tests.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace palvenor::cli::testing {
+
+enum class Stdout { kFile, kDevFull, kClosed, kBrokenPipe, kDevNull };
+
+struct RunResult {
+  int exitCode = -1;  // -1 when the child did not exit normally
+  std::string out;
+  std::string err;
+  long maxResidentKb = 0;
+};
+
+// Runs the built palvenor-calc with `args`; standard input comes from `stdinPath`.
+RunResult RunCalc(const std::vector<std::string>& args, const std::string& stdinPath,
+                  Stdout stdoutKind = Stdout::kFile);
+
+// A fresh file under the test's temporary directory holding `content`; returns its path.
+std::string WriteTempFile(const std::string& name, const std::string& content);
+
+std::string ReadFile(const std::string& path);
+
+}  // namespace palvenor::cli::testing

@@ -11,6 +11,7 @@
 
 #include <climits>
 #include <clocale>
+#include <ostream>
 #include <random>
 #include <string>
 #include <thread>
@@ -80,6 +81,8 @@ struct LookupCase {
   const char* file;
   int expected;  // the default is 77
 };
+
+void PrintTo(const LookupCase& c, std::ostream* out) { *out << c.name; }
 
 class ProfileLookupTest : public ProfileTest, public ::testing::WithParamInterface<LookupCase> {};
 
@@ -205,6 +208,8 @@ struct WriteCase {
   const char* before;
   const char* after;  // after saving xpos=120, ypos=80
 };
+
+void PrintTo(const WriteCase& c, std::ostream* out) { *out << c.name; }
 
 class ProfileWriteTest : public ProfileTest, public ::testing::WithParamInterface<WriteCase> {};
 

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 
 #include <climits>
+#include <ostream>
 #include <string>
 
 namespace palvenor {
@@ -110,6 +111,8 @@ struct PlacementCase {
 const QRect kPrimaryAvailable(0, 40, 1920, 1040);
 const QList<QRect> kTwoScreens{kPrimaryAvailable, QRect(1920, 0, 1280, 1024)};
 const QSize kFrame(400, 300);
+
+void PrintTo(const PlacementCase& c, std::ostream* out) { *out << c.name; }
 
 class PositionOnScreenTest : public ::testing::TestWithParam<PlacementCase> {};
 

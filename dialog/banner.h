@@ -1,0 +1,19 @@
+// The caption banner: the maker's name, the program's title and the maker's contact details,
+// scrolled one character to the left on every tick of the window's banner timer.
+#pragma once
+
+#include <QString>
+
+namespace palvenor {
+
+// "   " name "  " title "  " web "  " e-mail "  " "Tel.:" telephone "  "; the maker's details
+// are build-time settings (palvenor_config.h). The five blanks around the seam keep the
+// end apart from the start while it scrolls.
+extern const QString BANNER_TEXT;
+
+// One scrolling step: the caption without its first character, then that character.
+// A character is one Unicode code point, so Ç, ğ or a surrogate pair moves whole.
+// An empty or one-character caption comes back unchanged.
+QString RotateBanner(const QString& caption);
+
+}  // namespace palvenor

@@ -1,0 +1,122 @@
+#include "dialog/banner.h"
+
+#include "palvenor_config.h"
+
+#include <gtest/gtest.h>
+#include <QList>
+#include <QString>
+
+#include <cstring>
+#include <ostream>
+#include <string>
+
+namespace palvenor {
+namespace {
+
+QString Utf8(const char* text) { return QString::fromUtf8(text); }
+
+qsizetype Characters(const QString& text) { return text.toUcs4().size(); }
+
+const QString kTitle = Utf8("Çelik Sac Rulo Ağırlık ve Uzunluk Hesaplama Programı");
+
+bool DefaultSettings() {
+  return std::strcmp(PALVENOR_MAKER_NAME, "Palvenor Works") == 0 &&
+         std::strcmp(PALVENOR_MAKER_WEB, "www.palvenor.example") == 0 &&
+         std::strcmp(PALVENOR_MAKER_EMAIL, "info@palvenor.example") == 0 &&
+         std::strcmp(PALVENOR_MAKER_PHONE, "+90 000 000 00 00") == 0;
+}
+
+TEST(BannerTextTest, TitleHasFiftyTwoCharacters) { EXPECT_EQ(Characters(kTitle), 52); }
+
+TEST(BannerTextTest, SegmentsInOrder) {
+  const QString expected = "   " + Utf8(PALVENOR_MAKER_NAME) + "  " + kTitle + "  " +
+                           Utf8(PALVENOR_MAKER_WEB) + "  " + Utf8(PALVENOR_MAKER_EMAIL) +
+                           "  Tel.:" + Utf8(PALVENOR_MAKER_PHONE) + "  ";
+  EXPECT_EQ(BANNER_TEXT, expected);
+}
+
+TEST(BannerTextTest, SeventyFixedCharactersPlusTheMakersDetails) {
+  const qsizetype details =
+      Characters(Utf8(PALVENOR_MAKER_NAME)) + Characters(Utf8(PALVENOR_MAKER_WEB)) +
+      Characters(Utf8(PALVENOR_MAKER_EMAIL)) + Characters(Utf8(PALVENOR_MAKER_PHONE));
+  EXPECT_EQ(Characters(BANNER_TEXT), 70 + details);
+}
+
+TEST(BannerTextTest, DefaultSettingsGiveTheNeutralBanner) {
+  if (!DefaultSettings()) {
+    GTEST_SKIP() << "built with the maker's own details";
+  }
+  EXPECT_EQ(BANNER_TEXT, Utf8("   Palvenor Works  Çelik Sac Rulo Ağırlık ve Uzunluk Hesaplama "
+                              "Programı  www.palvenor.example  info@palvenor.example  "
+                              "Tel.:+90 000 000 00 00  "));
+  EXPECT_EQ(Characters(BANNER_TEXT), 142);  // 70 + 14 + 20 + 21 + 17
+}
+
+TEST(RotateBannerTest, FiveCharacterExample) {
+  const char* const steps[] = {"ABC  ", "BC  A", "C  AB", "  ABC", " ABC ", "ABC  "};
+  QString caption = Utf8(steps[0]);
+  for (int tick = 1; tick < 6; ++tick) {
+    caption = RotateBanner(caption);
+    EXPECT_EQ(caption, Utf8(steps[tick])) << "after tick " << tick;
+  }
+}
+
+TEST(RotateBannerTest, FullCycleReturnsToTheBanner) {
+  const qsizetype n = Characters(BANNER_TEXT);
+  QString caption = BANNER_TEXT;
+  for (qsizetype tick = 1; tick < n; ++tick) {
+    caption = RotateBanner(caption);
+    ASSERT_NE(caption, BANNER_TEXT) << "back too early, after tick " << tick;
+  }
+  EXPECT_EQ(RotateBanner(caption), BANNER_TEXT);
+}
+
+struct RotationCase {
+  const char* name;
+  const char* before;
+  const char* after;
+};
+
+void PrintTo(const RotationCase& c, std::ostream* out) { *out << c.name; }
+
+class RotateBannerCaseTest : public ::testing::TestWithParam<RotationCase> {};
+
+TEST_P(RotateBannerCaseTest, MovesOneWholeCharacter) {
+  EXPECT_EQ(RotateBanner(Utf8(GetParam().before)), Utf8(GetParam().after));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Characters, RotateBannerCaseTest,
+    ::testing::Values(RotationCase{"Empty", "", ""}, RotationCase{"OneAscii", "A", "A"},
+                      RotationCase{"OneTurkish", "ı", "ı"},
+                      RotationCase{"OneOutsideBmp", "\U0001F600", "\U0001F600"},
+                      RotationCase{"CedillaFirst", "Çelik", "elikÇ"},
+                      RotationCase{"BreveFirst", "ğır", "ırğ"},
+                      RotationCase{"DotlessIFirst", "ıRulo", "Ruloı"},
+                      RotationCase{"OutsideBmpFirst", "\U0001F600ab", "ab\U0001F600"},
+                      RotationCase{"OutsideBmpSecond", "a\U0001F600", "\U0001F600a"},
+                      RotationCase{"TwoOutsideBmp", "\U00010348\U0001F600",
+                                   "\U0001F600\U00010348"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RotateBannerTest, TurkishWordCyclesInFiveSteps) {
+  const char* const steps[] = {"Ağır ", "ğır A", "ır Ağ", "r Ağı", " Ağır", "Ağır "};
+  QString caption = Utf8(steps[0]);
+  for (int tick = 1; tick < 6; ++tick) {
+    caption = RotateBanner(caption);
+    EXPECT_EQ(caption, Utf8(steps[tick])) << "after tick " << tick;
+  }
+}
+
+TEST(RotateBannerTest, SurrogatePairNeverSplitsOverACycle) {
+  QString caption = Utf8("x\U0001F600y");
+  for (int tick = 0; tick < 3; ++tick) {
+    caption = RotateBanner(caption);
+    EXPECT_FALSE(caption.front().isLowSurrogate()) << "after tick " << tick + 1;
+    EXPECT_FALSE(caption.back().isHighSurrogate()) << "after tick " << tick + 1;
+  }
+  EXPECT_EQ(caption, Utf8("x\U0001F600y"));
+}
+
+}  // namespace
+}  // namespace palvenor

@@ -1,0 +1,6 @@
+# Start-up and memory against the floor of a minimal Qt Widgets program (bench/startup.sh).
+find_package(X11 REQUIRED)
+add_executable(first_window first_window.cpp)
+target_link_libraries(first_window PRIVATE X11::X11)
+add_executable(minimal_qt minimal_qt.cpp)
+target_link_libraries(minimal_qt PRIVATE Qt6::Widgets)

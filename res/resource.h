@@ -1,0 +1,26 @@
+// Resource and control identifiers of the calculator window. The six value-field ids live with
+// the exchange table (dialog/input_limits.h), which the batch calculator shares.
+#pragma once
+
+#include "dialog/input_limits.h"
+
+namespace palvenor {
+
+inline constexpr int IDD_ABOUTBOX = 100;
+inline constexpr int IDD_SHEETCOIL_DIALOG = 101;
+inline constexpr int IDI_MAINFRAME = 102;
+inline constexpr int IDB_COIL_PICTURE = 130;
+
+inline constexpr int IDOK = 1;
+inline constexpr int IDCANCEL = 2;
+inline constexpr int IDC_STATIC = -1;
+
+inline constexpr int IDC_LABEL_OUTER_DIAMETER = 3006;
+inline constexpr int IDC_LABEL_INNER_DIAMETER = 3007;
+inline constexpr int IDC_LABEL_WIDTH = 3008;
+inline constexpr int IDC_LABEL_WEIGHT = 3009;
+inline constexpr int IDC_LABEL_LENGTH = 3010;
+inline constexpr int IDC_LABEL_THICKNESS = 3011;
+inline constexpr int IDC_MATERIAL_NOTE = 3012;
+
+}  // namespace palvenor

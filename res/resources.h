@@ -1,0 +1,15 @@
+// The pictures compiled into the program.
+#pragma once
+
+#include <QString>
+
+namespace palvenor {
+
+// Registers the compiled-in resources; safe to call more than once. Needed because this is a
+// static library: nothing else would pull its resource object into the executable.
+void InitResources();
+
+// Resource path of a bitmap id (IDB_...), empty for an unknown id.
+QString BitmapResourcePath(int bitmapId);
+
+}  // namespace palvenor

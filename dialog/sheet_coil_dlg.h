@@ -1,0 +1,45 @@
+// The calculator window: four coil inputs, two results, Calculate.
+#pragma once
+
+#include "dialog/cdialog.h"
+
+namespace palvenor {
+
+class CSheetCoilDlg : public CDialog {
+  Q_OBJECT
+
+ public:
+  // Creates the window at once: when the constructor returns it is initialised, has
+  // calculated and is shown. The object deletes itself when its window is destroyed.
+  explicit CSheetCoilDlg(QWidget* pParent = nullptr);
+  ~CSheetCoilDlg() override;
+
+  // In this order of declaration; the results double as the exchange's switch: both non-zero
+  // lets the four inputs take part, either zero (or NaN) means cleared.
+  double m_outerDiameter = 1300;  // D, mm
+  double m_innerDiameter = 760;   // d, mm
+  double m_width = 1000;          // G, mm
+  double m_weight = 6860;         // kg, result
+  double m_length = 437;          // m, result
+  double m_thickness = 2;         // t, mm
+
+  void OnInputChanged();
+
+ protected:
+  void DoDataExchange(CDataExchange* pDX) override;
+  void PostNcDestroy() override;
+  bool OnInitDialog() override;
+  void OnOK() override;
+  void OnCancel() override;
+  void OnDestroy() override;
+
+ private:
+  void ConnectMessageMap();
+  void SetCaptionTexts();
+  void Calculate();
+  void ClearResults();
+  bool ResultsTakeInputs() const;
+  void ExchangeRow(CDataExchange* pDX, std::size_t row);
+};
+
+}  // namespace palvenor

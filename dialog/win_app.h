@@ -1,0 +1,58 @@
+// The application object the window talks to: its names, its main window, its message box and
+// the end of its message loop. The program's own application class derives from it.
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+namespace palvenor {
+
+class CWinApp {
+ public:
+  CWinApp();  // becomes the process's application object
+  virtual ~CWinApp();
+  CWinApp(const CWinApp&) = delete;
+  CWinApp& operator=(const CWinApp&) = delete;
+
+  // Takes the executable, application and profile names from the running executable.
+  // Needs the QApplication; called once before InitInstance.
+  void AfxWinInit();
+  virtual bool InitApplication() { return true; }
+  virtual bool InitInstance() { return true; }
+  // The message loop. Returns the exit code; never waits when there is no main window.
+  virtual int Run();
+  virtual int ExitInstance(int exitCode) { return exitCode; }
+
+  // A message box with the application name as title, warning icon and OK, modal over the
+  // main window. Returns when the user closes it.
+  virtual int DoMessageBox(const QString& text);
+
+  // Requests the end of the message loop. Repeated requests end it once.
+  virtual void PostQuitMessage(int exitCode);
+  bool IsQuitRequested() const { return m_quitRequested; }
+  int QuitCode() const { return m_quitCode; }
+
+  const QString& ExeName() const { return m_pszExeName; }
+  const QString& AppName() const { return m_pszAppName; }
+  const QString& ProfileName() const { return m_pszProfileName; }
+
+  QPointer<QWidget> m_pMainWnd;
+  QString m_pszExeName;
+  QString m_pszAppName;
+  QString m_pszProfileName;
+
+ private:
+  bool m_quitRequested = false;
+  int m_quitCode = 0;
+  bool m_inRun = false;
+};
+
+// The executable name from a path: no directory, no extension (from the last '.').
+QString ExeNameFromPath(const QString& executablePath);
+
+CWinApp* AfxGetApp();
+// Shows text through the application object's DoMessageBox.
+int AfxMessageBox(const QString& text);
+
+}  // namespace palvenor

@@ -1,0 +1,20 @@
+// palvenor: the coil calculator window. The command line is not read (Qt takes its own
+// options, such as -platform, from it).
+#include <QApplication>
+#include <cstdio>
+
+#include "app/display_check.h"
+#include "app/sheet_coil_app.h"
+#include "calc/fpu.h"
+
+int main(int argc, char* argv[]) {
+  palvenor::InitFloatingPoint();
+  if (const auto reason = palvenor::MissingDisplayReason(palvenor::ReadDisplayEnvironment())) {
+    std::fprintf(stderr, "palvenor: cannot show the window: %s\n", reason->c_str());
+    return 1;
+  }
+  palvenor::StartGuardingPlatformStart("palvenor");
+  QApplication application(argc, argv);
+  palvenor::FinishGuardingPlatformStart();
+  return palvenor::AfxWinMain();
+}

@@ -1,0 +1,68 @@
+// The message box the user really sees: application name as title, warning icon, OK only,
+// modal over the calculator; afterwards the refused field has the focus and its text selected.
+#include <QMessageBox>
+#include <QTimer>
+
+#include "tests/dialog/window_fixture.h"
+
+namespace palvenor::testing {
+namespace {
+
+struct SeenBox {
+  QString title;
+  QString text;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  QMessageBox::StandardButtons buttons;
+  QWidget* parent = nullptr;
+  bool modal = false;
+  bool seen = false;
+};
+
+// Waits for the next modal message box, notes what it shows and presses its OK button.
+void AnswerNextBox(SeenBox* seen) {
+  auto* timer = new QTimer;
+  QObject::connect(timer, &QTimer::timeout, [timer, seen] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr) return;
+    *seen = {box->windowTitle(),  box->text(),    box->icon(), box->standardButtons(),
+             box->parentWidget(), box->isModal(), true};
+    timer->deleteLater();
+    box->button(QMessageBox::Ok)->click();
+  });
+  timer->start(10);
+}
+
+TEST(MessageBoxTest, RefusalShowsTheRealBoxThenSelectsTheField) {
+  CWinApp app;
+  app.m_pszAppName = QStringLiteral("COILS");
+  QPointer<CSheetCoilDlg> dlg = new CSheetCoilDlg(nullptr);
+  app.m_pMainWnd = dlg;
+  ASSERT_TRUE(QTest::qWaitForWindowActive(dlg));
+  auto* inner = qobject_cast<QLineEdit*>(dlg->GetDlgItem(IDC_INNER_DIAMETER));
+  QTest::mouseClick(inner, Qt::LeftButton);
+  QTest::keyClick(inner, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(inner, "abc");
+
+  SeenBox seen;
+  AnswerNextBox(&seen);
+  QTest::keyClick(inner, Qt::Key_Return);
+
+  ASSERT_TRUE(seen.seen);
+  EXPECT_EQ(seen.title, "COILS");
+  EXPECT_EQ(seen.text, "Please enter a number.");
+  EXPECT_EQ(seen.icon, QMessageBox::Warning);
+  EXPECT_EQ(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+  EXPECT_EQ(seen.parent, dlg.data());
+  EXPECT_TRUE(seen.modal);
+  // The focus goes to the refused field; it shows as soon as the window is active again.
+  EXPECT_EQ(dlg->focusWidget(), inner);
+  dlg->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(dlg));
+  EXPECT_EQ(QApplication::focusWidget(), inner);
+  EXPECT_EQ(inner->selectedText(), "abc");
+  EXPECT_EQ(qobject_cast<QLineEdit*>(dlg->GetDlgItem(IDC_WEIGHT))->text(), "0");
+  delete dlg.data();
+}
+
+}  // namespace
+}  // namespace palvenor::testing

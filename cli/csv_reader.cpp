@@ -90,30 +90,22 @@ int CsvReader::Peek(std::size_t offset) {
 }
 
 void CsvReader::SkipBlankLines() {
-  for (;;) {
-    int c = Peek();
-    if (c == '\n') {
-      begin_ += 1;
-    } else if (c == '\r' && (Peek(1) == '\n' || Peek(1) == EOF)) {
-      begin_ += Peek(1) == '\n' ? 2 : 1;
-    } else {
-      return;
-    }
+  for (int c = Peek(); c == '\n' || c == '\r'; c = Peek()) {
+    begin_ += 1;
   }
 }
 
-std::string_view CsvReader::PeekFirstLine(bool& endsWithLineFeed) {
+std::string_view CsvReader::PeekFirstLine(bool& endsWithCrLf) {
   std::size_t length = 0;
   bool quoted = false;
-  endsWithLineFeed = false;
   for (int c; (c = Peek(length)) != EOF; ++length) {
     if (c == '"') {
       quoted = !quoted;
-    } else if (c == '\n' && !quoted) {
-      endsWithLineFeed = true;
+    } else if ((c == '\n' || c == '\r') && !quoted) {
       break;
     }
   }
+  endsWithCrLf = Peek(length) == '\r' && Peek(length + 1) == '\n';
   return {buffer_.data() + begin_, length};
 }
 
@@ -125,12 +117,7 @@ CsvDialect CsvReader::ReadDialect() {
     dialect.byteOrderMark = true;
   }
   SkipBlankLines();
-  bool endsWithLineFeed = false;
-  std::string_view line = PeekFirstLine(endsWithLineFeed);
-  if (endsWithLineFeed && line.ends_with('\r')) {
-    dialect.crlf = true;
-    line.remove_suffix(1);
-  }
+  std::string_view line = PeekFirstLine(dialect.crlf);
   dialect.separator = separator_ = DetectSeparator(line);
   return dialect;
 }
@@ -203,15 +190,10 @@ CsvReader::FieldEnd CsvReader::ReadUnquoted(std::string& field) {
     if (c == separator_) {
       return FieldEnd::kSeparator;
     }
-    if (c == '\n') {
-      return FieldEnd::kRecord;
+    if (c == '\r' && Peek() == '\n') {
+      begin_ += 1;
     }
-    int next = Peek();  // a CR ends the record only before LF or at the end of the input
-    if (next == '\n' || next == EOF) {
-      begin_ += next == '\n' ? 1 : 0;
-      return FieldEnd::kRecord;
-    }
-    field.push_back('\r');
+    return FieldEnd::kRecord;
   }
 }
 

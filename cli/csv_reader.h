@@ -17,7 +17,7 @@ namespace palvenor::cli {
 struct CsvDialect {
   char separator = ',';
   bool byteOrderMark = false;  // the text began with a UTF-8 byte-order mark
-  bool crlf = false;           // the first line ended with CR LF
+  bool crlf = false;           // the first line ended with CR LF (rather than LF or CR alone)
 };
 
 // The separator of a line: ';', tab or ',', whichever splits it (outside quotes) into exactly
@@ -50,7 +50,8 @@ class CsvReader {
   // consuming it. Call once, before the first ReadRecord.
   CsvDialect ReadDialect();
 
-  // Reads the next record, skipping blank lines. False at the end of the input.
+  // Reads the next record, skipping blank lines. False at the end of the input. Outside
+  // quotes, CR LF, LF and a lone CR (old Mac spreadsheets) each end a record.
   bool ReadRecord(CsvRecord& record);
 
  private:
@@ -59,7 +60,7 @@ class CsvReader {
   bool Ensure(std::size_t count);  // at least `count` unread bytes buffered, unless at the end
   int Peek(std::size_t offset = 0);
   void SkipBlankLines();
-  std::string_view PeekFirstLine(bool& endsWithLineFeed);
+  std::string_view PeekFirstLine(bool& endsWithCrLf);
   bool ReadQuoted(std::string& field);
   FieldEnd ReadUnquoted(std::string& field);
 

@@ -42,6 +42,7 @@ bool EqualsIgnoringAsciiCase(QByteArrayView a, QByteArrayView b) {
   return true;
 }
 
+// Only space and tab: other control bytes belong to the name or value they stand in.
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 qsizetype SkipBlanks(QByteArrayView text, qsizetype from, qsizetype to) {

@@ -34,9 +34,9 @@ std::vector<HeldMessage>* g_heldMessages = nullptr;
 void GuardHandler(QtMsgType type, const QMessageLogContext&, const QString& message) {
   if (type == QtFatalMsg) {
     // The platform plugin could not start: its own report is many lines long.
-    std::fprintf(stderr,
-                 "%s: cannot open the display; the window needs an X11 or Wayland session\n",
-                 g_programName);
+    const char* display = std::getenv("DISPLAY");
+    std::fprintf(stderr, "%s: cannot show the window: the display \"%s\" cannot be opened\n",
+                 g_programName, display != nullptr ? display : "");
     std::_Exit(1);
   }
   g_heldMessages->push_back({type, message});
@@ -54,7 +54,7 @@ std::optional<std::string> MissingDisplayReason(const DisplayEnvironment& enviro
       platform.empty() || StartsWith(platform, "xcb") || StartsWith(platform, "wayland");
   if (!needsDisplay) return std::nullopt;
   if (IsSet(environment.display) || IsSet(environment.waylandDisplay)) return std::nullopt;
-  return "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
+  return "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
 }
 
 void StartGuardingPlatformStart(const char* programName) {

@@ -4,7 +4,10 @@
 
 #include <QApplication>
 
+#include "calc/fpu.h"
+
 int main(int argc, char** argv) {
+  palvenor::InitFloatingPoint();  // as the program does before any calculation
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
   testing::InitGoogleTest(&argc, argv);

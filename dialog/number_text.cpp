@@ -49,9 +49,16 @@ std::size_t DecimalNumberLength(std::string_view text) {
 
 // strtod in the "C" locale: correctly rounded, overflow to infinity and underflow to zero or
 // a subnormal, as the C library defines them, whatever LC_NUMERIC the process runs under.
-double ConvertInCLocale(const std::string& number) {
+double ConvertInCLocale(std::string_view number) {
   static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t{});
-  return strtod_l(number.c_str(), nullptr, cLocale);
+  // strtod needs a terminated string; typed numbers are short, so spare the allocation.
+  char buffer[64];
+  if (number.size() < sizeof buffer) {
+    number.copy(buffer, number.size());
+    buffer[number.size()] = '\0';
+    return strtod_l(buffer, nullptr, cLocale);
+  }
+  return strtod_l(std::string(number).c_str(), nullptr, cLocale);
 }
 
 }  // namespace
@@ -62,7 +69,7 @@ std::optional<double> ParseFieldNumber(std::string_view text) {
   const std::size_t length = DecimalNumberLength(rest);
   if (length == 0) return std::nullopt;
   if (SkipBlanks(rest, length) != rest.size()) return std::nullopt;
-  const double value = ConvertInCLocale(std::string(rest.substr(0, length)));
+  const double value = ConvertInCLocale(rest.substr(0, length));
   if (value == 0 && rest.front() != '0') return std::nullopt;
   return value;
 }

@@ -42,6 +42,7 @@ const ReadCase kReadCases[] = {
     {"4.9406564584124654e-324", 4.9406564584124654e-324},  // the smallest subnormal
     // The whole text counts, however long: nothing the user typed is ignored.
     {"00000000000000000000000000001300", 1300},
+    {"0000000000000000000000000000000000000000000000000000000000000000000001300", 1300},
     {"1300                           x", std::nullopt},
     {"-0", std::nullopt},
     {"+0", std::nullopt},

@@ -33,7 +33,7 @@ QString StripMnemonic(const QString& text) {
   return plain;
 }
 
-// Borderless and read-only fields show the window's background, as the old read-only edits did.
+// Read-only fields show the window's background, as the old read-only edits did.
 void UseWindowBackground(QWidget* widget) {
   QPalette palette = widget->palette();
   palette.setColor(QPalette::Base, palette.color(QPalette::Window));
@@ -78,9 +78,8 @@ QString StandInFace(std::string_view templateFace) {
 }
 
 QFont DialogFont(const DialogFontTemplate& font) {
-  QFont result(StandInFace(font.face), font.pointSize, font.weight >= 700 ? QFont::Bold : -1,
+  return QFont(StandInFace(font.face), font.pointSize, font.weight >= 700 ? QFont::Bold : -1,
                font.italic);
-  return result;
 }
 
 CDialog::CDialog(const DialogTemplate& dialogTemplate, QWidget* pParent)

@@ -38,7 +38,7 @@ fuzz: deps
 	bash tests/fuzz/run.sh $(FUZZ_SECONDS)
 
 package: build
-	cd $(BUILD_DIR) && cpack -G DEB
+	cpack --config $(BUILD_DIR)/CPackConfig.cmake -G DEB -B $(BUILD_DIR)/package
 	cp $(BUILD_DIR)/package/palvenor_*_amd64.deb .
 
 bench: build

@@ -176,30 +176,55 @@ ProfileFile ReadProfileFile(const QString& path) {
   if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
     return {FileState::kUnusable, {}};
   }
-  QByteArray bytes = file.read(kMaxProfileBytes + 1);
+  // Sized from the file, not the limit: reading a 30-byte profile must not cost a 1 MiB
+  // buffer. A file that grew since shows one byte more, and is then read on to the limit.
+  const qint64 size = file.size();
+  if (size > kMaxProfileBytes) {
+    return {FileState::kUnusable, {}};
+  }
+  QByteArray bytes = file.read(size + 1);
+  if (bytes.size() > size) {
+    bytes += file.read(kMaxProfileBytes + 1 - bytes.size());
+  }
   if (bytes.size() > kMaxProfileBytes || file.error() != QFileDevice::NoError) {
     return {FileState::kUnusable, {}};
   }
   return {FileState::kRead, bytes};
 }
 
-void SetKeyValue(QByteArray& text, QByteArrayView section, QByteArrayView key, int value) {
+// Gives an unterminated last line its line end. A lone CR it ended with becomes part of that
+// line end, which can change what the line says ("[Settings\r" turns into a section line), so
+// callers look the file up again afterwards.
+bool TerminateLastLine(QByteArray& text, QByteArrayView lineEnd) {
+  if (text.isEmpty() || text.endsWith('\n')) {
+    return false;
+  }
+  text += lineEnd;
+  return true;
+}
+
+// `lineEnd` is taken from the file before the first edit: terminating a last line that ends
+// in a lone CR would otherwise turn a LF file into a CRLF one halfway through the write.
+void SetKeyValue(QByteArray& text, QByteArrayView section, QByteArrayView key, int value,
+                 QByteArrayView lineEnd) {
   const QByteArray number = QByteArray::number(value);
-  const QByteArray lineEnd = LineEndOf(text);
-  const QByteArray keyLine = key.toByteArray() + '=' + number + lineEnd;
   const KeyLookup lookup = FindKey(text, section, key);
   if (lookup.keyLine) {
     const ProfileLine& line = *lookup.keyLine;
     text.replace(line.valueBegin, line.contentEnd - line.valueBegin, number);
-  } else if (lookup.sectionFound) {
-    const ProfileLine& anchor = lookup.insertAfter;
-    const bool unterminated = anchor.end == anchor.contentEnd;
-    text.insert(anchor.end, unterminated ? lineEnd + keyLine : keyLine);
+    return;
+  }
+  // Anything new goes after the last line when the section is missing or ends the file.
+  const bool atEnd = !lookup.sectionFound || lookup.insertAfter.end == text.size();
+  if (atEnd && TerminateLastLine(text, lineEnd)) {
+    SetKeyValue(text, section, key, value, lineEnd);
+    return;
+  }
+  const QByteArray keyLine = key.toByteArray() + '=' + number + lineEnd.toByteArray();
+  if (lookup.sectionFound) {
+    text.insert(lookup.insertAfter.end, keyLine);
   } else {
-    if (!text.isEmpty() && !text.endsWith('\n')) {
-      text += lineEnd;
-    }
-    text += '[' + section.toByteArray() + ']' + lineEnd + keyLine;
+    text += '[' + section.toByteArray() + ']' + lineEnd.toByteArray() + keyLine;
   }
 }
 
@@ -253,8 +278,9 @@ bool WriteProfileInts(const QString& path, const QString& section,
     return false;
   }
   const QByteArray sectionName = section.toUtf8();
+  const QByteArray lineEnd = LineEndOf(file.bytes);
   for (const ProfileIntEntry& entry : entries) {
-    SetKeyValue(file.bytes, sectionName, entry.key.toUtf8(), entry.value);
+    SetKeyValue(file.bytes, sectionName, entry.key.toUtf8(), entry.value, lineEnd);
   }
   return ReplaceFile(path, file.bytes);
 }

@@ -5,11 +5,13 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 seconds=${1:-60}
 build=${FUZZ_BUILD_DIR:-build-fuzz}
-CC=clang CXX=clang++ cmake -S . -B "$build" -DPALVENOR_FUZZ=ON -DPALVENOR_BUILD_GUI=OFF \
+# The GUI option stays on so the Qt-based libraries exist, but only the fuzz targets are built.
+CC=clang CXX=clang++ cmake -S . -B "$build" -DPALVENOR_FUZZ=ON -DPALVENOR_BUILD_GUI=ON \
   -DPALVENOR_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j2 --target all >/dev/null
+cmake --build "$build" -j2 --target fuzz_all >/dev/null
 status=0
 for target in "$build"/tests/fuzz/fuzz_*; do
+  [[ -f "$target" && -x "$target" ]] || continue
   name=$(basename "$target" | sed 's/^fuzz_//')
   work=$(mktemp -d)
   cp -r "tests/fuzz/corpus/$name/." "$work/"

@@ -1,0 +1,277 @@
+// The profile reader and writer on arbitrary files. For each input, used whole as the file:
+// reading must not crash or hang; after writing [Settings] xpos/ypos, reading must give the
+// written values, writing them again must change nothing, and the new file must be the old one
+// with only these edits, found by aligning the two files line by line:
+//   - the value part (after '=' and its blanks, up to the line end) of the first xpos/ypos
+//     line in the first [Settings] section replaced by the new number;
+//   - where that key is missing, one whole line "xpos=<n>" / "ypos=<n>" inserted;
+//   - where the section is missing, one "[Settings]" line added after all old lines;
+//   - the old last line, if unterminated, given a line end when something follows it (a lone
+//     CR it ended with may then pair with an LF).
+// Inserted lines end with the file's line end (CRLF when its first line ends so, else LF).
+// Every other byte must stay, in order. The alignment is written here independently of the
+// writer, from the file format alone.
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "app/profile.h"
+
+namespace {
+
+constexpr std::string_view kSection = "Settings";
+constexpr std::array<std::string_view, 2> kKeys = {"xpos", "ypos"};
+
+struct Line {
+  std::string_view content;  // without the line end
+  std::string_view end;      // "\n", "\r\n", or "" on an unterminated last line
+
+  bool operator==(const Line&) const = default;
+};
+
+std::vector<Line> SplitLines(std::string_view text) {
+  std::vector<Line> lines;
+  while (!text.empty()) {
+    const std::size_t newline = text.find('\n');
+    if (newline == std::string_view::npos) {
+      lines.push_back({text, {}});
+      break;
+    }
+    const std::size_t contentEnd =
+        (newline > 0 && text[newline - 1] == '\r') ? newline - 1 : newline;
+    lines.push_back(
+        {text.substr(0, contentEnd), text.substr(contentEnd, newline + 1 - contentEnd)});
+    text.remove_prefix(newline + 1);
+  }
+  return lines;
+}
+
+std::string_view LineEndOf(std::string_view text) {
+  const std::size_t newline = text.find('\n');
+  return (newline != std::string_view::npos && newline > 0 && text[newline - 1] == '\r')
+             ? std::string_view("\r\n")
+             : std::string_view("\n");
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+bool SameIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+// Section name of a "[name]" line, or nothing.
+std::optional<std::string_view> SectionName(std::string_view content) {
+  const std::string_view trimmed = Trim(content);
+  if (trimmed.empty() || trimmed.front() != '[') return std::nullopt;
+  const std::size_t close = trimmed.find(']');
+  return Trim(trimmed.substr(1, (close == std::string_view::npos ? trimmed.size() : close) - 1));
+}
+
+// Everything of a key line before its value: the name, '=' and the blanks after it.
+std::optional<std::string_view> KeyPrefix(std::string_view content, std::string_view key) {
+  const std::string_view trimmed = Trim(content);
+  if (trimmed.empty() || trimmed.front() == ';' || trimmed.front() == '[') return std::nullopt;
+  const std::size_t equals = content.find('=');
+  if (equals == std::string_view::npos ||
+      !SameIgnoringAsciiCase(Trim(content.substr(0, equals)), key))
+    return std::nullopt;
+  std::size_t valueBegin = equals + 1;
+  while (valueBegin < content.size() && IsBlank(content[valueBegin])) ++valueBegin;
+  return content.substr(0, valueBegin);
+}
+
+// Where the old file keeps each key: the first such line of the first [Settings] section.
+struct OldLayout {
+  bool hasSection = false;
+  std::array<std::optional<std::size_t>, 2> keyLine;
+};
+
+OldLayout FindKeys(const std::vector<Line>& lines) {
+  OldLayout layout;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::optional<std::string_view> section = SectionName(lines[i].content);
+    if (section) {
+      if (layout.hasSection) break;
+      layout.hasSection = SameIgnoringAsciiCase(*section, kSection);
+      continue;
+    }
+    for (std::size_t k = 0; k < kKeys.size() && layout.hasSection; ++k) {
+      if (!layout.keyLine[k] && KeyPrefix(lines[i].content, kKeys[k])) layout.keyLine[k] = i;
+    }
+  }
+  return layout;
+}
+
+// Search over (old line, new line, edits used) for a way to explain the new file.
+class EditCheck {
+ public:
+  EditCheck(std::string_view before, std::string_view after, std::array<std::string, 2> values)
+      : old_(SplitLines(before)),
+        new_(SplitLines(after)),
+        eol_(LineEndOf(before)),
+        layout_(FindKeys(old_)),
+        values_(std::move(values)) {}
+
+  bool Explains() {
+    std::vector<State> work = {{0, 0, 0}};
+    std::set<State> seen(work.begin(), work.end());
+    while (!work.empty()) {
+      const State s = work.back();
+      work.pop_back();
+      if (std::get<0>(s) == old_.size() && std::get<1>(s) == new_.size()) return true;
+      for (const State& next : Successors(s)) {
+        if (seen.insert(next).second) work.push_back(next);
+      }
+    }
+    return false;
+  }
+
+ private:
+  using State = std::tuple<std::size_t, std::size_t, unsigned>;  // old line, new line, edits
+  static constexpr unsigned kKeyEdited[2] = {1u, 2u};
+  static constexpr unsigned kSectionAdded = 4u;
+
+  // New line j is `body` with old line i's end, or with the file's line end given to an
+  // unterminated last line that something now follows. Compared as bytes: a lone CR that
+  // ended the old file joins that line end, and no byte is lost by it.
+  bool Kept(std::size_t i, std::size_t j, std::string_view body) const {
+    const std::string now = std::string(new_[j].content) + std::string(new_[j].end);
+    if (now == std::string(body) + std::string(old_[i].end)) return true;
+    return LastLineTerminated(i, j) && now == std::string(body) + std::string(eol_);
+  }
+
+  // A replaced value on an unterminated last line ending in a lone CR: the value either ran to
+  // the end of the file (CR replaced too), or the line was terminated first and the CR became
+  // half of its CRLF, which LF completes.
+  bool KeptWithValue(std::size_t i, std::size_t j, std::string_view body) const {
+    if (Kept(i, j, body)) return true;
+    const std::string now = std::string(new_[j].content) + std::string(new_[j].end);
+    return LastLineTerminated(i, j) && old_[i].content.ends_with('\r') &&
+           now == std::string(body) + "\r\n";
+  }
+
+  bool LastLineTerminated(std::size_t i, std::size_t j) const {
+    return i + 1 == old_.size() && old_[i].end.empty() && j + 1 < new_.size();
+  }
+
+  std::string InsertedKey(std::size_t k) const { return std::string(kKeys[k]) + "=" + values_[k]; }
+
+  std::vector<State> Successors(const State& s) const {
+    const auto [i, j, used] = s;
+    std::vector<State> next;
+    if (j >= new_.size()) return next;
+    const Line& now = new_[j];
+    if (i < old_.size() && Kept(i, j, old_[i].content)) next.emplace_back(i + 1, j + 1, used);
+    for (std::size_t k = 0; k < kKeys.size(); ++k) {
+      if (used & kKeyEdited[k]) continue;
+      if (layout_.keyLine[k] == i && i < old_.size()) {
+        const std::string_view prefix = *KeyPrefix(old_[i].content, kKeys[k]);
+        if (KeptWithValue(i, j, std::string(prefix) + values_[k]))
+          next.emplace_back(i + 1, j + 1, used | kKeyEdited[k]);
+      }
+      if (!layout_.keyLine[k] && now == Line{InsertedKey(k), eol_})
+        next.emplace_back(i, j + 1, used | kKeyEdited[k]);
+    }
+    if (i == old_.size() && !layout_.hasSection && !(used & kSectionAdded) &&
+        now == Line{"[Settings]", eol_})
+      next.emplace_back(i, j + 1, used | kSectionAdded);
+    return next;
+  }
+
+  std::vector<Line> old_;
+  std::vector<Line> new_;
+  std::string_view eol_;
+  OldLayout layout_;
+  std::array<std::string, 2> values_;
+};
+
+const QString& ProfileFile() {
+  // tmpfs when there is one: each write ends in a sync that would slow a disk to a crawl.
+  static QTemporaryDir dir(QDir("/dev/shm").exists() ? "/dev/shm/palvenor-fuzz-XXXXXX"
+                                                     : QDir::tempPath() + "/palvenor-fuzz-XXXXXX");
+  static const QString path = dir.filePath("palvenor.INI");
+  if (!dir.isValid()) std::abort();
+  return path;
+}
+
+void Store(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+    std::abort();
+}
+
+QByteArray Load(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) std::abort();
+  return file.readAll();
+}
+
+// Two values from the first bytes; the ninth byte shifts them so short numbers come up too.
+std::array<int, 2> ValuesFrom(const std::uint8_t* data, std::size_t size) {
+  std::array<std::uint8_t, 9> head{};
+  std::memcpy(head.data(), data, std::min(size, head.size()));
+  std::array<int, 2> values{};
+  for (std::size_t k = 0; k < 2; ++k) {
+    std::int32_t raw;
+    std::memcpy(&raw, head.data() + 4 * k, sizeof raw);
+    values[k] = raw >> (head[8] & 31);
+  }
+  return values;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size > 64 * 1024) return 0;  // far below kMaxProfileBytes; bigger files are not rewritten
+  const QString& path = ProfileFile();
+  const QByteArray before(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+  Store(path, before);
+  palvenor::GetProfileInt(path, "Settings", "xpos", 0);
+  palvenor::GetProfileInt(path, "Settings", "ypos", 0);
+
+  const std::array<int, 2> values = ValuesFrom(data, size);
+  if (!palvenor::WriteProfileInts(path, "Settings", {{"xpos", values[0]}, {"ypos", values[1]}}))
+    std::abort();
+  const QByteArray after = Load(path);
+  for (std::size_t k = 0; k < 2; ++k) {
+    // A default no write could produce here, so a missed key cannot pass for the value.
+    const int unlike = ~values[k];
+    if (palvenor::GetProfileInt(path, "Settings", QString::fromLatin1(kKeys[k]), unlike) !=
+        values[k])
+      std::abort();
+  }
+  EditCheck check(std::string_view(before.constData(), before.size()),
+                  std::string_view(after.constData(), after.size()),
+                  {std::to_string(values[0]), std::to_string(values[1])});
+  if (!check.Explains()) std::abort();
+
+  if (!palvenor::WriteProfileInts(path, "Settings", {{"xpos", values[0]}, {"ypos", values[1]}}) ||
+      Load(path) != after)
+    std::abort();
+  return 0;
+}

@@ -13,6 +13,9 @@ int main(int argc, char* argv[]) {
     std::fprintf(stderr, "palvenor: cannot show the window: %s\n", reason->c_str());
     return 1;
   }
+  // Task bars and docks find the program's icon through its desktop entry; the window itself
+  // carries no icon.
+  QGuiApplication::setDesktopFileName(QStringLiteral("org.palvenor.Palvenor"));
   palvenor::StartGuardingPlatformStart("palvenor");
   QApplication application(argc, argv);
   palvenor::FinishGuardingPlatformStart();

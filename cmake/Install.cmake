@@ -6,12 +6,24 @@ set(PALVENOR_APP_ID org.palvenor.Palvenor)
 set(PALVENOR_SCREENSHOT_URL "https://www.palvenor.example/screenshots/window.png"
     CACHE STRING "Address of the screenshot named in the AppStream metadata")
 
+# Man pages go in compressed, as Debian wants them; -n keeps the package reproducible.
+function(palvenor_install_man page)
+  set(gz ${PROJECT_BINARY_DIR}/man/${page}.gz)
+  add_custom_command(
+    OUTPUT ${gz}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/man
+    COMMAND gzip -9nc ${PROJECT_SOURCE_DIR}/res/man/${page} > ${gz}
+    DEPENDS ${PROJECT_SOURCE_DIR}/res/man/${page})
+  add_custom_target(man_${page} ALL DEPENDS ${gz})
+  install(FILES ${gz} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endfunction()
+
 install(TARGETS palvenor-calc RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES res/man/palvenor-calc.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+palvenor_install_man(palvenor-calc.1)
 
 if(TARGET palvenor)
   install(TARGETS palvenor RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  install(FILES res/man/palvenor.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  palvenor_install_man(palvenor.1)
   install(FILES res/${PALVENOR_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 
   configure_file(res/${PALVENOR_APP_ID}.metainfo.xml.in

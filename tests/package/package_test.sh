@@ -47,7 +47,9 @@ status=0
 grep -q ',436.766625785525,6857.23602483274,$' "$out" || fail "start-up coil not in output"
 grep -q ',12051.191299179,85141.6665286997,$' "$out" || fail "thin-sheet coil not in output"
 
-# The unpacked window starts under Xvfb and ends with 0 on Escape.
+# The unpacked window starts under Xvfb, belongs to its desktop entry, and ends with 0 on
+# Escape.
+wm_class=$(sed -n 's/^StartupWMClass=//p' "$share/applications/org.palvenor.Palvenor.desktop")
 export XDG_CONFIG_HOME="$work/config"
 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   "$1" & pid=$!
@@ -56,8 +58,10 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
     sleep 0.1
   done
   [ -n "$wid" ] || { echo "no window"; kill "$pid"; exit 1; }
-  xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus --sync "$wid"
+  # Docks match the window to its desktop entry (and so to the icon) by its class.
+  xprop -id "$wid" WM_CLASS | grep -q "\"$2\"" || { echo "WM_CLASS is not $2"; kill "$pid"; exit 1; }
+  xdotool windowfocus --sync "$wid"
   xdotool key --window "$wid" Escape
   wait "$pid"
-' _ "$root/usr/bin/palvenor" || fail "window run ended with $?"
+' _ "$root/usr/bin/palvenor" "$wm_class" || fail "window run ended with $?"
 echo "package test passed"

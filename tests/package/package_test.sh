@@ -61,7 +61,7 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   # Docks match the window to its desktop entry (and so to the icon) by its class.
   xprop -id "$wid" WM_CLASS | grep -q "\"$2\"" || { echo "WM_CLASS is not $2"; kill "$pid"; exit 1; }
   xdotool windowfocus --sync "$wid"
-  xdotool key --window "$wid" Escape
+  xdotool key Escape
   wait "$pid"
 ' _ "$root/usr/bin/palvenor" "$wm_class" || fail "window run ended with $?"
 echo "package test passed"

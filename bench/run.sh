@@ -52,3 +52,9 @@ echo "  awk             $awk_ms ms   (${awk_name:-awk}: naive annulus formula)"
 awk -v c="$calc_ms" -v a="$awk_ms" 'BEGIN {
   printf "  ratio palvenor-calc / awk = %.2f  (goal: at most 1.00)\n", c / a
 }'
+
+# The window: start-up, memory and idle CPU against a minimal Qt program.
+if [[ -x $build/app/palvenor && -x $build/bench/first_window ]]; then
+  echo
+  bash "$(dirname "$0")/startup.sh" "$build"
+fi

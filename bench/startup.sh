@@ -7,8 +7,9 @@ set -euo pipefail
 build=$(realpath "${1:-build}")
 runs=${2:-15}
 idle=${3:-30}
-export XDG_CONFIG_HOME=$(mktemp -d)
-trap 'rm -rf "$XDG_CONFIG_HOME"' EXIT
+XDG_CONFIG_HOME=$(mktemp -d) XDG_RUNTIME_DIR=$(mktemp -d)
+export XDG_CONFIG_HOME XDG_RUNTIME_DIR
+trap 'rm -rf "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"' EXIT
 
 xvfb-run -a -s "-screen 0 1280x1024x24" bash -s "$build" "$runs" "$idle" <<'INNER'
 set -euo pipefail

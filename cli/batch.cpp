@@ -21,8 +21,9 @@ ColumnNames DefaultColumnNames() {
   return names;
 }
 
+// Only the kept fields are looked at: a first line that long is refused either way.
 bool IsHeader(const CsvRecord& record) {
-  for (std::size_t i = 0; i < record.Size(); ++i) {
+  for (std::size_t i = 0; i < record.KeptSize(); ++i) {
     if (!ParseFieldNumber(record[i])) {
       return true;
     }

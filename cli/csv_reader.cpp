@@ -51,6 +51,11 @@ void CsvRecord::Clear() {
 }
 
 std::string& CsvRecord::AddField() {
+  if (size_ >= kKeptFieldCount) {
+    ++size_;
+    dropped_.clear();
+    return dropped_;
+  }
   if (size_ == fields_.size()) {
     fields_.emplace_back();
   }

@@ -24,9 +24,15 @@ struct CsvDialect {
 // four fields, in that order of preference; otherwise the most frequent; ',' when none occurs.
 char DetectSeparator(std::string_view line);
 
+// Keeps the texts of its first kKeptFieldCount fields and only counts the rest, so that a line
+// of ten million separators costs a count, not ten million strings.
 class CsvRecord {
  public:
+  static constexpr std::size_t kKeptFieldCount = 16;
+
   std::size_t Size() const { return size_; }
+  std::size_t KeptSize() const { return size_ < kKeptFieldCount ? size_ : kKeptFieldCount; }
+  // index < KeptSize()
   std::string_view operator[](std::size_t index) const { return fields_[index]; }
   // A quoted field ran to the end of the input without its closing quote.
   bool UnterminatedQuote() const { return unterminatedQuote_; }
@@ -38,6 +44,7 @@ class CsvRecord {
 
   // Strings are kept from record to record so that their storage is reused.
   std::vector<std::string> fields_;
+  std::string dropped_;  // the text of a field beyond the kept ones, while it is read
   std::size_t size_ = 0;
   bool unterminatedQuote_ = false;
 };

@@ -1,5 +1,7 @@
 #include "cli/batch.h"
 
+#include <optional>
+
 #include "calc/coil.h"
 #include "cli/csv_reader.h"
 #include "cli/csv_writer.h"
@@ -31,7 +33,21 @@ bool IsHeader(const CsvRecord& record) {
   return false;
 }
 
+// The index of the first kept field holding a NUL byte, or nothing. No text file has one:
+// it means a binary or UTF-16 file, and a name or number with one would show cut short.
+std::optional<std::size_t> FieldWithNul(const CsvRecord& record) {
+  for (std::size_t i = 0; i < record.KeptSize(); ++i) {
+    if (record[i].find('\0') != std::string_view::npos) {
+      return i;
+    }
+  }
+  return std::nullopt;
+}
+
 std::string HeaderProblem(const CsvRecord& header) {
+  if (FieldWithNul(header)) {
+    return "the header line holds a NUL byte (is the file UTF-16? save it as CSV in UTF-8)";
+  }
   if (header.UnterminatedQuote()) {
     return "the header line has a quoted field without its closing quote";
   }
@@ -120,6 +136,10 @@ bool WriteRecord(CsvWriter& out, const ColumnNames& names, const CsvRecord& reco
   std::string malformed = MalformedRecordMessage(record);
   if (!malformed.empty()) {
     WriteMalformedRecord(out, record, malformed);
+    return false;
+  }
+  if (std::optional<std::size_t> field = FieldWithNul(record)) {
+    WriteMalformedRecord(out, record, names[*field] + ": The field holds a NUL byte.");
     return false;
   }
   return WriteCoil(out, names, {record[0], record[1], record[2], record[3]});

@@ -6,9 +6,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 extern char** environ;
 
@@ -49,6 +52,41 @@ int ArrangeStdout(posix_spawn_file_actions_t& actions, Stdout kind, const std::s
   return -1;
 }
 
+void ArrangeStdin(posix_spawn_file_actions_t& actions, const Streams& streams) {
+  if (streams.stdinPath.empty()) {
+    posix_spawn_file_actions_addclose(&actions, 0);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, 0, streams.stdinPath.c_str(), O_RDONLY, 0);
+  }
+}
+
+void ArrangeStderr(posix_spawn_file_actions_t& actions, const Streams& streams,
+                   const std::string& errPath) {
+  if (streams.stderrClosed) {
+    posix_spawn_file_actions_addclose(&actions, 2);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+  }
+}
+
+// Waits for the child, killing it once the deadline has passed.
+int WaitWithDeadline(pid_t pid, rusage& usage, bool& timedOut) {
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::seconds(kRunDeadlineSeconds);
+  int status = 0;
+  while (wait4(pid, &status, WNOHANG, &usage) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      timedOut = true;
+      wait4(pid, &status, 0, &usage);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return status;
+}
+
 }  // namespace
 
 std::string WriteTempFile(const std::string& name, const std::string& content) {
@@ -66,14 +104,17 @@ std::string ReadFile(const std::string& path) {
 
 RunResult RunCalc(const std::vector<std::string>& args, const std::string& stdinPath,
                   Stdout stdoutKind) {
+  return RunCalc(args, Streams{stdinPath, stdoutKind});
+}
+
+RunResult RunCalc(const std::vector<std::string>& args, const Streams& streams) {
   const std::string outPath = TempPath("stdout");
   const std::string errPath = TempPath("stderr");
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, stdinPath.c_str(), O_RDONLY, 0);
-  int parentFd = ArrangeStdout(actions, stdoutKind, outPath);
-  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0600);
+  ArrangeStdin(actions, streams);
+  int parentFd = ArrangeStdout(actions, streams.stdoutKind, outPath);
+  ArrangeStderr(actions, streams, errPath);
 
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(PALVENOR_CALC_PATH));
@@ -91,14 +132,12 @@ RunResult RunCalc(const std::vector<std::string>& args, const std::string& stdin
   if (spawnError != 0) {
     throw std::runtime_error("cannot start " PALVENOR_CALC_PATH);
   }
-  int status = 0;
-  rusage usage{};
-  wait4(pid, &status, 0, &usage);
-
   RunResult result;
+  rusage usage{};
+  int status = WaitWithDeadline(pid, usage, result.timedOut);
   result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  result.out = stdoutKind == Stdout::kFile ? ReadFile(outPath) : std::string();
-  result.err = ReadFile(errPath);
+  result.out = streams.stdoutKind == Stdout::kFile ? ReadFile(outPath) : std::string();
+  result.err = streams.stderrClosed ? std::string() : ReadFile(errPath);
   result.maxResidentKb = usage.ru_maxrss;
   unlink(outPath.c_str());
   unlink(errPath.c_str());

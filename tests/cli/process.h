@@ -9,11 +9,24 @@ namespace palvenor::cli::testing {
 enum class Stdout { kFile, kDevFull, kClosed, kBrokenPipe, kDevNull };
 
 struct RunResult {
-  int exitCode = -1;  // -1 when the child did not exit normally
+  int exitCode = -1;      // -1 when the child did not exit normally
+  bool timedOut = false;  // killed after kRunDeadlineSeconds
   std::string out;
   std::string err;
   long maxResidentKb = 0;
 };
+
+// A child still running after this long is killed, so that a hang fails the test, not the run.
+inline constexpr int kRunDeadlineSeconds = 60;
+
+struct Streams {
+  std::string stdinPath = "/dev/null";  // empty: standard input closed
+  Stdout stdoutKind = Stdout::kFile;
+  bool stderrClosed = false;
+};
+
+// Runs the built palvenor-calc with `args` and the given standard streams.
+RunResult RunCalc(const std::vector<std::string>& args, const Streams& streams);
 
 // Runs the built palvenor-calc with `args`; standard input comes from `stdinPath`.
 RunResult RunCalc(const std::vector<std::string>& args, const std::string& stdinPath,

@@ -1,0 +1,369 @@
+// palvenor-calc on hostile input and broken output: lines of 10 MB, bytes that are not UTF-8,
+// NUL bytes, closed or full standard streams. Each run must end on its own, with the right exit
+// status and a message or a refused row; nothing may be cut short silently. Expected digits come
+// from the worked coil table (1300, 760, 1000, 2 gives 436.766625785525 m, 6857.23602483274 kg).
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <tuple>
+#include <vector>
+
+#include "process.h"
+
+namespace palvenor::cli::testing {
+namespace {
+
+const std::string kDefaultHeader =
+    "outer_diameter_mm,inner_diameter_mm,width_mm,thickness_mm,length_m,weight_kg,error\n";
+const std::string kWorkedResults = ",436.766625785525,6857.23602483274,";
+const std::string kNulHeaderMessage =
+    "palvenor-calc: the header line holds a NUL byte (is the file UTF-16? save it as CSV in "
+    "UTF-8)\n";
+constexpr std::size_t kTenMegabytes = 10'000'000;
+
+#if defined(__SANITIZE_ADDRESS__)
+#define PALVENOR_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PALVENOR_UNDER_ASAN 1
+#endif
+#endif
+
+// Peak memory of the program on a one-row input, the base for the long-line bounds.
+long TinyRunResidentKb() {
+  static const long kb = [] {
+    const std::string path = WriteTempFile("tiny", "1300,760,1000,2\n");
+    const long result = RunCalc({path}, "/dev/null", Stdout::kDevNull).maxResidentKb;
+    unlink(path.c_str());
+    return result;
+  }();
+  return kb;
+}
+
+// One record may be held, and the output row built from it, but no more than a few copies:
+// a line of 10 MB may cost some tens of megabytes, never hundreds.
+void ExpectMemoryForOneLine(const RunResult& result, std::size_t lineBytes) {
+#ifdef PALVENOR_UNDER_ASAN
+  (void)result;
+  (void)lineBytes;
+#else
+  EXPECT_LT(result.maxResidentKb, TinyRunResidentKb() + static_cast<long>(8 * lineBytes / 1024));
+#endif
+}
+
+RunResult RunOnFile(const std::string& input) {
+  const std::string path = WriteTempFile("input", input);
+  RunResult result = RunCalc({path}, "/dev/null");
+  unlink(path.c_str());
+  EXPECT_FALSE(result.timedOut);
+  return result;
+}
+
+// A row holding a run of 10 MB of one character: prefix, the run, suffix. The program reads
+// the whole text (as the window does), so the run decides the result.
+struct LongRowCase {
+  std::string name;
+  std::string header;  // the input's first line; empty: none, so the long row comes first
+  std::string prefix;
+  char fill;
+  std::string suffix;
+  std::string results;  // what the output row has after the echoed fields
+  int expectedExit;
+};
+
+void PrintTo(const LongRowCase& c, std::ostream* os) { *os << c.name; }
+
+const LongRowCase kLongRowCases[] = {
+    // Leading zeros, blanks and a long fraction are all read: the thickness is 2.
+    {"LeadingZeros", "", "1300,760,1000,", '0', "2", kWorkedResults, 0},
+    {"LeadingBlanks", "", "1300,760,1000,", ' ', "2", kWorkedResults, 0},
+    {"LongFraction", "", "1300,760,1000,2.", '0', "1", kWorkedResults, 0},
+    // 2e10000000 overflows to infinity; 3e-10000001 underflows to zero, a number since the
+    // text starts with '0'; both are out of range.
+    {"DigitsOverflow", "", "1300,760,1000,2", '0', "",
+     ",,,thickness_mm: Please enter a number between 0.3 and 30.", 1},
+    {"DigitsUnderflow", "", "1300,760,1000,0.", '0', "3",
+     ",,,thickness_mm: Please enter a number between 0.3 and 30.", 1},
+    // What follows 10 MB of digits still counts.
+    {"LetterAfterDigits", "D,d,G,t\n", "1300,760,1000,", '0', "2x", ",,,t: Please enter a number.",
+     1},
+    {"TextField", "D,d,G,t\n", "1300,760,1000,", 'x', "", ",,,t: Please enter a number.", 1},
+    // Separators inside a quoted field: one field, echoed quoted again.
+    {"QuotedSeparators", "D,d,G,t\n", "1300,760,1000,\"", ',', "\"", ",,,t: Please enter a number.",
+     1},
+};
+
+std::string PrintLongRowName(const ::testing::TestParamInfo<LongRowCase>& info) {
+  return info.param.name;
+}
+
+class LongRow : public ::testing::TestWithParam<LongRowCase> {};
+
+TEST_P(LongRow, IsReadWhole) {
+  const LongRowCase& c = GetParam();
+  const std::string row = c.prefix + std::string(kTenMegabytes, c.fill) + c.suffix;
+  const RunResult result = RunOnFile(c.header + row + "\n");
+  const std::string header =
+      c.header.empty() ? kDefaultHeader : "D,d,G,t,length_m,weight_kg,error\n";
+  // Compared piecewise: a mismatch in 10 MB of text must stay readable.
+  ASSERT_EQ(result.out.size(), header.size() + row.size() + c.results.size() + 1);
+  EXPECT_EQ(result.out.substr(0, header.size()), header);
+  EXPECT_TRUE(result.out.compare(header.size(), row.size(), row) == 0);
+  EXPECT_EQ(result.out.substr(header.size() + row.size()), c.results + "\n");
+  EXPECT_EQ(result.exitCode, c.expectedExit);
+  EXPECT_EQ(result.err, "");
+  ExpectMemoryForOneLine(result, row.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(PalvenorCalcFault, LongRow, ::testing::ValuesIn(kLongRowCases),
+                         PrintLongRowName);
+
+// Ten million separators make ten million and one empty fields: counted, not stored.
+TEST(PalvenorCalcFault, LineOfSeparatorsIsRefusedWithItsCount) {
+  const std::string line(kTenMegabytes, ';');
+  const RunResult result = RunOnFile("D;d;G;t\n" + line + "\n1300;760;1000;2\n");
+  EXPECT_EQ(result.out,
+            "D;d;G;t;length_m;weight_kg;error\n"
+            ";;;;;;Expected 4 fields but found 10000001.\n"
+            "1300;760;1000;2;436.766625785525;6857.23602483274;\n");
+  EXPECT_EQ(result.exitCode, 1);
+  ExpectMemoryForOneLine(result, line.size());
+}
+
+// A first line that long is a header of the wrong width: nothing is computed.
+TEST(PalvenorCalcFault, HeaderOfSeparatorsIsRefused) {
+  const std::string line(kTenMegabytes, ',');
+  const RunResult result = RunOnFile(line + "\n1300,760,1000,2\n");
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.exitCode, 2);
+  EXPECT_NE(result.err.find("the header line must name 4 columns"), std::string::npos);
+  EXPECT_NE(result.err.find("not 10000001"), std::string::npos) << result.err;
+  ExpectMemoryForOneLine(result, line.size());
+}
+
+// A column name of 10 MB is echoed in the header and in each message about its column.
+TEST(PalvenorCalcFault, LongColumnNameInHeaderAndMessage) {
+  const std::string name(kTenMegabytes, 'T');
+  const RunResult result = RunOnFile("D,d,G," + name + "\n1300,760,1000,x\n");
+  EXPECT_EQ(result.exitCode, 1);
+  const std::string expected = "D,d,G," + name + ",length_m,weight_kg,error\n" +
+                               "1300,760,1000,x,,," + name + ": Please enter a number.\n";
+  ASSERT_EQ(result.out.size(), expected.size());
+  EXPECT_TRUE(result.out == expected);
+  ExpectMemoryForOneLine(result, 2 * name.size());
+}
+
+// Bytes are bytes: texts that are not UTF-8 (a Windows-1254 export, a cut sequence) are neither
+// refused nor changed, only not numbers. A NUL byte appears in no text file, and a spreadsheet
+// would show its field cut short there, so a row holding one is refused saying so; a header
+// holding one (as every UTF-16 file does) stops the run.
+struct EncodingCase {
+  std::string name;
+  std::string input;
+  std::string expectedOut;
+  int expectedExit;
+  std::string expectedErr = {};
+};
+
+void PrintTo(const EncodingCase& c, std::ostream* os) { *os << c.name; }
+
+std::string Utf16LittleEndian(const std::string& ascii) {
+  std::string text = "\xFF\xFE";
+  for (char c : ascii) {
+    text += c;
+    text += '\0';
+  }
+  return text;
+}
+
+const std::string kHeaderIn = "D,d,G,t\n";
+const std::string kHeaderOut = "D,d,G,t,length_m,weight_kg,error\n";
+using namespace std::string_literals;  // "\0"s keeps the NUL inside the string
+
+const EncodingCase kEncodingCases[] = {
+    {"InvalidUtf8InFields",
+     kHeaderIn + "1300,7\xFF"
+                 "60,1000,2\n1300,760,1000,2\xC3\n1300,760,1000,2\n",
+     kHeaderOut +
+         "1300,7\xFF"
+         "60,1000,2,,,d: Please enter a number.\n"
+         "1300,760,1000,2\xC3,,,t: Please enter a number.\n"
+         "1300,760,1000,2" +
+         kWorkedResults + "\n",
+     1},
+    {"Windows1254Header",
+     "D\xFD\xFE \xE7"
+     "ap;\xDD\xE7 \xE7"
+     "ap;Geni\xFElik;Kal\xFDnl\xFDk\n1300;76O;1000;2\n",
+     "D\xFD\xFE \xE7"
+     "ap;\xDD\xE7 \xE7"
+     "ap;Geni\xFElik;Kal\xFDnl\xFDk;length_m;weight_kg;error\n"
+     "1300;76O;1000;2;;;\xDD\xE7 \xE7"
+     "ap: Please enter a number.\n",
+     1},
+    {"CutUtf8SequenceInHeader", "D,d\xC3,G,t\n1300,x,1000,2\n",
+     "D,d\xC3,G,t,length_m,weight_kg,error\n1300,x,1000,2,,,d\xC3: Please enter a number.\n", 1},
+    {"NulInsideField",
+     kHeaderIn + "1300,76\0"s
+                 "0,1000,2\n",
+     kHeaderOut + "1300,76\0"s
+                  "0,1000,2,,,d: The field holds a NUL byte.\n",
+     1},
+    {"NulAloneInQuotedField", kHeaderIn + "1300,760,\"\0\",2\n"s,
+     kHeaderOut + "1300,760,\0,2,,,G: The field holds a NUL byte.\n"s, 1},
+    // Before the number checks: the NUL explains the row, "not a number" would not.
+    {"NulBeforeEarlierRefusal", kHeaderIn + "abc,760,1000,2\0\n"s,
+     kHeaderOut + "abc,760,1000,2\0,,,t: The field holds a NUL byte.\n"s, 1},
+    // After the field count, which says more about a broken row.
+    {"NulInRowOfThreeFields", kHeaderIn + "1300,\0,1000\n"s,
+     kHeaderOut + "1300,\0,1000,,,,Expected 4 fields but found 3.\n"s, 1},
+    {"NulInHeader", "D,d\0,G,t\n1300,760,1000,2\n"s, "", 2, kNulHeaderMessage},
+    // A first line with a NUL is not four numbers, so it is a header.
+    {"NulInFirstRowWithoutHeader",
+     "1300,76\0"s
+     "0,1000,2\n",
+     "", 2, kNulHeaderMessage},
+    {"Utf16File", Utf16LittleEndian("D;d;G;t\r\n1300;760;1000;2\r\n"), "", 2, kNulHeaderMessage},
+};
+
+std::string PrintEncodingName(const ::testing::TestParamInfo<EncodingCase>& info) {
+  return info.param.name;
+}
+
+class Encoding : public ::testing::TestWithParam<EncodingCase> {};
+
+TEST_P(Encoding, RefusedRowOrMessage) {
+  const EncodingCase& c = GetParam();
+  const RunResult result = RunOnFile(c.input);
+  EXPECT_EQ(result.out, c.expectedOut);
+  EXPECT_EQ(result.exitCode, c.expectedExit);
+  EXPECT_EQ(result.err, c.expectedErr);
+}
+
+INSTANTIATE_TEST_SUITE_P(PalvenorCalcFault, Encoding, ::testing::ValuesIn(kEncodingCases),
+                         PrintEncodingName);
+
+// Output that cannot be written, whatever produces it: status 2 and the reason. (A file
+// argument with one row is covered with the other end-to-end cases.)
+struct OutputSource {
+  std::string name;
+  std::vector<std::string> args;  // "{file}" stands for a file holding `input`
+  std::string input;              // on standard input unless args name {file}
+};
+
+struct OutputFault {
+  std::string name;
+  Stdout stdoutKind;
+  std::string reason;
+};
+
+std::string ManyRows() {
+  std::string rows;
+  for (int i = 0; i < 100000; ++i) {
+    rows += "1300,760,1000,2\n";
+  }
+  return rows;
+}
+
+const OutputSource kOutputSources[] = {
+    {"StandardInput", {}, "1300,760,1000,2\n"},
+    {"EmptyInput", {}, ""},
+    // The write fails while rows are still being read, not only at the end.
+    {"ManyRowsFromFile", {"{file}"}, ManyRows()},
+    {"FourArguments", {"1300", "760", "1000", "2"}, ""},
+    {"Help", {"--help"}, ""},
+    {"Version", {"--version"}, ""},
+};
+
+const OutputFault kOutputFaults[] = {
+    {"Closed", Stdout::kClosed, "Bad file descriptor"},
+    {"DevFull", Stdout::kDevFull, "No space left on device"},
+};
+
+class OutputFailure : public ::testing::TestWithParam<std::tuple<OutputSource, OutputFault>> {};
+
+TEST_P(OutputFailure, GivesStatusTwoAndSaysWhy) {
+  const auto& [source, fault] = GetParam();
+  const std::string inputPath = WriteTempFile("input", source.input);
+  std::vector<std::string> args = source.args;
+  for (std::string& arg : args) {
+    if (arg == "{file}") {
+      arg = inputPath;
+    }
+  }
+  const RunResult result = RunCalc(args, Streams{inputPath, fault.stdoutKind});
+  unlink(inputPath.c_str());
+  EXPECT_FALSE(result.timedOut);
+  EXPECT_EQ(result.exitCode, 2);
+  EXPECT_EQ(result.err, "palvenor-calc: cannot write to standard output: " + fault.reason + "\n");
+}
+
+std::string PrintOutputFailureName(
+    const ::testing::TestParamInfo<std::tuple<OutputSource, OutputFault>>& info) {
+  return std::get<0>(info.param).name + "To" + std::get<1>(info.param).name;
+}
+
+INSTANTIATE_TEST_SUITE_P(PalvenorCalcFault, OutputFailure,
+                         ::testing::Combine(::testing::ValuesIn(kOutputSources),
+                                            ::testing::ValuesIn(kOutputFaults)),
+                         PrintOutputFailureName);
+
+// Standard input fed by a writer that never stops (as `yes ... | palvenor-calc > /dev/full`):
+// after the first failed write the program must stop reading and end, not run forever.
+class EndlessInput : public ::testing::TestWithParam<OutputFault> {};
+
+TEST_P(EndlessInput, StopsAtTheFirstFailedWrite) {
+  std::signal(SIGPIPE, SIG_IGN);  // the writer learns of the reader's end by EPIPE
+  const std::string fifo = WriteTempFile("fifo", "");
+  unlink(fifo.c_str());
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::thread writer([&fifo] {
+    const int fd = open(fifo.c_str(), O_WRONLY);
+    const std::string rows = ManyRows();
+    while (fd >= 0 && write(fd, rows.data(), rows.size()) > 0) {
+    }
+    close(fd);
+  });
+  const RunResult result = RunCalc({}, Streams{fifo, GetParam().stdoutKind});
+  writer.join();
+  unlink(fifo.c_str());
+  EXPECT_FALSE(result.timedOut);
+  EXPECT_EQ(result.exitCode, 2);
+  EXPECT_EQ(result.err,
+            "palvenor-calc: cannot write to standard output: " + GetParam().reason + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(PalvenorCalcFault, EndlessInput,
+                         ::testing::Values(kOutputFaults[0], kOutputFaults[1],
+                                           OutputFault{"BrokenPipe", Stdout::kBrokenPipe,
+                                                       "Broken pipe"}),
+                         [](const auto& info) { return info.param.name; });
+
+// With standard error closed too, the message is lost but the status still tells.
+TEST(PalvenorCalcFault, StatusSurvivesClosedStandardError) {
+  const std::string input = WriteTempFile("input", "1300,760,1000,2\n");
+  const RunResult result = RunCalc({}, Streams{input, Stdout::kClosed, true});
+  unlink(input.c_str());
+  EXPECT_FALSE(result.timedOut);
+  EXPECT_EQ(result.exitCode, 2);
+}
+
+TEST(PalvenorCalcFault, ClosedStandardInputIsAReadError) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"-"}}) {
+    const RunResult result = RunCalc(args, Streams{"", Stdout::kFile});
+    EXPECT_FALSE(result.timedOut);
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "palvenor-calc: cannot read standard input: Bad file descriptor\n");
+  }
+}
+
+}  // namespace
+}  // namespace palvenor::cli::testing

@@ -1,0 +1,281 @@
+// The batch calculator on arbitrary input text. For each input, RunBatch must not crash, and:
+//   - a first record that is a header (one of its kept fields not a number) with a quote left
+//     open, another number of fields than four, or a NUL byte gives status 2, a diagnostic and
+//     no output; otherwise the status is 0 or 1 and the diagnostic empty;
+//   - the output parses as strict RFC 4180 with the input's separator, line end and byte-order
+//     mark, and has exactly one row for the header plus one per non-blank input record;
+//   - every row has 7 fields; the first four are the record's first four fields as given (empty
+//     when missing); a row has either both results and no error or an error and no results;
+//   - a record with another number of fields or an open quote is refused with its message,
+//     then one with a NUL byte; the status is 1 exactly when some row was refused;
+//   - the same text handed out in small pieces gives the same bytes and status.
+// The input side is read here independently, in one pass over the whole text, from the rules
+// the reader documents (csv_reader.h).
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/batch.h"
+#include "cli/byte_stream.h"
+#include "cli/csv_reader.h"
+#include "dialog/number_text.h"
+
+namespace {
+
+using palvenor::cli::CsvRecord;
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::size_t kColumns = 4;
+constexpr std::array<std::string_view, 7> kDefaultHeader = {
+    "outer_diameter_mm", "inner_diameter_mm", "width_mm", "thickness_mm",
+    "length_m",          "weight_kg",         "error"};
+
+void Require(bool condition) {
+  if (!condition) std::abort();
+}
+
+bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
+
+struct InputRecord {
+  std::vector<std::string> fields;
+  bool openQuote = false;
+};
+
+struct Input {
+  bool byteOrderMark = false;
+  char separator = ',';
+  bool crlf = false;
+  std::vector<InputRecord> records;
+};
+
+// The first line after blank lines: quotes toggle, a line end outside quotes ends it.
+std::string_view FirstLine(std::string_view text, bool& crlf) {
+  std::size_t begin = 0;
+  while (begin < text.size() && IsLineEnd(text[begin])) ++begin;
+  std::size_t end = begin;
+  for (bool quoted = false; end < text.size(); ++end) {
+    if (text[end] == '"') quoted = !quoted;
+    if (!quoted && IsLineEnd(text[end])) break;
+  }
+  crlf = text.substr(end, 2) == "\r\n";
+  return text.substr(begin, end - begin);
+}
+
+// ';', tab, ',' in that order: the first that occurs exactly three times outside quotes, else
+// the most frequent (the earlier one on a tie), else ','.
+char Separator(std::string_view line) {
+  const std::array<char, 3> candidates = {';', '\t', ','};
+  std::array<std::size_t, 3> counts{};
+  for (std::size_t i = 0; i < candidates.size(); ++i) {
+    bool quoted = false;
+    for (char c : line) {
+      if (c == '"') quoted = !quoted;
+      if (!quoted && c == candidates[i]) ++counts[i];
+    }
+    if (counts[i] == 3) return candidates[i];
+  }
+  const auto most = std::max_element(counts.begin(), counts.end());
+  return *most == 0 ? ',' : candidates[most - counts.begin()];
+}
+
+// One record from `pos`, which is not at a line end. A quoted field runs to its closing quote
+// ("" inside is one quote); whatever follows up to the separator or line end is kept.
+InputRecord ReadRecord(std::string_view text, char separator, std::size_t& pos) {
+  InputRecord record;
+  for (;;) {
+    std::string& field = record.fields.emplace_back();
+    if (pos < text.size() && text[pos] == '"') {
+      for (++pos;; ++pos) {
+        if (pos == text.size()) {
+          record.openQuote = true;
+          return record;
+        }
+        if (text[pos] == '"') {
+          if (pos + 1 < text.size() && text[pos + 1] == '"') {
+            ++pos;
+          } else {
+            ++pos;
+            break;
+          }
+        }
+        field.push_back(text[pos]);
+      }
+    }
+    while (pos < text.size() && text[pos] != separator && !IsLineEnd(text[pos])) {
+      field.push_back(text[pos++]);
+    }
+    if (pos == text.size()) return record;
+    const char end = text[pos++];
+    if (end == separator) continue;
+    if (end == '\r' && pos < text.size() && text[pos] == '\n') ++pos;
+    return record;
+  }
+}
+
+Input ReadInput(std::string_view text) {
+  Input input;
+  if (text.starts_with(kByteOrderMark)) {
+    input.byteOrderMark = true;
+    text.remove_prefix(kByteOrderMark.size());
+  }
+  input.separator = Separator(FirstLine(text, input.crlf));
+  for (std::size_t pos = 0;;) {
+    while (pos < text.size() && IsLineEnd(text[pos])) ++pos;  // blank lines
+    if (pos == text.size()) break;
+    input.records.push_back(ReadRecord(text, input.separator, pos));
+  }
+  return input;
+}
+
+using Row = std::vector<std::string>;
+
+// Strict RFC 4180: unquoted fields hold no quote, separator, CR or LF; a quoted field's closing
+// quote is followed by the separator or the line end; every row ends with `lineEnd`.
+std::vector<Row> ParseOutput(std::string_view text, char separator, std::string_view lineEnd) {
+  std::vector<Row> rows;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    Row& row = rows.emplace_back();
+    for (;;) {
+      std::string& field = row.emplace_back();
+      if (pos < text.size() && text[pos] == '"') {
+        for (++pos;; ++pos) {
+          Require(pos < text.size());
+          if (text[pos] == '"') {
+            if (text.substr(pos, 2) != "\"\"") break;
+            ++pos;
+          }
+          field.push_back(text[pos]);
+        }
+        ++pos;
+      } else {
+        while (pos < text.size() && text[pos] != separator && !IsLineEnd(text[pos])) {
+          Require(text[pos] != '"');
+          field.push_back(text[pos++]);
+        }
+      }
+      if (pos < text.size() && text[pos] == separator) {
+        ++pos;
+        continue;
+      }
+      Require(text.substr(pos, lineEnd.size()) == lineEnd);
+      pos += lineEnd.size();
+      break;
+    }
+  }
+  return rows;
+}
+
+bool IsNumber(std::string_view text) { return palvenor::ParseFieldNumber(text).has_value(); }
+
+bool IsHeader(const InputRecord& record) {
+  const std::size_t kept = std::min(record.fields.size(), CsvRecord::kKeptFieldCount);
+  return !std::all_of(record.fields.begin(), record.fields.begin() + kept, IsNumber);
+}
+
+bool HoldsNul(const InputRecord& record) {
+  return std::any_of(record.fields.begin(), record.fields.end(),
+                     [](const std::string& field) { return field.find('\0') != field.npos; });
+}
+
+bool IsRefusedHeader(const InputRecord& header) {
+  return header.openQuote || header.fields.size() != kColumns || HoldsNul(header);
+}
+
+std::string MalformedMessage(const InputRecord& record) {
+  if (record.openQuote) return "A quoted field has no closing quote.";
+  if (record.fields.size() != kColumns) {
+    return "Expected 4 fields but found " + std::to_string(record.fields.size()) + ".";
+  }
+  return {};
+}
+
+void CheckHeaderRow(const Row& row, const InputRecord* header) {
+  for (std::size_t i = 0; i < kDefaultHeader.size(); ++i) {
+    Require(row[i] == (header != nullptr && i < kColumns ? header->fields[i] : kDefaultHeader[i]));
+  }
+}
+
+// True when the row was computed.
+bool CheckDataRow(const Row& row, const InputRecord& record) {
+  for (std::size_t i = 0; i < kColumns; ++i) {
+    Require(row[i] == (i < record.fields.size() ? record.fields[i] : std::string()));
+  }
+  const bool computed = row[6].empty();
+  Require(row[4].empty() != computed && row[5].empty() != computed);
+  const std::string malformed = MalformedMessage(record);
+  if (!malformed.empty()) Require(row[6] == malformed);
+  if (malformed.empty() && HoldsNul(record)) {
+    Require(std::string_view(row[6]).ends_with(": The field holds a NUL byte."));
+  }
+  if (computed) {
+    Require(!HoldsNul(record) && std::all_of(row.begin(), row.begin() + kColumns, IsNumber));
+    Require(IsNumber(row[4]) && IsNumber(row[5]));
+  }
+  return computed;
+}
+
+void CheckOutput(const Input& input, int status, const std::string& output,
+                 const std::string& diagnostic) {
+  const bool hasHeader = !input.records.empty() && IsHeader(input.records.front());
+  if (hasHeader && IsRefusedHeader(input.records.front())) {
+    Require(status == palvenor::cli::kUsageOrIoError && output.empty() && !diagnostic.empty());
+    return;
+  }
+  Require(diagnostic.empty());
+  std::string_view text = output;
+  // Without a mark of its own, the output may still start with one that a header field holds.
+  if (input.byteOrderMark) {
+    Require(text.starts_with(kByteOrderMark));
+    text.remove_prefix(kByteOrderMark.size());
+  }
+  const std::vector<Row> rows = ParseOutput(text, input.separator, input.crlf ? "\r\n" : "\n");
+  const std::size_t firstData = hasHeader ? 1 : 0;
+  Require(rows.size() == 1 + input.records.size() - firstData);
+  for (const Row& row : rows) Require(row.size() == kDefaultHeader.size());
+  CheckHeaderRow(rows.front(), hasHeader ? &input.records.front() : nullptr);
+  bool allComputed = true;
+  for (std::size_t i = firstData; i < input.records.size(); ++i) {
+    allComputed = CheckDataRow(rows[1 + i - firstData], input.records[i]) && allComputed;
+  }
+  Require(status == (allComputed ? palvenor::cli::kAllComputed : palvenor::cli::kSomeRefused));
+}
+
+// Hands out the text a few bytes at a time, so that every token meets a buffer boundary.
+class TrickleSource : public palvenor::cli::ByteSource {
+ public:
+  TrickleSource(std::string_view text, std::size_t step) : text_(text), step_(step) {}
+  std::size_t Read(char* buffer, std::size_t size) override {
+    const std::size_t count = std::min({size, step_, text_.size()});
+    std::copy_n(text_.data(), count, buffer);
+    text_.remove_prefix(count);
+    return count;
+  }
+  std::string Error() const override { return {}; }
+
+ private:
+  std::string_view text_;
+  std::size_t step_;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  palvenor::cli::StringSource whole(text);
+  palvenor::cli::StringSink output;
+  std::string diagnostic;
+  const int status = palvenor::cli::RunBatch(whole, output, diagnostic);
+  CheckOutput(ReadInput(text), status, output.Text(), diagnostic);
+
+  TrickleSource trickle(text, 1 + size % 7);
+  palvenor::cli::StringSink trickled;
+  std::string trickledDiagnostic;
+  Require(palvenor::cli::RunBatch(trickle, trickled, trickledDiagnostic) == status);
+  Require(trickled.Text() == output.Text() && trickledDiagnostic == diagnostic);
+  return 0;
+}

@@ -8,8 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <csignal>
+#include <iterator>
 #include <ostream>
+#include <random>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -36,7 +39,13 @@ constexpr std::size_t kTenMegabytes = 10'000'000;
 #endif
 #endif
 
-// Peak memory of the program on a one-row input, the base for the long-line bounds.
+// One record may be held, and the output row built from it, but no more than a few copies:
+// a line of 10 MB may cost some tens of megabytes, never hundreds. (Not under AddressSanitizer,
+// which keeps freed memory in quarantine.)
+#ifdef PALVENOR_UNDER_ASAN
+void ExpectMemoryForOneLine(const RunResult&, std::size_t) {}
+#else
+// Peak memory of the program on a one-row input, the base for the bound.
 long TinyRunResidentKb() {
   static const long kb = [] {
     const std::string path = WriteTempFile("tiny", "1300,760,1000,2\n");
@@ -47,16 +56,10 @@ long TinyRunResidentKb() {
   return kb;
 }
 
-// One record may be held, and the output row built from it, but no more than a few copies:
-// a line of 10 MB may cost some tens of megabytes, never hundreds.
 void ExpectMemoryForOneLine(const RunResult& result, std::size_t lineBytes) {
-#ifdef PALVENOR_UNDER_ASAN
-  (void)result;
-  (void)lineBytes;
-#else
   EXPECT_LT(result.maxResidentKb, TinyRunResidentKb() + static_cast<long>(8 * lineBytes / 1024));
-#endif
 }
+#endif
 
 RunResult RunOnFile(const std::string& input) {
   const std::string path = WriteTempFile("input", input);
@@ -124,6 +127,31 @@ TEST_P(LongRow, IsReadWhole) {
 
 INSTANTIATE_TEST_SUITE_P(PalvenorCalcFault, LongRow, ::testing::ValuesIn(kLongRowCases),
                          PrintLongRowName);
+
+// Ten million digits that do not end in zeros: the thickness is their correctly rounded value,
+// found here by std::from_chars, and the row is the one-coil result for that double's
+// shortest text.
+TEST(PalvenorCalcFault, LongMantissaIsRoundedOnce) {
+  std::minstd_rand random(20260101);
+  std::string thickness = "1.";
+  while (thickness.size() < kTenMegabytes) {
+    thickness += static_cast<char>('0' + random() % 10);
+  }
+  double value = 0;
+  std::from_chars(thickness.data(), thickness.data() + thickness.size(), value);
+  char shortest[32];
+  const std::string shortText(shortest, std::to_chars(shortest, std::end(shortest), value).ptr);
+  const RunResult reference = RunCalc({"1300", "760", "1000", shortText}, Streams{});
+  ASSERT_EQ(reference.exitCode, 0) << reference.err;
+  const std::string referenceRow = reference.out.substr(reference.out.find('\n') + 1);
+  const std::string echoed = "1300,760,1000," + shortText;
+  ASSERT_TRUE(referenceRow.starts_with(echoed)) << referenceRow;
+  const std::string results = referenceRow.substr(echoed.size());
+
+  const RunResult result = RunOnFile("D,d,G,t\n1300,760,1000," + thickness + "\n");
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_TRUE(result.out.ends_with(thickness + results)) << reference.out;
+}
 
 // Ten million separators make ten million and one empty fields: counted, not stored.
 TEST(PalvenorCalcFault, LineOfSeparatorsIsRefusedWithItsCount) {
@@ -263,6 +291,9 @@ struct OutputFault {
   Stdout stdoutKind;
   std::string reason;
 };
+
+void PrintTo(const OutputSource& s, std::ostream* os) { *os << s.name; }
+void PrintTo(const OutputFault& f, std::ostream* os) { *os << f.name; }
 
 std::string ManyRows() {
   std::string rows;

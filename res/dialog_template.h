@@ -21,6 +21,7 @@ enum ControlStyle : unsigned {
   kStyleGroup = 1u << 5,
   kStyleLeft = 1u << 6,
   kStyleBitmap = 1u << 7,
+  kStyleIcon = 1u << 8,
 };
 
 struct DialogUnitRect {
@@ -47,6 +48,7 @@ enum FrameStyle : unsigned {
   kFrameMaximizeBox = 1u << 3,
   kFrameSizingBorder = 1u << 4,
   kFrameCentered = 1u << 5,
+  kFrameModal = 1u << 6,
 };
 
 struct DialogFontTemplate {

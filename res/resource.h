@@ -15,6 +15,9 @@ inline constexpr int IDOK = 1;
 inline constexpr int IDCANCEL = 2;
 inline constexpr int IDC_STATIC = -1;
 
+// The command that opens the About box; only a request from outside the program sends it.
+inline constexpr int ID_SHOW_ABOUT = 11;
+
 inline constexpr int IDC_LABEL_OUTER_DIAMETER = 3006;
 inline constexpr int IDC_LABEL_INNER_DIAMETER = 3007;
 inline constexpr int IDC_LABEL_WIDTH = 3008;

@@ -20,4 +20,9 @@ QString BitmapResourcePath(int bitmapId) {
   return {};
 }
 
+QString IconResourcePath(int iconId) {
+  if (iconId == IDI_MAINFRAME) return QStringLiteral(":/palvenor/palvenor_icon.svg");
+  return {};
+}
+
 }  // namespace palvenor

@@ -12,4 +12,7 @@ void InitResources();
 // Resource path of a bitmap id (IDB_...), empty for an unknown id.
 QString BitmapResourcePath(int bitmapId);
 
+// Resource path of an icon id (IDI_...), empty for an unknown id.
+QString IconResourcePath(int iconId);
+
 }  // namespace palvenor

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimerEvent>
 #include <new>
 
 #include "dialog/data_exchange.h"
@@ -62,12 +63,16 @@ QWidget* CreateStaticText(const ControlTemplate& control, QWidget* parent) {
   auto* label = new QLabel(FromUtf8(control.text), parent);
   label->setTextFormat(Qt::PlainText);
   label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  // A left-aligned static text wrapped its words at the control's edge.
+  label->setWordWrap(Has(control.style, kStyleLeft));
   return label;
 }
 
 QWidget* CreatePicture(const ControlTemplate& control, QWidget* parent) {
   InitResources();
-  return new SvgPicture(BitmapResourcePath(control.imageId), parent);
+  const QString path = Has(control.style, kStyleIcon) ? IconResourcePath(control.imageId)
+                                                      : BitmapResourcePath(control.imageId);
+  return new SvgPicture(path, parent);
 }
 
 }  // namespace
@@ -97,7 +102,8 @@ bool CDialog::Create() {
 }
 
 void CDialog::ApplyFrame() {
-  Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+  const Qt::WindowType type = Has(m_template.frameStyle, kFrameModal) ? Qt::Dialog : Qt::Window;
+  Qt::WindowFlags flags = type | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
   if (Has(m_template.frameStyle, kFrameMinimizeBox)) flags |= Qt::WindowMinimizeButtonHint;
   if (Has(m_template.frameStyle, kFrameMaximizeBox)) flags |= Qt::WindowMaximizeButtonHint;
@@ -166,6 +172,42 @@ void CDialog::CenterOnScreen() {
   if (screen == nullptr) return;
   const QRect available = screen->availableGeometry();
   move(available.center() - QPoint(width() / 2, height() / 2));
+}
+
+void CDialog::PlaceFromOwner(const QWidget* owner) {
+  const QPoint origin = owner != nullptr ? owner->mapToGlobal(QPoint(0, 0)) : QPoint(0, 0);
+  // On a window that has no frame yet, move() places the frame's top-left corner.
+  move(origin + MapDialogPoint(m_baseUnits, m_template.rect.x, m_template.rect.y));
+}
+
+int CDialog::DoModal() {
+  if (parentWidget() == nullptr) {
+    CWinApp* app = AfxGetApp();
+    if (app != nullptr && app->m_pMainWnd != nullptr) setParent(app->m_pMainWnd);
+  }
+  ApplyFrame();
+  CreateControls();
+  PlaceFromOwner(parentWidget());
+  if (OnInitDialog()) FocusFirstTabStop();
+  setWindowModality(Qt::ApplicationModal);
+  return exec();
+}
+
+void CDialog::SetTimer(unsigned nIDEvent, int elapseMs) {
+  for (auto it = m_timerEvents.begin(); it != m_timerEvents.end(); ++it) {
+    if (it->second != nIDEvent) continue;
+    killTimer(it->first);
+    m_timerEvents.erase(it);
+    break;
+  }
+  m_timerEvents.emplace(startTimer(elapseMs), nIDEvent);
+}
+
+// Qt picks its own timer ids; OnTimer sees the id its timer was set with. Timer events that
+// no SetTimer started reach it with Qt's id, as foreign timer messages did.
+void CDialog::timerEvent(QTimerEvent* event) {
+  const auto it = m_timerEvents.find(event->timerId());
+  OnTimer(it != m_timerEvents.end() ? it->second : static_cast<unsigned>(event->timerId()));
 }
 
 void CDialog::FocusFirstTabStop() {

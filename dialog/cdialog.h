@@ -33,6 +33,12 @@ class CDialog : public QDialog {
   void SetDlgItemText(int nID, const QString& text);
   // Destroys the window now (OnDestroy first); the object goes in PostNcDestroy.
   void DestroyWindow();
+  // Builds the window, runs OnInitDialog and the modal loop; returns EndDialog's result.
+  // Without a parent the application's main window owns the box; the template's position
+  // counts from the owner's client area.
+  int DoModal();
+  // A window timer: every elapseMs, OnTimer(nIDEvent). Setting an id again restarts it.
+  void SetTimer(unsigned nIDEvent, int elapseMs);
   // True while an exchange runs: notifications from the dialog's own fields are dropped then.
   bool IsExchanging() const { return m_exchangeDepth > 0; }
   const DialogBaseUnits& BaseUnits() const { return m_baseUnits; }
@@ -48,6 +54,7 @@ class CDialog : public QDialog {
   virtual void OnOK();
   virtual void OnCancel();
   virtual void OnDestroy() {}
+  virtual void OnTimer(unsigned /*nIDEvent*/) {}
   virtual void PostNcDestroy() {}
   void EndDialog(int nResult);
   // Calls handler when the user changes the edit field's text (never during an exchange).
@@ -55,6 +62,7 @@ class CDialog : public QDialog {
 
   void accept() override;
   void reject() override;
+  void timerEvent(QTimerEvent* event) override;
 
  private:
   void ApplyFrame();
@@ -62,12 +70,14 @@ class CDialog : public QDialog {
   QWidget* CreateControl(const ControlTemplate& control);
   void SetTabOrderFromTemplate();
   void CenterOnScreen();
+  void PlaceFromOwner(const QWidget* owner);
   void FocusFirstTabStop();
   void OnNcDestroy();
 
   const DialogTemplate& m_template;
   DialogBaseUnits m_baseUnits{};
   std::map<int, QWidget*> m_items;
+  std::map<int, unsigned> m_timerEvents;  // Qt's timer id -> the caller's nIDEvent
   int m_exchangeDepth = 0;
   bool m_windowDestroyed = false;
 };

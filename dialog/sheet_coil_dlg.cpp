@@ -1,10 +1,14 @@
 #include "dialog/sheet_coil_dlg.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 #include <array>
 #include <cmath>
 
 #include "calc/coil.h"
+#include "dialog/about_dlg.h"
+#include "dialog/banner.h"
 #include "dialog/data_exchange.h"
 #include "dialog/input_limits.h"
 #include "dialog/win_app.h"
@@ -22,6 +26,13 @@ static_assert(kExchangeTable[1].controlId == IDC_INNER_DIAMETER &&
                   kExchangeTable[3].controlId == IDC_THICKNESS &&
                   kExchangeTable[4].controlId == IDC_WEIGHT,
               "kExchangeValues follows the exchange table's order");
+
+// Positions are kept relative to the primary screen's available area, which the task bar and
+// panels leave free.
+QPoint PrimaryAvailableOrigin() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen != nullptr ? screen->availableGeometry().topLeft() : QPoint(0, 0);
+}
 
 bool IsClearedResult(double value) { return value == 0.0 || std::isnan(value); }
 
@@ -78,16 +89,40 @@ bool CSheetCoilDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   ConnectMessageMap();
 
-  // >>> Restore step: move the window to its remembered position (window position feature).
+  RestoreWindowPosition();
 
   SetCaptionTexts();
   UpdateData(true);
   Calculate();
   UpdateData(false);
 
-  // >>> Step 8: the caption banner and its 500 ms timer (banner feature).
+  setWindowTitle(BANNER_TEXT);
+  SetTimer(BANNER_TIMER_ID, BANNER_TIMER_MS);
 
   return true;
+}
+
+// Not yet shown, the window has no frame: move() places where the frame's top-left corner
+// will be, and the client size stands in for the frame's in the application's screen check.
+void CSheetCoilDlg::RestoreWindowPosition() {
+  CWinApp* app = AfxGetApp();
+  const QPoint remembered = app != nullptr ? app->RememberedWindowPosition(size()) : QPoint();
+  move(PrimaryAvailableOrigin() + remembered);
+}
+
+void CSheetCoilDlg::CaptureWindowPosition() {
+  if (CWinApp* app = AfxGetApp()) {
+    app->RememberWindowPosition(NormalFramePosition() - PrimaryAvailableOrigin());
+  }
+}
+
+// Where the frame's top-left corner is, or will be when the window is restored. A minimised
+// window keeps its restored geometry; a maximised or full-screen one keeps it aside as
+// normalGeometry(), the client area, from which the frame's margins are subtracted.
+QPoint CSheetCoilDlg::NormalFramePosition() const {
+  if (!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) return pos();
+  const QPoint frameMargin = geometry().topLeft() - frameGeometry().topLeft();
+  return normalGeometry().topLeft() - frameMargin;
 }
 
 void CSheetCoilDlg::SetCaptionTexts() {
@@ -133,14 +168,28 @@ void CSheetCoilDlg::OnInputChanged() {
   UpdateData(false);
 }
 
+void CSheetCoilDlg::OnTimer(unsigned /*nIDEvent*/) {
+  // The caption is the banner's only state: a step works on whatever it shows now.
+  setWindowTitle(RotateBanner(windowTitle()));
+}
+
+bool CSheetCoilDlg::OnCommand(unsigned nID) {
+  if (nID != ID_SHOW_ABOUT) return false;
+  OnShowAbout();
+  return true;
+}
+
+void CSheetCoilDlg::OnShowAbout() {
+  CAboutDlg dlgAbout(nullptr);
+  dlgAbout.DoModal();
+}
+
 void CSheetCoilDlg::OnCancel() { DestroyWindow(); }
 
 void CSheetCoilDlg::OnDestroy() {
   CDialog::OnDestroy();
-
-  // >>> Capture step: the window's normal position goes to the profile (window position
-  //     feature), before the quit request.
-
+  // Before the quit request, so the profile is written before the message loop can end.
+  CaptureWindowPosition();
   if (CWinApp* app = AfxGetApp()) app->PostQuitMessage(0);
 }
 

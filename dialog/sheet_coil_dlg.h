@@ -5,6 +5,10 @@
 
 namespace palvenor {
 
+// The caption banner's window timer: its id as OnTimer sees it, and its period.
+inline constexpr unsigned BANNER_TIMER_ID = 1;
+inline constexpr int BANNER_TIMER_MS = 500;
+
 class CSheetCoilDlg : public CDialog {
   Q_OBJECT
 
@@ -24,6 +28,11 @@ class CSheetCoilDlg : public CDialog {
   double m_thickness = 2;         // t, mm
 
   void OnInputChanged();
+  // A command sent to the window, as a menu or an outside program would: ID_SHOW_ABOUT opens
+  // the About box; other ids do nothing. Returns whether the id has a handler.
+  bool OnCommand(unsigned nID);
+  // Opens the About box and returns when it is closed.
+  void OnShowAbout();
 
  protected:
   void DoDataExchange(CDataExchange* pDX) override;
@@ -32,6 +41,8 @@ class CSheetCoilDlg : public CDialog {
   void OnOK() override;
   void OnCancel() override;
   void OnDestroy() override;
+  // Each tick, whatever its id, moves the caption one character to the left.
+  void OnTimer(unsigned nIDEvent) override;
 
  private:
   void ConnectMessageMap();
@@ -40,6 +51,9 @@ class CSheetCoilDlg : public CDialog {
   void ClearResults();
   bool ResultsTakeInputs() const;
   void ExchangeRow(CDataExchange* pDX, std::size_t row);
+  void RestoreWindowPosition();
+  void CaptureWindowPosition();
+  QPoint NormalFramePosition() const;
 };
 
 }  // namespace palvenor

@@ -2,7 +2,9 @@
 // the end of its message loop. The program's own application class derives from it.
 #pragma once
 
+#include <QPoint>
 #include <QPointer>
+#include <QSize>
 #include <QString>
 #include <QWidget>
 
@@ -27,6 +29,14 @@ class CWinApp {
   // A message box with the application name as title, warning icon and OK, modal over the
   // main window. Returns when the user closes it.
   virtual int DoMessageBox(const QString& text);
+
+  // The main window's remembered position: the top-left corner of its normal outer rectangle,
+  // relative to the primary screen's available area. The window reaches the profile only
+  // through these two, as it once reached GetProfileInt through the application object, so
+  // the window code needs none of the application's profile code. The base remembers nothing:
+  // (0, 0), and saving does nothing. frameSize lets an override keep the window on a screen.
+  virtual QPoint RememberedWindowPosition(QSize /*frameSize*/) { return {}; }
+  virtual void RememberWindowPosition(QPoint /*position*/) {}
 
   // Requests the end of the message loop. Repeated requests end it once.
   virtual void PostQuitMessage(int exitCode);

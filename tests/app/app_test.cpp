@@ -9,6 +9,7 @@
 
 #include "app/display_check.h"
 #include "app/sheet_coil_app.h"
+#include "dialog/banner.h"
 #include "dialog/sheet_coil_dlg.h"
 
 namespace palvenor {
@@ -97,7 +98,9 @@ TEST(AppRunTest, StartsWithTheCalculatorAsMainWindow) {
       },
       &window);
   EXPECT_EQ(code, 0);
-  EXPECT_EQ(title, "PALVENOR Application");
+  // The caption banner, moved by however many ticks fell due meanwhile.
+  EXPECT_TRUE((BANNER_TEXT + BANNER_TEXT).contains(title));
+  EXPECT_EQ(title.size(), BANNER_TEXT.size());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <array>
 
+#include "dialog/banner.h"
 #include "dialog/data_exchange.h"
 #include "res/sheet_coil_template.h"
 #include "tests/dialog/window_fixture.h"
@@ -22,7 +23,9 @@ TEST_F(WindowTest, StartsWithDefaultsAndTheirResults) {
   EXPECT_EQ(Text(IDC_WEIGHT), "6857.23602483274");
   EXPECT_EQ(Text(IDC_LENGTH), "436.766625785525");
   EXPECT_TRUE(app.messages.isEmpty());
-  EXPECT_EQ(dlg->windowTitle(), "PALVENOR Application");
+  // The banner has replaced the template's caption; a tick may have moved it already.
+  EXPECT_TRUE((BANNER_TEXT + BANNER_TEXT).contains(dlg->windowTitle()));
+  EXPECT_EQ(dlg->windowTitle().size(), BANNER_TEXT.size());
 }
 
 TEST_F(WindowTest, LongResultShowsItsBeginning) {

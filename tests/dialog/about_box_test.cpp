@@ -1,0 +1,235 @@
+// The About box: template 100 laid out in its own font's dialog units, placed from the
+// calculator's client area, modal over it; every way of closing it closes the box alone; only
+// command 11 opens it, and the banner keeps moving behind it.
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QImage>
+#include <QLabel>
+#include <QTimer>
+#include <functional>
+#include <set>
+
+#include "dialog/about_dlg.h"
+#include "dialog/dialog_units.h"
+#include "dialog/svg_picture.h"
+#include "palvenor_config.h"
+#include "tests/dialog/window_fixture.h"
+
+namespace palvenor::testing {
+namespace {
+
+// Watches for About boxes while it lives. Each box that opens is handed to `inside` from the
+// box's own modal loop; a box still open afterwards is closed unless `inside` means to close it
+// later itself, so a test cannot hang on a box left open.
+class AboutBoxWatch {
+ public:
+  enum class Afterwards { CloseTheBox, LeaveItOpen };
+
+  explicit AboutBoxWatch(std::function<void(CAboutDlg*)> inside = {},
+                         Afterwards afterwards = Afterwards::CloseTheBox)
+      : m_inside(std::move(inside)), m_afterwards(afterwards) {
+    QObject::connect(&m_timer, &QTimer::timeout, [this] { Poll(); });
+    m_timer.start(10);
+  }
+  int Opened() const { return m_opened; }
+
+ private:
+  void Poll() {
+    auto* box = qobject_cast<CAboutDlg*>(QApplication::activeModalWidget());
+    if (box == nullptr || !box->isVisible() || box == m_seen) return;
+    m_seen = box;
+    ++m_opened;
+    if (m_inside) m_inside(box);
+    if (!m_seen.isNull() && box->isVisible() && m_afterwards == Afterwards::CloseTheBox) {
+      box->done(QDialog::Rejected);
+    }
+  }
+
+  std::function<void(CAboutDlg*)> m_inside;
+  Afterwards m_afterwards;
+  QPointer<CAboutDlg> m_seen;
+  int m_opened = 0;
+  QTimer m_timer;
+};
+
+QLabel* LabelWithText(QWidget* box, const QString& text) {
+  for (QLabel* label : box->findChildren<QLabel*>()) {
+    if (label->text() == text) return label;
+  }
+  return nullptr;
+}
+
+TEST_F(WindowTest, AboutBoxFollowsItsTemplate) {
+  AboutBoxWatch watch([this](CAboutDlg* box) {
+    const DialogBaseUnits units = box->BaseUnits();
+    EXPECT_EQ(box->windowTitle(), "About PALVENOR ");
+    const QFontInfo font(box->font());
+    EXPECT_EQ(font.family(), "DejaVu Sans");
+    EXPECT_EQ(font.pointSize(), 8);
+    EXPECT_FALSE(font.bold());
+    EXPECT_EQ(box->size(), MapDialogRect(units, {0, 0, 226, 55}).size());
+    // Not centred: 40 and 50 units from the calculator's client area, in the box's own units.
+    EXPECT_EQ(box->pos(), dlg->mapToGlobal(QPoint(0, 0)) + MapDialogPoint(units, 40, 50));
+
+    const auto pictures = box->findChildren<SvgPicture*>();
+    ASSERT_EQ(pictures.size(), 1);
+    EXPECT_TRUE(pictures.front()->IsLoaded());
+    EXPECT_EQ(pictures.front()->geometry(), QRect(MapDialogPoint(units, 11, 17), QSize(32, 32)));
+
+    QLabel* version = LabelWithText(box, "PALVENOR Version 1.0");
+    ASSERT_NE(version, nullptr);
+    EXPECT_EQ(version->pos(), MapDialogPoint(units, 40, 10));
+    QLabel* notice = LabelWithText(box, QString::fromUtf8(PALVENOR_ABOUT_NOTICE));
+    ASSERT_NE(notice, nullptr);
+    EXPECT_GT(notice->y(), version->geometry().bottom());
+    for (QLabel* label : {version, notice}) {
+      const QRect needed =
+          QFontMetrics(label->font())
+              .boundingRect(label->contentsRect(), Qt::TextWordWrap, label->text());
+      EXPECT_TRUE(label->contentsRect().contains(needed)) << label->text().toStdString();
+    }
+
+    auto* ok = qobject_cast<QPushButton*>(box->GetDlgItem(IDOK));
+    ASSERT_NE(ok, nullptr);
+    EXPECT_EQ(ok->text(), "OK");
+    EXPECT_TRUE(ok->isDefault());
+    EXPECT_EQ(ok->geometry(), MapDialogRect(units, {180, 6, 40, 14}));
+    EXPECT_EQ(box->focusWidget(), ok);
+    EXPECT_LE(ok->sizeHint().height(), ok->height() + 4);
+    for (QWidget* child : box->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+      EXPECT_TRUE(box->rect().contains(child->geometry())) << child->metaObject()->className();
+    }
+
+    // Modal over the calculator, with no minimise or maximise box.
+    EXPECT_EQ(box->parentWidget(), dlg.data());
+    EXPECT_EQ(box->windowModality(), Qt::ApplicationModal);
+    const Qt::WindowFlags flags = box->windowFlags();
+    EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Dialog);
+    EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+  });
+  dlg->OnShowAbout();
+  EXPECT_EQ(watch.Opened(), 1);
+}
+
+TEST_F(WindowTest, AboutBoxShowsTheProgramIcon) {
+  std::set<QRgb> colours;
+  AboutBoxWatch watch([&colours](CAboutDlg* box) {
+    SvgPicture* icon = box->findChildren<SvgPicture*>().front();
+    QImage image(32, 32, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    icon->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    for (int y = 0; y < 32; ++y) {
+      for (int x = 0; x < 32; ++x) colours.insert(image.pixel(x, y) & 0xFFFFFF);
+    }
+  });
+  dlg->OnShowAbout();
+  // The grey roll, its black outlines and the blue dimension lines.
+  for (QRgb expected : {0xC0C0C0u, 0x000000u, 0x0000FFu}) {
+    EXPECT_TRUE(colours.count(expected)) << std::hex << expected;
+  }
+}
+
+struct CloseWay {
+  const char* name;
+  std::function<void(CAboutDlg*)> close;
+  int result;
+};
+
+TEST_F(WindowTest, EveryWayOfClosingTheAboutBoxLeavesTheCalculator) {
+  const CloseWay ways[] = {
+      {"OK clicked",
+       [](CAboutDlg* box) { QTest::mouseClick(box->GetDlgItem(IDOK), Qt::LeftButton); },
+       QDialog::Accepted},
+      {"Enter", [](CAboutDlg* box) { QTest::keyClick(box->focusWidget(), Qt::Key_Return); },
+       QDialog::Accepted},
+      {"Escape", [](CAboutDlg* box) { QTest::keyClick(box->focusWidget(), Qt::Key_Escape); },
+       QDialog::Rejected},
+      {"close box", [](CAboutDlg* box) { box->close(); }, QDialog::Rejected},
+  };
+  for (const CloseWay& way : ways) {
+    QPointer<CAboutDlg> seen;
+    bool closedByTheWay = false;
+    AboutBoxWatch watch([&](CAboutDlg* box) {
+      seen = box;
+      way.close(box);
+      closedByTheWay = !box->isVisible();
+    });
+    CAboutDlg box(nullptr);
+    EXPECT_EQ(box.DoModal(), way.result) << way.name;
+    EXPECT_TRUE(closedByTheWay) << way.name;
+    EXPECT_EQ(seen.data(), &box) << way.name;
+    EXPECT_FALSE(dlg.isNull()) << way.name;
+    EXPECT_TRUE(dlg->isVisible()) << way.name;
+    EXPECT_EQ(app.m_pMainWnd, dlg.data()) << way.name;
+    EXPECT_FALSE(app.IsQuitRequested()) << way.name;
+  }
+}
+
+TEST_F(WindowTest, CommandElevenOpensAFreshBoxEachTime) {
+  QList<QPointer<CAboutDlg>> boxes;
+  AboutBoxWatch watch([&boxes](CAboutDlg* box) {
+    boxes.append(box);
+    QTest::keyClick(box->focusWidget(), Qt::Key_Escape);
+  });
+  EXPECT_TRUE(dlg->OnCommand(ID_SHOW_ABOUT));
+  ASSERT_EQ(boxes.size(), 1);
+  EXPECT_TRUE(boxes[0].isNull()) << "the box lives only as long as its modal loop";
+  EXPECT_TRUE(dlg->OnCommand(ID_SHOW_ABOUT));
+  ASSERT_EQ(boxes.size(), 2);
+  EXPECT_TRUE(boxes[1].isNull());
+  EXPECT_EQ(Text(IDC_WEIGHT), "6857.23602483274");
+  EXPECT_TRUE(app.messages.isEmpty());
+}
+
+TEST_F(WindowTest, OtherCommandsDoNothing) {
+  AboutBoxWatch watch;
+  for (unsigned id : {0u, 1u, 2u, 10u, 12u, 111u, 4294967295u}) {
+    EXPECT_FALSE(dlg->OnCommand(id)) << id;
+  }
+  EXPECT_EQ(watch.Opened(), 0);
+  EXPECT_TRUE(dlg->isVisible());
+  EXPECT_EQ(Text(IDC_WEIGHT), "6857.23602483274");
+}
+
+TEST_F(WindowTest, NothingInTheWindowOpensTheAboutBox) {
+  AboutBoxWatch watch;
+  EXPECT_EQ(dlg->GetDlgItem(ID_SHOW_ABOUT), nullptr);
+  EXPECT_TRUE(dlg->actions().isEmpty());
+  EXPECT_EQ(dlg->contextMenuPolicy(), Qt::DefaultContextMenu);
+  const Qt::Key keys[] = {Qt::Key_F1, Qt::Key_Menu, Qt::Key_A, Qt::Key_Space};
+  for (Qt::Key key : keys) {
+    Press(key);
+    Press(key, Qt::AltModifier);
+    Press(key, Qt::ControlModifier);
+  }
+  QTest::mouseClick(dlg, Qt::LeftButton);
+  QTest::qWait(50);
+  EXPECT_EQ(watch.Opened(), 0);
+}
+
+// The box's modal loop itself must deliver the calculator's timer ticks: the box stays open
+// for 1.3 s on a timer of its own.
+TEST_F(WindowTest, BannerKeepsMovingWhileTheAboutBoxIsOpen) {
+  QString titleAtOpen;
+  QString titleAtClose;
+  AboutBoxWatch watch(
+      [&](CAboutDlg* box) {
+        titleAtOpen = dlg->windowTitle();
+        QTimer::singleShot(1300, box, [&, box] {
+          titleAtClose = dlg->windowTitle();
+          QTest::keyClick(box->focusWidget(), Qt::Key_Escape);
+        });
+      },
+      AboutBoxWatch::Afterwards::LeaveItOpen);
+  dlg->OnShowAbout();
+  ASSERT_FALSE(titleAtClose.isNull());
+  EXPECT_NE(titleAtClose, titleAtOpen);
+  const QString twice = titleAtOpen + titleAtOpen;
+  EXPECT_TRUE(twice.contains(titleAtClose)) << "the title is still a rotation of the banner";
+  EXPECT_TRUE(dlg->isVisible());
+}
+
+}  // namespace
+}  // namespace palvenor::testing

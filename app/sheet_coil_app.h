@@ -9,8 +9,14 @@ namespace palvenor {
 class CSheetCoilApp : public CWinApp {
  public:
   CSheetCoilApp() = default;
-  // Creates the calculator window and makes it the main window.
+  // Creates the calculator window and makes it the main window; once the event loop runs,
+  // opens the outside command channel.
   bool InitInstance() override;
+
+  // The profile's [Settings] xpos/ypos through LoadWindowPosition, kept on a screen.
+  QPoint RememberedWindowPosition(QSize frameSize) override;
+  // Through SaveWindowPosition; a profile that cannot be written is skipped.
+  void RememberWindowPosition(QPoint position) override;
 };
 
 extern CSheetCoilApp theApp;

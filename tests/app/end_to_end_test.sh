@@ -5,6 +5,10 @@ set -euo pipefail
 palvenor=$1
 wm_close=$2
 unset QT_QPA_PLATFORM  # the real X11 platform, whatever the test runner chose
+# Every close writes the profile: into a folder of the test's own, not the user's.
+config=$(mktemp -d)
+trap 'rm -rf "$config"' EXIT
+export XDG_CONFIG_HOME=$config
 failures=0
 
 fail() {

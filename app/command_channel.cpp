@@ -1,0 +1,56 @@
+#include "app/command_channel.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QFileInfo>
+#include <QTimer>
+
+#include "dialog/sheet_coil_dlg.h"
+#include "dialog/win_app.h"
+
+namespace palvenor {
+namespace {
+
+void DeliverToMainWindow(unsigned id) {
+  CWinApp* app = AfxGetApp();
+  if (app == nullptr) return;
+  // The window may be gone by the time the queued command runs.
+  if (auto* dlg = qobject_cast<CSheetCoilDlg*>(app->m_pMainWnd.data())) dlg->OnCommand(id);
+}
+
+// Asked for a session bus that nobody named, libdbus would start one through dbus-launch: a
+// daemon that outlives the program, for a channel no one can be waiting on. So only a bus
+// that runs already is used: the one the environment names, or the user's bus socket.
+bool SessionBusExists() {
+  if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) return true;
+  const QString runtimeDir = qEnvironmentVariable("XDG_RUNTIME_DIR");
+  return !runtimeDir.isEmpty() && QFileInfo::exists(runtimeDir + QStringLiteral("/bus"));
+}
+
+}  // namespace
+
+QString CommandServiceName(qint64 pid) {
+  return QStringLiteral("org.palvenor.Palvenor.pid%1").arg(pid);
+}
+
+void CCommandChannel::Command(uint id) {
+  QTimer::singleShot(0, this, [id] { DeliverToMainWindow(id); });
+}
+
+bool StartCommandChannel(QObject* owner) {
+  if (!SessionBusExists()) return false;
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  if (!bus.isConnected()) return false;
+  auto* channel = new CCommandChannel(owner);
+  // Only the Q_SCRIPTABLE slot is exported: Command is the interface's one method.
+  if (!bus.registerObject(QString::fromLatin1(kCommandObjectPath), channel,
+                          QDBusConnection::ExportScriptableSlots) ||
+      !bus.registerService(CommandServiceName(QCoreApplication::applicationPid()))) {
+    bus.unregisterObject(QString::fromLatin1(kCommandObjectPath));
+    delete channel;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace palvenor

@@ -1,0 +1,33 @@
+// Commands from outside the program, over the D-Bus session bus: each running calculator owns
+// the name org.palvenor.Palvenor.pid<PID> and serves object /Calculator with interface
+// org.palvenor.Calculator, whose one method Command(u id) hands the id to the main window.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+namespace palvenor {
+
+inline constexpr char kCommandObjectPath[] = "/Calculator";
+
+// org.palvenor.Palvenor.pid<pid>
+QString CommandServiceName(qint64 pid);
+
+class CCommandChannel : public QObject {
+  Q_OBJECT
+  Q_CLASSINFO("D-Bus Interface", "org.palvenor.Calculator")
+
+ public:
+  using QObject::QObject;
+
+ public slots:
+  // Returns at once and hands the id to the main window from the event loop later, so a
+  // modal loop that the command opens never runs inside the bus call.
+  Q_SCRIPTABLE void Command(uint id);
+};
+
+// Registers the channel on the session bus, owned by `owner`. Returns false, silently, when
+// there is no session bus or the name or object cannot be had; the program runs on without.
+bool StartCommandChannel(QObject* owner);
+
+}  // namespace palvenor

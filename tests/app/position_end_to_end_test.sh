@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# The real palvenor on the X server that xvfb-run started: moved with xdotool and closed, it
+# reopens where it was; the profile holds the two keys; a position far off every screen opens
+# at the top-left corner. Without a window manager nothing frames the window, so its frame is
+# its client window and xdotool's geometry is the frame's.
+# Usage: position_end_to_end_test.sh PALVENOR
+set -euo pipefail
+palvenor=$1
+unset QT_QPA_PLATFORM DBUS_SESSION_BUS_ADDRESS
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export XDG_CONFIG_HOME="$work/config"
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+profile="$XDG_CONFIG_HOME/palvenor.INI"
+failures=0
+pid=""
+window=""
+
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+start() {
+  "$palvenor" 2>"$work/stderr" &
+  pid=$!
+  window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$pid" | head -n 1) || true
+  [ -n "$window" ] || fail "no window appeared"
+}
+
+position() {
+  xdotool getwindowgeometry "$window" | sed -n 's/^ *Position: \([-0-9]*\),\([-0-9]*\).*/\1 \2/p'
+}
+
+close_with_escape() {
+  xdotool windowfocus --sync "$window"
+  xdotool key --clearmodifiers Escape
+  local code=0
+  timeout 10 tail --pid="$pid" -f /dev/null || fail "still running after Escape"
+  wait "$pid" || code=$?
+  [ "$code" -eq 0 ] || fail "exit code $code"
+  [ ! -s "$work/stderr" ] || fail "said something: $(cat "$work/stderr")"
+}
+
+# Moves the window and waits until the program has seen the move.
+move_to() {
+  xdotool windowmove --sync "$window" "$1" "$2"
+  sleep 0.3
+}
+
+expect_position() {
+  local got
+  got=$(position)
+  [ "$got" = "$1 $2" ] || fail "$3: window at '$got', expected '$1 $2'"
+}
+
+expect_profile() {
+  local expected
+  expected=$(printf '[Settings]\nxpos=%s\nypos=%s\n_' "$1" "$2")
+  local got
+  got=$(cat "$profile" 2>/dev/null; printf _)
+  [ "$got" = "$expected" ] || fail "profile: '$got', expected '$expected'"
+}
+
+# First run: no profile, the top-left corner of the screen (nothing reserves a panel here).
+start
+expect_position 0 0 "first run"
+move_to 123 77
+[ ! -e "$profile" ] || fail "moving wrote the profile before the close"
+close_with_escape
+expect_profile 123 77
+echo "ok: moved and closed"
+
+start
+expect_position 123 77 "second run"
+move_to -40 250
+close_with_escape
+expect_profile -40 250
+echo "ok: reopened where it was closed"
+
+# This run also names a session bus that is not there: the program runs on and says nothing.
+DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-bus" start
+expect_position -40 250 "partly off the left edge"
+close_with_escape
+echo "ok: a position partly off-screen is kept; no session bus, no word"
+
+printf '; mine\n[Settings]\nxpos=30000\nypos=-30000\n' >"$profile"
+start
+expect_position 0 0 "far off-screen"
+close_with_escape
+[ "$(cat "$profile")" = "$(printf '; mine\n[Settings]\nxpos=0\nypos=0')" ] ||
+  fail "profile after the rescue: $(cat "$profile")"
+echo "ok: a position off every screen opens at the top-left corner"
+
+exit $((failures > 0))

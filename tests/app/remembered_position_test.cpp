@@ -1,0 +1,161 @@
+// The calculator window reopens where it was closed: the restore step reads the profile while
+// the window initialises, the capture step writes it while the window is destroyed. Each test
+// has a fresh configuration folder, named through XDG_CONFIG_HOME as a user's session does.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QPointer>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <ostream>
+
+#include "app/sheet_coil_app.h"
+#include "app/window_position.h"
+#include "dialog/sheet_coil_dlg.h"
+
+namespace palvenor {
+namespace {
+
+class RememberedPositionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(m_dir.isValid());
+    m_savedConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.path()));
+    theApp.AfxWinInit();
+    s_windowLeft = 0;
+    s_windowTop = 0;
+  }
+
+  void TearDown() override {
+    delete m_window.data();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    qputenv("XDG_CONFIG_HOME", m_savedConfig);
+  }
+
+  QString ProfilePath() const { return m_dir.filePath(theApp.ProfileName()); }
+
+  void WriteProfile(const QByteArray& bytes) const {
+    QFile file(ProfilePath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+  }
+
+  QByteArray ReadProfile() const {
+    QFile file(ProfilePath());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+  }
+
+  // Starts the window as the program does and waits until it is on screen.
+  CSheetCoilDlg* Open() {
+    EXPECT_TRUE(theApp.InitInstance());
+    m_window = qobject_cast<CSheetCoilDlg*>(theApp.m_pMainWnd.data());
+    EXPECT_TRUE(m_window != nullptr && QTest::qWaitForWindowExposed(m_window));
+    return m_window;
+  }
+
+  // The user's way out; the window object is gone afterwards.
+  void CloseWithEscape() {
+    QTest::keyClick(m_window, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(m_window.isNull());
+  }
+
+  // Positions are relative to the primary screen's available area.
+  static QPoint Origin() { return QGuiApplication::primaryScreen()->availableGeometry().topLeft(); }
+
+  QTemporaryDir m_dir;
+  QByteArray m_savedConfig;
+  QPointer<CSheetCoilDlg> m_window;
+};
+
+TEST_F(RememberedPositionTest, FirstRunOpensAtTheTopLeftCornerNotCentred) {
+  CSheetCoilDlg* window = Open();
+  EXPECT_EQ(window->pos(), Origin());
+  const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+  EXPECT_NE(window->frameGeometry().center(), available.center());
+  EXPECT_EQ(ReadProfile(), "<missing>") << "nothing is written while the window is open";
+}
+
+struct RestoreCase {
+  const char* name;
+  QByteArray profile;
+  QPoint expected;  // relative to the available area's corner
+};
+
+void PrintTo(const RestoreCase& c, std::ostream* os) { *os << c.name; }
+
+class RestoreTest : public RememberedPositionTest,
+                    public ::testing::WithParamInterface<RestoreCase> {};
+
+TEST_P(RestoreTest, OpensWhereTheProfileSays) {
+  WriteProfile(GetParam().profile);
+  EXPECT_EQ(Open()->pos(), Origin() + GetParam().expected);
+}
+
+// The offscreen screen is 800 x 600; the window is a few hundred pixels each way.
+INSTANTIATE_TEST_SUITE_P(
+    Profiles, RestoreTest,
+    ::testing::Values(
+        RestoreCase{"Remembered", "[Settings]\nxpos=120\nypos=80\n", {120, 80}},
+        RestoreCase{"PartlyOffTheLeftEdgeKept", "[Settings]\nxpos=-35\nypos=10\n", {-35, 10}},
+        RestoreCase{"PartlyBelowTheBottomKept", "[Settings]\nxpos=100\nypos=590\n", {100, 590}},
+        RestoreCase{"FarOffToTheLeftComesBack", "[Settings]\nxpos=-30000\nypos=-30000\n", {0, 0}},
+        RestoreCase{"FarOffToTheRightComesBack", "[Settings]\nxpos=30000\nypos=200\n", {0, 0}},
+        RestoreCase{"OnlyYposPresent", "[Settings]\r\nypos=44\r\n", {0, 44}},
+        RestoreCase{"NamesInAnyCase", "[SETTINGS]\nXPos=15\nyPOS=25\n", {15, 25}},
+        RestoreCase{"OtherSectionOnly", "[Other]\nxpos=300\nypos=300\n", {0, 0}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RememberedPositionTest, ClosingWritesTheTwoKeys) {
+  Open()->move(Origin() + QPoint(123, 45));
+  CloseWithEscape();
+  EXPECT_EQ(ReadProfile(), "[Settings]\nxpos=123\nypos=45\n");
+}
+
+TEST_F(RememberedPositionTest, ClosingUnmovedStillWritesBothKeys) {
+  Open();
+  CloseWithEscape();
+  EXPECT_EQ(ReadProfile(), "[Settings]\nxpos=0\nypos=0\n");
+}
+
+TEST_F(RememberedPositionTest, ReopensWhereItWasClosed) {
+  Open()->move(Origin() + QPoint(77, -12));
+  CloseWithEscape();
+  EXPECT_EQ(Open()->pos(), Origin() + QPoint(77, -12));
+}
+
+TEST_F(RememberedPositionTest, ClosingKeepsTheUsersOwnLines) {
+  WriteProfile("; placed by hand\r\n[Other]\r\nk=v\r\n\r\n[Settings]\r\nxpos=1\r\nypos=2\r\n");
+  Open()->move(Origin() + QPoint(50, 60));
+  CloseWithEscape();
+  EXPECT_EQ(ReadProfile(),
+            "; placed by hand\r\n[Other]\r\nk=v\r\n\r\n[Settings]\r\nxpos=50\r\nypos=60\r\n");
+}
+
+// Minimised or maximised, the window saves its normal rectangle: where it reappears when
+// restored.
+TEST_F(RememberedPositionTest, ClosingWhileMinimisedSavesWhereItWouldReappear) {
+  CSheetCoilDlg* window = Open();
+  window->move(Origin() + QPoint(200, 150));
+  window->showMinimized();
+  ASSERT_TRUE(QTest::qWaitFor([window] { return window->isMinimized(); }));
+  window->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(ReadProfile(), "[Settings]\nxpos=200\nypos=150\n");
+}
+
+TEST_F(RememberedPositionTest, ClosingWhileMaximisedSavesTheNormalPosition) {
+  CSheetCoilDlg* window = Open();
+  window->move(Origin() + QPoint(210, 160));
+  window->showMaximized();
+  ASSERT_TRUE(QTest::qWaitFor([window] { return window->isMaximized(); }));
+  window->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(ReadProfile(), "[Settings]\nxpos=210\nypos=160\n");
+}
+
+}  // namespace
+}  // namespace palvenor

@@ -1,5 +1,7 @@
 // palvenor-calc end to end: the built program run on inputs, its output, messages and exit
 // status compared with texts written out in full. Digits come from the worked coil table.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -234,6 +236,7 @@ TEST_P(EndToEnd, OutputAndExitStatus) {
     }
   }
   RunResult result = RunCalc(args, inputPath);
+  unlink(inputPath.c_str());
   EXPECT_EQ(result.out, c.expectedOut);
   EXPECT_EQ(result.exitCode, c.expectedExit);
   if (c.expectedErr.empty()) {
@@ -265,6 +268,7 @@ class WriteFailure : public ::testing::TestWithParam<WriteFailureCase> {};
 TEST_P(WriteFailure, GivesStatusTwoAndSaysWhy) {
   const std::string input = WriteTempFile("input", "1300,760,1000,2\n");
   RunResult result = RunCalc({input}, "/dev/null", GetParam().stdoutKind);
+  unlink(input.c_str());
   EXPECT_EQ(result.exitCode, 2);
   EXPECT_EQ(result.err,
             "palvenor-calc: cannot write to standard output: " + GetParam().expectedErr + "\n");
@@ -297,6 +301,8 @@ TEST(PalvenorCalc, MemoryDoesNotGrowWithRows) {
   const std::string large = WriteTempFile("large", rows);
   RunResult tiny = RunCalc({small}, "/dev/null", Stdout::kDevNull);
   RunResult big = RunCalc({large}, "/dev/null", Stdout::kDevNull);
+  unlink(small.c_str());
+  unlink(large.c_str());
   ASSERT_EQ(big.exitCode, 0) << big.err;
   // Input 4.8 MB, output 16 MB: holding either would show.
   EXPECT_LT(big.maxResidentKb, tiny.maxResidentKb + 2048);

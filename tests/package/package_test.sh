@@ -51,6 +51,7 @@ grep -q ',12051.191299179,85141.6665286997,$' "$out" || fail "thin-sheet coil no
 # Escape.
 wm_class=$(sed -n 's/^StartupWMClass=//p' "$share/applications/org.palvenor.Palvenor.desktop")
 export XDG_CONFIG_HOME="$work/config"
+unset QT_QPA_PLATFORM  # the suite runs headless; this run wants the real X server
 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   "$1" & pid=$!
   for _ in $(seq 100); do

@@ -1,0 +1,100 @@
+// Long use in one process: a million banner ticks and ten thousand Calculate / refuse / clear
+// cycles leave resident memory where it was and every result exact.
+#include <unistd.h>
+
+#include <QTimerEvent>
+#include <fstream>
+#include <string>
+
+#include "dialog/banner.h"
+#include "tests/dialog/window_fixture.h"
+
+namespace palvenor::testing {
+namespace {
+
+long ResidentBytes() {
+  long pages = 0, resident = 0;
+  std::ifstream("/proc/self/statm") >> pages >> resident;
+  return resident * sysconf(_SC_PAGESIZE);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kMemoryIsMeasurable = false;  // the sanitizer's quarantine holds freed blocks
+#else
+constexpr bool kMemoryIsMeasurable = true;
+#endif
+constexpr long kAllowedGrowth = 1024 * 1024;
+
+struct Coil {
+  const char* texts[4];
+  const char* length;
+  const char* weight;
+};
+
+// Two worked coils, alternated so every Calculate changes the inputs.
+const Coil kCoils[] = {
+    {{"2150", "130", "3000", "0.3"}, "12051.191299179", "85141.6665286997"},
+    {{"1000", "500", "1250", "1.5"}, "392.59640803419", "5778.52838075323"},
+};
+const int kInputIds[] = {IDC_OUTER_DIAMETER, IDC_INNER_DIAMETER, IDC_WIDTH, IDC_THICKNESS};
+
+class SoakTest : public WindowTest {
+ protected:
+  void Tick() {
+    QTimerEvent tick(BANNER_TIMER_ID);
+    QCoreApplication::sendEvent(dlg, &tick);
+  }
+
+  // Calculate, a refused Calculate, and a user edit that clears; false at the first wrong
+  // result or message.
+  bool Cycle(const Coil& coil) {
+    for (int i = 0; i < 4; ++i) Field(kInputIds[i])->setText(coil.texts[i]);
+    QTest::keyClick(Button(), Qt::Key_Return);
+    if (Text(IDC_LENGTH) != coil.length || Text(IDC_WEIGHT) != coil.weight) return false;
+    if (!app.messages.isEmpty()) return false;
+
+    Field(IDC_THICKNESS)->setText("abc");
+    QTest::keyClick(Button(), Qt::Key_Return);
+    if (app.messages != QStringList{"Please enter a number."}) return false;
+    app.messages.clear();
+    if (Text(IDC_LENGTH) != "0" || Text(IDC_WEIGHT) != "0") return false;
+
+    Field(IDC_THICKNESS)->setText(coil.texts[3]);
+    QTest::keyClick(Field(IDC_WIDTH), Qt::Key_End);
+    QTest::keyClick(Field(IDC_WIDTH), Qt::Key_0);  // a user edit: the results clear
+    return Text(IDC_LENGTH) == "0" && Text(IDC_WEIGHT) == "0";
+  }
+};
+
+TEST_F(SoakTest, MillionTicksKeepMemoryAndComeBackToTheBanner) {
+  const QString start = dlg->windowTitle();
+  ASSERT_EQ(start, BANNER_TEXT);
+  for (int i = 0; i < 1000; ++i) Tick();  // let caches settle before the first reading
+  const long before = ResidentBytes();
+  for (int i = 1000; i < 1000000; ++i) Tick();
+  const long growth = ResidentBytes() - before;
+
+  const qsizetype shift = 1000000 % BANNER_TEXT.size();  // the banner's letters are all in the BMP
+  EXPECT_EQ(dlg->windowTitle(), BANNER_TEXT.mid(shift) + BANNER_TEXT.left(shift));
+  RecordProperty("resident_growth_bytes", std::to_string(growth));
+  if (kMemoryIsMeasurable) {
+    EXPECT_LT(growth, kAllowedGrowth);
+  }
+}
+
+TEST_F(SoakTest, TenThousandCalculateCyclesStayExact) {
+  for (int i = 0; i < 100; ++i) ASSERT_TRUE(Cycle(kCoils[i % 2]));  // warm-up
+  const long before = ResidentBytes();
+  for (int i = 0; i < 10000; ++i) {
+    ASSERT_TRUE(Cycle(kCoils[i % 2])) << "cycle " << i << ": " << Text(IDC_LENGTH).toStdString()
+                                      << ' ' << Text(IDC_WEIGHT).toStdString();
+  }
+  const long growth = ResidentBytes() - before;
+  RecordProperty("resident_growth_bytes", std::to_string(growth));
+  if (kMemoryIsMeasurable) {
+    EXPECT_LT(growth, kAllowedGrowth);
+  }
+}
+
+}  // namespace
+}  // namespace palvenor::testing

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ratio_reporter.h"
 #include "calc/coil_constants.h"
 #include "calc/coil_model.h"
 #include "calc/extended.h"
@@ -67,38 +68,6 @@ void BenchCoils(benchmark::State& state) {
   }
 }
 
-// Keeps each benchmark's time per calculation so that main can print ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  explicit RatioReporter(OutputOptions options) : ConsoleReporter(options) {}
-
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-        nanoseconds_[run.benchmark_name()] = run.GetAdjustedCPUTime();
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-
-  void PrintRatios(const std::string& baseline) const {
-    auto base = nanoseconds_.find(baseline);
-    if (base == nanoseconds_.end() || base->second <= 0) {
-      return;
-    }
-    std::printf("\nOne length-and-weight calculation, relative to %s (CPU time):\n",
-                baseline.c_str());
-    for (const auto& [name, time] : nanoseconds_) {
-      if (name != baseline) {
-        std::printf("  %-20s %8.1fx\n", name.c_str(), time / base->second);
-      }
-    }
-  }
-
- private:
-  std::map<std::string, double> nanoseconds_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -114,8 +83,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   // Colour only on a terminal: the script's output is often kept in a file.
-  RatioReporter reporter(isatty(STDOUT_FILENO) ? benchmark::ConsoleReporter::OO_Color
-                                               : benchmark::ConsoleReporter::OO_None);
+  palvenor::bench::RatioReporter reporter("One length-and-weight calculation",
+                                          isatty(STDOUT_FILENO)
+                                              ? benchmark::ConsoleReporter::OO_Color
+                                              : benchmark::ConsoleReporter::OO_None);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintRatios("PlainDouble");
   benchmark::Shutdown();

@@ -56,5 +56,7 @@ awk -v c="$calc_ms" -v a="$awk_ms" 'BEGIN {
 # The window: start-up, memory and idle CPU against a minimal Qt program.
 if [[ -x $build/app/palvenor && -x $build/bench/first_window ]]; then
   echo
+  "$build/bench/bench_calculate"
+  echo
   bash "$(dirname "$0")/startup.sh" "$build"
 fi

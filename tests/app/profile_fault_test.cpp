@@ -26,6 +26,7 @@
 
 #include "app/profile.h"
 #include "app/window_position.h"
+#include "tests/app/config_home.h"
 
 namespace palvenor {
 namespace {
@@ -101,23 +102,13 @@ class ProfileFaultTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir_.isValid());
-    savedConfig_ = qgetenv("XDG_CONFIG_HOME");
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir_.path()));
     SetProfileFileName("palvenor.INI");
   }
-  void TearDown() override {
-    SetProfileFileName(QString());
-    if (savedConfig_.isNull()) {
-      qunsetenv("XDG_CONFIG_HOME");
-    } else {
-      qputenv("XDG_CONFIG_HOME", savedConfig_);
-    }
-  }
+  void TearDown() override { SetProfileFileName(QString()); }
 
   QString Profile() const { return dir_.filePath("palvenor.INI"); }
 
-  QTemporaryDir dir_;
-  QByteArray savedConfig_;
+  testing::ScopedConfigHome dir_;
 };
 
 // ---- Files that are no profile --------------------------------------------------------------

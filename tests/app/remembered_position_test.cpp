@@ -14,6 +14,7 @@
 #include "app/sheet_coil_app.h"
 #include "app/window_position.h"
 #include "dialog/sheet_coil_dlg.h"
+#include "tests/app/config_home.h"
 
 namespace palvenor {
 namespace {
@@ -22,8 +23,6 @@ class RememberedPositionTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(m_dir.isValid());
-    m_savedConfig = qgetenv("XDG_CONFIG_HOME");
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.path()));
     theApp.AfxWinInit();
     s_windowLeft = 0;
     s_windowTop = 0;
@@ -32,21 +31,14 @@ class RememberedPositionTest : public ::testing::Test {
   void TearDown() override {
     delete m_window.data();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    qputenv("XDG_CONFIG_HOME", m_savedConfig);
   }
 
   QString ProfilePath() const { return m_dir.filePath(theApp.ProfileName()); }
 
   void WriteProfile(const QByteArray& bytes) const {
-    QFile file(ProfilePath());
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
+    ASSERT_TRUE(testing::WriteBytes(ProfilePath(), bytes));
   }
-
-  QByteArray ReadProfile() const {
-    QFile file(ProfilePath());
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-  }
+  QByteArray ReadProfile() const { return testing::ReadBytes(ProfilePath()); }
 
   // Starts the window as the program does and waits until it is on screen.
   CSheetCoilDlg* Open() {
@@ -66,8 +58,7 @@ class RememberedPositionTest : public ::testing::Test {
   // Positions are relative to the primary screen's available area.
   static QPoint Origin() { return QGuiApplication::primaryScreen()->availableGeometry().topLeft(); }
 
-  QTemporaryDir m_dir;
-  QByteArray m_savedConfig;
+  testing::ScopedConfigHome m_dir;
   QPointer<CSheetCoilDlg> m_window;
 };
 

@@ -1,5 +1,7 @@
 #include "app/window_position.h"
 
+#include "tests/app/config_home.h"
+
 #include <gtest/gtest.h>
 #include <QFile>
 #include <QTemporaryDir>
@@ -16,36 +18,19 @@ class WindowPositionTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir_.isValid());
-    savedConfig_ = qgetenv("XDG_CONFIG_HOME");
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir_.path()));
     SetProfileFileName("palvenor.INI");
     s_windowLeft = 11111;
     s_windowTop = 22222;
   }
-  void TearDown() override {
-    SetProfileFileName(QString());
-    if (savedConfig_.isNull()) {
-      qunsetenv("XDG_CONFIG_HOME");
-    } else {
-      qputenv("XDG_CONFIG_HOME", savedConfig_);
-    }
-  }
+  void TearDown() override { SetProfileFileName(QString()); }
 
   QString Profile() const { return dir_.filePath("palvenor.INI"); }
-
   void WriteProfile(const QByteArray& bytes) const {
-    QFile file(Profile());
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
+    ASSERT_TRUE(testing::WriteBytes(Profile(), bytes));
   }
+  QByteArray ReadProfile() const { return testing::ReadBytes(Profile()); }
 
-  QByteArray ReadProfile() const {
-    QFile file(Profile());
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-  }
-
-  QTemporaryDir dir_;
-  QByteArray savedConfig_;
+  testing::ScopedConfigHome dir_;
 };
 
 TEST_F(WindowPositionTest, FirstRunReadsTopLeftCorner) {

@@ -1,0 +1,47 @@
+// A fresh user configuration folder for one test, named through XDG_CONFIG_HOME as a user's
+// session names it; the previous setting comes back when the object goes.
+#pragma once
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <QTemporaryDir>
+
+namespace palvenor::testing {
+
+class ScopedConfigHome {
+ public:
+  ScopedConfigHome() : m_saved(qgetenv("XDG_CONFIG_HOME")) {
+    if (m_dir.isValid()) qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.path()));
+  }
+  ~ScopedConfigHome() {
+    if (m_saved.isNull()) {
+      qunsetenv("XDG_CONFIG_HOME");
+    } else {
+      qputenv("XDG_CONFIG_HOME", m_saved);
+    }
+  }
+  ScopedConfigHome(const ScopedConfigHome&) = delete;
+  ScopedConfigHome& operator=(const ScopedConfigHome&) = delete;
+
+  bool isValid() const { return m_dir.isValid(); }
+  QString path() const { return m_dir.path(); }
+  QString filePath(const QString& name) const { return m_dir.filePath(name); }
+
+ private:
+  QTemporaryDir m_dir;
+  QByteArray m_saved;
+};
+
+// Whole-file helpers for profile fixtures.
+inline bool WriteBytes(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+inline QByteArray ReadBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+}  // namespace palvenor::testing

@@ -8,6 +8,7 @@
 #include "cli/batch.h"
 #include "cli/byte_stream.h"
 #include "cli/csv_reader.h"
+#include "tests/cli/trickle_source.h"
 
 namespace palvenor::cli {
 namespace {
@@ -36,22 +37,7 @@ TEST(DetectSeparator, FromFirstLine) {
   }
 }
 
-// Hands out the text a few bytes at a time, so that every token meets a buffer boundary.
-class TrickleSource : public ByteSource {
- public:
-  TrickleSource(std::string_view text, std::size_t step) : text_(text), step_(step) {}
-  std::size_t Read(char* buffer, std::size_t size) override {
-    std::size_t count = std::min({size, step_, text_.size()});
-    std::copy_n(text_.data(), count, buffer);
-    text_.remove_prefix(count);
-    return count;
-  }
-  std::string Error() const override { return {}; }
-
- private:
-  std::string_view text_;
-  std::size_t step_;
-};
+using testing::TrickleSource;
 
 std::string RunOn(ByteSource& source) {
   StringSink sink;

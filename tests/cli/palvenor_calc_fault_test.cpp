@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "process.h"
+#include "tests/common/sanitizer.h"
 
 namespace palvenor::cli::testing {
 namespace {
@@ -30,14 +31,6 @@ const std::string kNulHeaderMessage =
     "palvenor-calc: the header line holds a NUL byte (is the file UTF-16? save it as CSV in "
     "UTF-8)\n";
 constexpr std::size_t kTenMegabytes = 10'000'000;
-
-#if defined(__SANITIZE_ADDRESS__)
-#define PALVENOR_UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define PALVENOR_UNDER_ASAN 1
-#endif
-#endif
 
 // One record may be held, and the output row built from it, but no more than a few copies:
 // a line of 10 MB may cost some tens of megabytes, never hundreds. (Not under AddressSanitizer,

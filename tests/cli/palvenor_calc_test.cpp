@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "process.h"
+#include "tests/common/sanitizer.h"
 
 namespace palvenor::cli::testing {
 namespace {
@@ -279,14 +280,6 @@ INSTANTIATE_TEST_SUITE_P(PalvenorCalc, WriteFailure,
                                                             "No space left on device"},
                                            WriteFailureCase{Stdout::kClosed, "Bad file descriptor"},
                                            WriteFailureCase{Stdout::kBrokenPipe, "Broken pipe"}));
-
-#if defined(__SANITIZE_ADDRESS__)
-#define PALVENOR_UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define PALVENOR_UNDER_ASAN 1
-#endif
-#endif
 
 // Streaming: many megabytes through the program, its peak memory about that of a tiny input.
 TEST(PalvenorCalc, MemoryDoesNotGrowWithRows) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "dialog/banner.h"
+#include "tests/common/sanitizer.h"
 #include "tests/dialog/window_fixture.h"
 
 namespace palvenor::testing {
@@ -18,8 +19,8 @@ long ResidentBytes() {
   return resident * sysconf(_SC_PAGESIZE);
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kMemoryIsMeasurable = false;  // the sanitizer's quarantine holds freed blocks
+#ifdef PALVENOR_UNDER_ASAN
+constexpr bool kMemoryIsMeasurable = false;
 #else
 constexpr bool kMemoryIsMeasurable = true;
 #endif

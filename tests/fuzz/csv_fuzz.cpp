@@ -23,6 +23,7 @@
 #include "cli/byte_stream.h"
 #include "cli/csv_reader.h"
 #include "dialog/number_text.h"
+#include "tests/cli/trickle_source.h"
 
 namespace {
 
@@ -245,22 +246,7 @@ void CheckOutput(const Input& input, int status, const std::string& output,
   Require(status == (allComputed ? palvenor::cli::kAllComputed : palvenor::cli::kSomeRefused));
 }
 
-// Hands out the text a few bytes at a time, so that every token meets a buffer boundary.
-class TrickleSource : public palvenor::cli::ByteSource {
- public:
-  TrickleSource(std::string_view text, std::size_t step) : text_(text), step_(step) {}
-  std::size_t Read(char* buffer, std::size_t size) override {
-    const std::size_t count = std::min({size, step_, text_.size()});
-    std::copy_n(text_.data(), count, buffer);
-    text_.remove_prefix(count);
-    return count;
-  }
-  std::string Error() const override { return {}; }
-
- private:
-  std::string_view text_;
-  std::size_t step_;
-};
+using palvenor::cli::testing::TrickleSource;
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "app/display_check.h"
 
+#include <algorithm>
+
 #include <QString>
 #include <QtGlobal>
 #include <cstdio>
@@ -33,10 +35,19 @@ std::vector<HeldMessage>* g_heldMessages = nullptr;
 
 void GuardHandler(QtMsgType type, const QMessageLogContext&, const QString& message) {
   if (type == QtFatalMsg) {
-    // The platform plugin could not start: its own report is many lines long.
-    const char* display = std::getenv("DISPLAY");
-    std::fprintf(stderr, "%s: cannot show the window: the display \"%s\" cannot be opened\n",
-                 g_programName, display != nullptr ? display : "");
+    // The platform plugin could not start; its own report is many lines long. Say which
+    // display failed when that was the cause, else the first line of what Qt said.
+    const bool displayFailed = std::any_of(
+        g_heldMessages->begin(), g_heldMessages->end(),
+        [](const HeldMessage& held) { return held.text.contains("could not connect to display"); });
+    if (displayFailed) {
+      const char* display = std::getenv("DISPLAY");
+      std::fprintf(stderr, "%s: cannot show the window: the display \"%s\" cannot be opened\n",
+                   g_programName, display != nullptr ? display : "");
+    } else {
+      std::fprintf(stderr, "%s: cannot show the window: %s\n", g_programName,
+                   qPrintable(message.section('\n', 0, 0)));
+    }
     std::_Exit(1);
   }
   g_heldMessages->push_back({type, message});

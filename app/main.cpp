@@ -1,5 +1,5 @@
-// palvenor: the coil calculator window. The command line is not read (Qt takes its own
-// options, such as -platform, from it).
+// palvenor: the coil calculator window. The command line is not read, not even Qt's own
+// options (-platform, -reverse, -style...): whatever is passed changes nothing.
 #include <QApplication>
 #include <cstdio>
 
@@ -7,7 +7,7 @@
 #include "app/sheet_coil_app.h"
 #include "calc/fpu.h"
 
-int main(int argc, char* argv[]) {
+int main(int /*argc*/, char* argv[]) {
   palvenor::InitFloatingPoint();
   if (const auto reason = palvenor::MissingDisplayReason(palvenor::ReadDisplayEnvironment())) {
     std::fprintf(stderr, "palvenor: cannot show the window: %s\n", reason->c_str());
@@ -17,7 +17,8 @@ int main(int argc, char* argv[]) {
   // carries no icon.
   QGuiApplication::setDesktopFileName(QStringLiteral("org.palvenor.Palvenor"));
   palvenor::StartGuardingPlatformStart("palvenor");
-  QApplication application(argc, argv);
+  int qtArgc = 1;  // the program name only
+  QApplication application(qtArgc, argv);
   palvenor::FinishGuardingPlatformStart();
   return palvenor::AfxWinMain();
 }

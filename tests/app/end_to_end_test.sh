@@ -67,7 +67,7 @@ close_request() { "$wm_close" "$1"; }
 run_case "Escape" press_escape
 run_case "Escape after invalid text" type_letters_then_escape
 run_case "window manager close request" close_request
-run_case "arguments are ignored" press_escape --size 10 coils.csv
+run_case "arguments are ignored" press_escape --size 10 coils.csv -reverse -style fusion
 
 # Without a display: one line on standard error, exit code 1, no crash.
 check_no_display() {
@@ -81,5 +81,11 @@ check_no_display() {
 }
 check_no_display "no DISPLAY" -u DISPLAY -u WAYLAND_DISPLAY
 check_no_display "unreachable DISPLAY" -u WAYLAND_DISPLAY DISPLAY=:65000
+
+# Qt's own options are not read either: -platform cannot take the window off the display.
+code=0
+timeout 20 env -u WAYLAND_DISPLAY DISPLAY=:65000 "$palvenor" -platform offscreen \
+  >/dev/null 2>&1 || code=$?
+[ "$code" -eq 1 ] || fail "Qt's -platform option was read: exit code $code, expected 1"
 
 exit $((failures > 0))

@@ -33,8 +33,6 @@ Span VerticalSpan(const QRect& r) { return {r.top(), std::int64_t{r.top()} + r.h
 
 void SetProfileFileName(const QString& profileFileName) { g_profileFileName = profileFileName; }
 
-QString ProfileFileName() { return g_profileFileName; }
-
 void LoadWindowPosition() {
   const QString path = PositionProfilePath();
   s_windowLeft = GetProfileInt(path, kPositionSection, kPositionLeftKey, 0);

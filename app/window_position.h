@@ -24,7 +24,6 @@ extern std::int32_t s_windowTop;
 // The application sets its profile file name (executable name + ".INI") once at start-up;
 // the folder comes from ProfilePath. Until it is set, nothing is read or written.
 void SetProfileFileName(const QString& profileFileName);
-QString ProfileFileName();
 
 // s_windowLeft := "xpos", then s_windowTop := "ypos" from [Settings]; missing values read 0.
 void LoadWindowPosition();

@@ -9,8 +9,8 @@ namespace palvenor {
 namespace {
 
 double MpfrLog(double z) {
-  // 53 bits with the double's exponent range and subnormals, so the one rounding is the
-  // double's own.
+  // 53 bits: one correct rounding to the double. The log of a positive finite double lies
+  // between -745 and 710, far from the double's subnormal and overflow ranges.
   mpfr_t x;
   mpfr_init2(x, 53);
   mpfr_set_d(x, z, MPFR_RNDN);

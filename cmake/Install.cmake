@@ -26,6 +26,12 @@ if(TARGET palvenor)
   palvenor_install_man(palvenor.1)
   install(FILES res/${PALVENOR_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 
+  # The settings go into XML text: escape what XML reserves.
+  foreach(setting MAKER_NAME MAKER_WEB SCREENSHOT_URL)
+    string(REPLACE "&" "&amp;" escaped "${PALVENOR_${setting}}")
+    string(REPLACE "<" "&lt;" escaped "${escaped}")
+    string(REPLACE ">" "&gt;" PALVENOR_${setting}_XML "${escaped}")
+  endforeach()
   configure_file(res/${PALVENOR_APP_ID}.metainfo.xml.in
                  ${PROJECT_BINARY_DIR}/${PALVENOR_APP_ID}.metainfo.xml @ONLY)
   install(FILES ${PROJECT_BINARY_DIR}/${PALVENOR_APP_ID}.metainfo.xml

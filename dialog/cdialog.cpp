@@ -11,16 +11,13 @@
 #include "dialog/data_exchange.h"
 #include "dialog/input_limits.h"
 #include "dialog/svg_picture.h"
+#include "dialog/utf8_text.h"
 #include "dialog/win_app.h"
 #include "res/resource.h"
 #include "res/resources.h"
 
 namespace palvenor {
 namespace {
-
-QString FromUtf8(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 bool Has(unsigned style, unsigned flag) { return (style & flag) != 0; }
 

@@ -3,17 +3,10 @@
 #include "dialog/cdialog.h"
 #include "dialog/input_limits.h"
 #include "dialog/number_text.h"
+#include "dialog/utf8_text.h"
 #include "dialog/win_app.h"
 
 namespace palvenor {
-namespace {
-
-QString FromUtf8(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-}  // namespace
-
 CDataExchange::CDataExchange(CDialog* pDlgWnd, bool bSaveAndValidate)
     : m_bSaveAndValidate(bSaveAndValidate), m_pDlgWnd(pDlgWnd) {}
 

@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 namespace palvenor {
@@ -50,7 +51,13 @@ std::size_t DecimalNumberLength(std::string_view text) {
 // strtod in the "C" locale: correctly rounded, overflow to infinity and underflow to zero or
 // a subnormal, as the C library defines them, whatever LC_NUMERIC the process runs under.
 double ConvertInCLocale(std::string_view number) {
-  static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t{});
+  // The "C" locale always exists; newlocale fails only without memory, and then the process
+  // cannot go on meaningfully.
+  static const locale_t cLocale = [] {
+    const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t{});
+    if (c == locale_t{}) std::abort();
+    return c;
+  }();
   // strtod needs a terminated string; typed numbers are short, so spare the allocation.
   char buffer[64];
   if (number.size() < sizeof buffer) {

@@ -11,6 +11,7 @@
 #include "dialog/banner.h"
 #include "dialog/data_exchange.h"
 #include "dialog/input_limits.h"
+#include "dialog/utf8_text.h"
 #include "dialog/win_app.h"
 #include "res/sheet_coil_template.h"
 
@@ -41,8 +42,7 @@ void DDV_DiameterOrder(CDataExchange* pDX, double outerDiameter, double innerDia
   if (!pDX->m_bSaveAndValidate) return;
   pDX->PrepareEditCtrl(IDC_INNER_DIAMETER);
   if (!IsInnerLargerThanOuter(outerDiameter, innerDiameter)) return;
-  AfxMessageBox(QString::fromUtf8(kDiameterOrderMessage.data(),
-                                  static_cast<qsizetype>(kDiameterOrderMessage.size())));
+  AfxMessageBox(FromUtf8(kDiameterOrderMessage));
   pDX->Fail();
 }
 
@@ -127,9 +127,7 @@ QPoint CSheetCoilDlg::NormalFramePosition() const {
 
 void CSheetCoilDlg::SetCaptionTexts() {
   for (const CaptionText& caption : kSheetCoilCaptionTexts) {
-    SetDlgItemText(
-        caption.controlId,
-        QString::fromUtf8(caption.text.data(), static_cast<qsizetype>(caption.text.size())));
+    SetDlgItemText(caption.controlId, FromUtf8(caption.text));
   }
   // A screen reader names each value by its row's caption.
   for (const ValueRow& row : kSheetCoilValueRows) {

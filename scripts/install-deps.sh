@@ -20,9 +20,9 @@ PACKAGES=(
   # sanitizers and fuzzing
   clang libclang-rt-14-dev
   # packaging and its validators
-  dpkg-dev file desktop-file-utils appstream man-db
+  dpkg-dev file desktop-file-utils appstream
   # benchmarks
-  gawk time
+  gawk
 )
 
 SUDO=""

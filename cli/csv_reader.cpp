@@ -1,5 +1,6 @@
 #include "cli/csv_reader.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -9,16 +10,55 @@ namespace {
 
 constexpr std::size_t kChunkSize = std::size_t{1} << 16;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::array<char, 3> kCandidates = {';', '\t', ','};
+
+// How far the reader looks ahead for the end of the first line, and for the closing quote of a
+// field that has run past a line end: a quote left open by a typo must not pull the rest of the
+// input into memory.
+constexpr std::size_t kLookAheadLimit = std::size_t{1} << 20;
+
+bool IsLineEnd(int c) { return c == '\n' || c == '\r'; }
+
+bool IsCandidateSeparator(int c) {
+  return std::find(kCandidates.begin(), kCandidates.end(), c) != kCandidates.end();
+}
+
+// Follows quotes as ReadRecord honours them, before the separator is known: a quote opens only
+// at the start of a field, here the line's start or right after any candidate separator; inside,
+// "" stands for a quote and a lone one closes.
+class QuoteTracker {
+ public:
+  bool Quoted() const { return quoted_; }
+
+  // Steps over `c`, followed by `next` (EOF at the end); returns the bytes used.
+  std::size_t Step(int c, int next) {
+    if (quoted_) {
+      if (c == '"' && next == '"') {
+        return 2;
+      }
+      quoted_ = c != '"';
+      return 1;
+    }
+    quoted_ = c == '"' && fieldStart_;
+    fieldStart_ = IsCandidateSeparator(c);
+    return 1;
+  }
+
+ private:
+  bool quoted_ = false;
+  bool fieldStart_ = true;
+};
 
 std::size_t CountOutsideQuotes(std::string_view line, char separator) {
   std::size_t count = 0;
-  bool quoted = false;
-  for (char c : line) {
-    if (c == '"') {
-      quoted = !quoted;
-    } else if (c == separator && !quoted) {
+  QuoteTracker quotes;
+  for (std::size_t i = 0; i < line.size();) {
+    const int c = static_cast<unsigned char>(line[i]);
+    if (c == separator && !quotes.Quoted()) {
       ++count;
     }
+    const int next = i + 1 < line.size() ? static_cast<unsigned char>(line[i + 1]) : EOF;
+    i += quotes.Step(c, next);
   }
   return count;
 }
@@ -26,7 +66,6 @@ std::size_t CountOutsideQuotes(std::string_view line, char separator) {
 }  // namespace
 
 char DetectSeparator(std::string_view line) {
-  constexpr std::array<char, 3> kCandidates = {';', '\t', ','};
   std::array<std::size_t, 3> counts{};
   for (std::size_t i = 0; i < kCandidates.size(); ++i) {
     counts[i] = CountOutsideQuotes(line, kCandidates[i]);
@@ -100,14 +139,30 @@ void CsvReader::SkipBlankLines() {
   }
 }
 
-std::string_view CsvReader::PeekFirstLine(bool& endsWithCrLf) {
+// The first record's extent, or npos when a quote stays open to the end of the input or its end
+// lies beyond the look-ahead limit.
+std::size_t CsvReader::FirstRecordLength() {
+  QuoteTracker quotes;
   std::size_t length = 0;
-  bool quoted = false;
-  for (int c; (c = Peek(length)) != EOF; ++length) {
-    if (c == '"') {
-      quoted = !quoted;
-    } else if ((c == '\n' || c == '\r') && !quoted) {
-      break;
+  while (length < kLookAheadLimit) {
+    const int c = Peek(length);
+    if (c == EOF) {
+      return quotes.Quoted() ? std::string_view::npos : length;
+    }
+    if (IsLineEnd(c) && !quotes.Quoted()) {
+      return length;
+    }
+    length += quotes.Step(c, Peek(length + 1));
+  }
+  return std::string_view::npos;
+}
+
+std::string_view CsvReader::PeekFirstLine(bool& endsWithCrLf) {
+  std::size_t length = FirstRecordLength();
+  if (length == std::string_view::npos) {
+    length = 0;
+    while (Peek(length) != EOF && !IsLineEnd(Peek(length))) {
+      ++length;
     }
   }
   endsWithCrLf = Peek(length) == '\r' && Peek(length + 1) == '\n';
@@ -148,24 +203,79 @@ bool CsvReader::ReadRecord(CsvRecord& record) {
   }
 }
 
-// Reads up to and including the closing quote; false when the input ends first.
+// Reads up to and including the closing quote. False when there is none: at the end of the input,
+// or when it does not come within the look-ahead limit from the field's first line end, where
+// the record then ends.
 bool CsvReader::ReadQuoted(std::string& field) {
+  switch (ReadQuotedOnLine(field)) {
+    case QuotedEnd::kClosed:
+      return true;
+    case QuotedEnd::kInputEnd:
+      return false;
+    case QuotedEnd::kLineEnd:
+      break;
+  }
+  if (!ClosingQuoteWithinReach()) {
+    return false;
+  }
+  ReadToClosingQuote(field);
+  return true;
+}
+
+// Reads a quoted field's text up to its closing quote, which it consumes, or up to a line end,
+// which it leaves unread.
+CsvReader::QuotedEnd CsvReader::ReadQuotedOnLine(std::string& field) {
   for (;;) {
     if (!Ensure(1)) {
-      return false;
+      return QuotedEnd::kInputEnd;
     }
     const char* start = buffer_.data() + begin_;
-    const void* quote = std::memchr(start, '"', end_ - begin_);
-    if (quote == nullptr) {
-      field.append(start, end_ - begin_);
-      begin_ = end_;
+    const char* limit = buffer_.data() + end_;
+    const char* stop = std::find_if(start, limit, [](char c) { return c == '"' || IsLineEnd(c); });
+    field.append(start, stop);
+    begin_ += stop - start;
+    if (stop == limit) {
       continue;
     }
+    if (*stop != '"') {
+      return QuotedEnd::kLineEnd;
+    }
+    begin_ += 1;
+    if (Peek() != '"') {
+      return QuotedEnd::kClosed;
+    }
+    field.push_back('"');
+    begin_ += 1;
+  }
+}
+
+// Looks for the closing quote from the line end at begin_, without consuming anything.
+bool CsvReader::ClosingQuoteWithinReach() {
+  for (std::size_t offset = 0; offset < kLookAheadLimit; ++offset) {
+    const int c = Peek(offset);
+    if (c == EOF) {
+      return false;
+    }
+    if (c == '"') {
+      if (Peek(offset + 1) != '"') {
+        return true;
+      }
+      ++offset;
+    }
+  }
+  return false;
+}
+
+// Reads up to and including a closing quote known to be buffered.
+void CsvReader::ReadToClosingQuote(std::string& field) {
+  for (;;) {
+    const char* start = buffer_.data() + begin_;
+    const void* quote = std::memchr(start, '"', end_ - begin_);
     std::size_t length = static_cast<const char*>(quote) - start;
     field.append(start, length);
     begin_ += length + 1;
     if (Peek() != '"') {
-      return true;
+      return;
     }
     field.push_back('"');
     begin_ += 1;

@@ -22,6 +22,8 @@ struct CsvDialect {
 
 // The separator of a line: ';', tab or ',', whichever splits it (outside quotes) into exactly
 // four fields, in that order of preference; otherwise the most frequent; ',' when none occurs.
+// A quote opens only at the line's start or right after one of the three, as a stray one in a
+// name (5" pipe) is text.
 char DetectSeparator(std::string_view line);
 
 // Keeps the texts of its first kKeptFieldCount fields and only counts the rest, so that a line
@@ -34,7 +36,8 @@ class CsvRecord {
   std::size_t KeptSize() const { return size_ < kKeptFieldCount ? size_ : kKeptFieldCount; }
   // index < KeptSize()
   std::string_view operator[](std::size_t index) const { return fields_[index]; }
-  // A quoted field ran to the end of the input without its closing quote.
+  // A quoted field found no closing quote: before the end of the input, or within 1 MiB from its
+  // first line end, where the record then ends so that the next line is read as the next one.
   bool UnterminatedQuote() const { return unterminatedQuote_; }
 
  private:
@@ -54,7 +57,8 @@ class CsvReader {
   explicit CsvReader(ByteSource& source);
 
   // Consumes a byte-order mark and blank lines, and looks ahead at the first line without
-  // consuming it. Call once, before the first ReadRecord.
+  // consuming it: up to 1 MiB for a line end outside quotes, else to the first line end of any
+  // kind. Call once, before the first ReadRecord.
   CsvDialect ReadDialect();
 
   // Reads the next record, skipping blank lines. False at the end of the input. Outside
@@ -63,12 +67,17 @@ class CsvReader {
 
  private:
   enum class FieldEnd { kSeparator, kRecord };
+  enum class QuotedEnd { kClosed, kLineEnd, kInputEnd };
 
   bool Ensure(std::size_t count);  // at least `count` unread bytes buffered, unless at the end
   int Peek(std::size_t offset = 0);
   void SkipBlankLines();
+  std::size_t FirstRecordLength();
   std::string_view PeekFirstLine(bool& endsWithCrLf);
   bool ReadQuoted(std::string& field);
+  QuotedEnd ReadQuotedOnLine(std::string& field);
+  bool ClosingQuoteWithinReach();
+  void ReadToClosingQuote(std::string& field);
   FieldEnd ReadUnquoted(std::string& field);
 
   ByteSource& source_;

@@ -26,6 +26,9 @@ const SeparatorCase kSeparatorCases[] = {
     {"1300;760;1000;0,3", ';'},  // decimal commas in a semicolon file
     {"1,5;2,5;3,5;4,5", ';'},    // ',' is more frequent, but ';' gives four fields
     {"\"a;b;c\";d,e,f", ','},    // separators inside quotes do not count
+    {"5\" D;d;G;t", ';'},        // a quote inside a field is text
+    {"\"a\"b\"c;d;e;f", ';'},    // so is one after a closing quote
+    {"\"a\"\";b;c;d\"", ','},    // "" inside quotes does not close them
     {"1300;760", ';'},           // no candidate gives four: the most frequent
     {"1300", ','},               // none at all
     {"", ','},
@@ -79,6 +82,29 @@ TEST(CsvReader, FieldLongerThanTheBuffer) {
   EXPECT_EQ(RunOn(whole), expected);
   TrickleSource trickle(input, 4093);
   EXPECT_EQ(RunOn(trickle), expected);
+}
+
+// A quoted field may run over line ends, but its closing quote must come within the 1 MiB that
+// begins at its first line end; otherwise the row ends at that line end, refused, and the next
+// line is read as the next row.
+TEST(CsvReader, ClosingQuoteMustComeWithinOneMebibyte) {
+  constexpr std::size_t kOneMebibyte = std::size_t{1} << 20;
+  const std::string header = "D,d,G,t\n";
+  const std::string outHeader = "D,d,G,t,length_m,weight_kg,error\n";
+  for (std::size_t quoteOffset : {kOneMebibyte - 1, kOneMebibyte}) {
+    // Offset 0 is the line end after "2".
+    const std::string filler(quoteOffset - 1, 'x');
+    const std::string input = header + "1300,760,1000,\"2\n" + filler + "\"\n";
+    const std::string expected =
+        quoteOffset < kOneMebibyte
+            ? outHeader + "1300,760,1000,\"2\n" + filler + "\",,,t: Please enter a number.\n"
+            : outHeader + "1300,760,1000,2,,,A quoted field has no closing quote.\n\"" + filler +
+                  "\"\"\",,,,,,Expected 4 fields but found 1.\n";
+    StringSource whole(input);
+    EXPECT_TRUE(RunOn(whole) == expected) << "quote at " << quoteOffset;
+    TrickleSource trickle(input, 4093);
+    EXPECT_TRUE(RunOn(trickle) == expected) << "quote at " << quoteOffset;
+  }
 }
 
 }  // namespace

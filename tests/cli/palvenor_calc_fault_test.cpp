@@ -3,6 +3,7 @@
 // status and a message or a refused row; nothing may be cut short silently. Expected digits come
 // from the worked coil table (1300, 760, 1000, 2 gives 436.766625785525 m, 6857.23602483274 kg).
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 
 #include <charconv>
 #include <csignal>
+#include <fstream>
 #include <iterator>
 #include <ostream>
 #include <random>
@@ -120,6 +122,64 @@ TEST_P(LongRow, IsReadWhole) {
 
 INSTANTIATE_TEST_SUITE_P(PalvenorCalcFault, LongRow, ::testing::ValuesIn(kLongRowCases),
                          PrintLongRowName);
+
+// A quote left open must neither pull the rest of the input into memory nor hide the rows after
+// it: in a header name it is text, in a row it ends the row at its line end. The reader looks
+// ahead at most 1 MiB for the line end or closing quote.
+struct OpenQuoteCase {
+  std::string name;
+  std::string head;  // the input before the many rows
+  std::string expectedHead;
+  int expectedExit;
+};
+
+void PrintTo(const OpenQuoteCase& c, std::ostream* os) { *os << c.name; }
+
+const OpenQuoteCase kOpenQuoteCases[] = {
+    {"StrayQuoteInHeader", "Dış çap 5\";İç;G;t\n",
+     "\"Dış çap 5\"\"\";İç;G;t;length_m;weight_kg;error\n", 0},
+    {"UnclosedQuoteInRow", "D;d;G;t\n1300;760;1000;\"2\n",
+     "D;d;G;t;length_m;weight_kg;error\n1300;760;1000;2;;;A quoted field has no closing quote.\n",
+     1},
+};
+
+// A child's peak memory includes its parent's from before the exec (the spawn shares the
+// parent's memory until then), so an earlier test's large texts would hide the child's own:
+// hand freed memory back and restart this process's peak from what it now holds.
+void ForgetPeakMemory() {
+  malloc_trim(0);
+  std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+class OpenQuote : public ::testing::TestWithParam<OpenQuoteCase> {};
+
+TEST_P(OpenQuote, RowsAfterItAreComputedAsTheyCome) {
+  const OpenQuoteCase& c = GetParam();
+  constexpr int kRows = 1'000'000;  // 16 MB, well past the look-ahead
+  const std::string row = "1300;760;1000;2\n";
+  // Written piecewise and measured first, while this process is small.
+  const std::string path = WriteTempFile("input", c.head);
+  {
+    std::ofstream file(path, std::ios::app | std::ios::binary);
+    for (int i = 0; i < kRows; ++i) {
+      file << row;
+    }
+  }
+  ForgetPeakMemory();
+  ExpectMemoryForOneLine(RunCalc({path}, "/dev/null", Stdout::kDevNull), std::size_t{1} << 20);
+  const RunResult result = RunCalc({path}, "/dev/null");
+  unlink(path.c_str());
+  EXPECT_EQ(result.exitCode, c.expectedExit);
+  ASSERT_TRUE(result.out.starts_with(c.expectedHead)) << result.out.substr(0, 200);
+  std::string expectedRows;
+  for (int i = 0; i < kRows; ++i) {
+    expectedRows += "1300;760;1000;2;436.766625785525;6857.23602483274;\n";
+  }
+  EXPECT_TRUE(result.out.substr(c.expectedHead.size()) == expectedRows);
+}
+
+INSTANTIATE_TEST_SUITE_P(PalvenorCalcFault, OpenQuote, ::testing::ValuesIn(kOpenQuoteCases),
+                         [](const auto& info) { return info.param.name; });
 
 // Ten million digits that do not end in zeros: the thickness is their correctly rounded value,
 // found here by std::from_chars, and the row is the one-coil result for that double's

@@ -183,12 +183,27 @@ const EndToEndCase kCases[] = {
      "D;d;G;t\n1300;760;1000;0,3\n",
      "D;d;G;t;length_m;weight_kg;error\n1300;760;1000;0,3;;;t: Please enter a number.\n",
      1},
+    // A quote left open ends its row at the line end; the next line is the next row.
     {"UnterminatedQuote",
      {},
      "1300,760,1000,2\n1300,760,1000,\"2\n760,760,1000,2\n",
      kHeader + "1300,760,1000,2,436.766625785525,6857.23602483274,\n"
-               "1300,760,1000,\"2\n760,760,1000,2\n\",,,A quoted field has no closing quote.\n",
+               "1300,760,1000,2,,,A quoted field has no closing quote.\n"
+               "760,760,1000,2,0.157730712166383,2.47637218101222,\n",
      1},
+    {"UnterminatedQuoteInHeader",
+     {},
+     "\"D;d;G;t\n1300;760;1000;2\n",
+     "",
+     2,
+     "palvenor-calc: the header line has a quoted field without its closing quote"},
+    // A quote inside a name is text: it neither hides the separators nor joins lines.
+    {"StrayQuoteInHeader",
+     {},
+     "Dış çap 5\";İç;G;t\n1300;760;1000;2\n",
+     "\"Dış çap 5\"\"\";İç;G;t;length_m;weight_kg;error\n"
+     "1300;760;1000;2;436.766625785525;6857.23602483274;\n",
+     0},
     {"EmptyInputGivesHeader", {}, "", kHeader, 0},
     {"HeaderOnly", {}, "D;d;G;t\n", "D;d;G;t;length_m;weight_kg;error\n", 0},
     {"HeaderWithWrongColumnCount",

@@ -53,29 +53,62 @@ struct Input {
   std::vector<InputRecord> records;
 };
 
-// The first line after blank lines: quotes toggle, a line end outside quotes ends it.
+// How far the reader looks ahead for a line end or a closing quote.
+constexpr std::size_t kLookAhead = std::size_t{1} << 20;
+
+bool IsCandidate(char c) { return c == ';' || c == '\t' || c == ','; }
+
+// Before the separator is known, a quote opens only at the line's start or right after a
+// candidate; inside, "" is a quote and a lone one closes. Marks each byte outside quotes, and
+// the end when no quote is left open.
+std::vector<bool> OutsideQuotes(std::string_view line) {
+  std::vector<bool> outside(line.size() + 1, false);
+  bool quoted = false;
+  bool fieldStart = true;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    outside[i] = !quoted;
+    if (quoted) {
+      if (line[i] == '"' && line.substr(i, 2) == "\"\"") {
+        ++i;
+      } else if (line[i] == '"') {
+        quoted = false;
+      }
+    } else {
+      quoted = line[i] == '"' && fieldStart;
+      fieldStart = IsCandidate(line[i]);
+    }
+  }
+  outside.back() = !quoted;
+  return outside;
+}
+
+// The first line after blank lines: it ends at a line end outside quotes within kLookAhead
+// bytes; failing that (or with a quote open to the end), at the first line end of any kind.
 std::string_view FirstLine(std::string_view text, bool& crlf) {
   std::size_t begin = 0;
   while (begin < text.size() && IsLineEnd(text[begin])) ++begin;
-  std::size_t end = begin;
-  for (bool quoted = false; end < text.size(); ++end) {
-    if (text[end] == '"') quoted = !quoted;
-    if (!quoted && IsLineEnd(text[end])) break;
+  const std::string_view rest = text.substr(begin);
+  const std::vector<bool> outside = OutsideQuotes(rest);
+  std::size_t end = 0;
+  while (end < rest.size() && end < kLookAhead && !(outside[end] && IsLineEnd(rest[end]))) ++end;
+  const bool openToTheEnd = end == rest.size() && !outside.back();
+  if (end == kLookAhead || openToTheEnd) {
+    end = 0;
+    while (end < rest.size() && !IsLineEnd(rest[end])) ++end;
   }
-  crlf = text.substr(end, 2) == "\r\n";
-  return text.substr(begin, end - begin);
+  crlf = rest.substr(end, 2) == "\r\n";
+  return rest.substr(0, end);
 }
 
 // ';', tab, ',' in that order: the first that occurs exactly three times outside quotes, else
 // the most frequent (the earlier one on a tie), else ','.
 char Separator(std::string_view line) {
   const std::array<char, 3> candidates = {';', '\t', ','};
+  const std::vector<bool> outside = OutsideQuotes(line);
   std::array<std::size_t, 3> counts{};
   for (std::size_t i = 0; i < candidates.size(); ++i) {
-    bool quoted = false;
-    for (char c : line) {
-      if (c == '"') quoted = !quoted;
-      if (!quoted && c == candidates[i]) ++counts[i];
+    for (std::size_t j = 0; j < line.size(); ++j) {
+      if (outside[j] && line[j] == candidates[i]) ++counts[i];
     }
     if (counts[i] == 3) return candidates[i];
   }
@@ -84,16 +117,28 @@ char Separator(std::string_view line) {
 }
 
 // One record from `pos`, which is not at a line end. A quoted field runs to its closing quote
-// ("" inside is one quote); whatever follows up to the separator or line end is kept.
+// ("" inside is one quote); whatever follows up to the separator or line end is kept. Without a
+// closing quote before the end or within kLookAhead bytes from the field's first line end, the
+// record is open and ends at that line end.
 InputRecord ReadRecord(std::string_view text, char separator, std::size_t& pos) {
   InputRecord record;
   for (;;) {
     std::string& field = record.fields.emplace_back();
     if (pos < text.size() && text[pos] == '"') {
+      std::size_t lineEnd = text.npos;
+      std::size_t lengthAtLineEnd = 0;
       for (++pos;; ++pos) {
-        if (pos == text.size()) {
+        if (pos == text.size() || (lineEnd != text.npos && pos - lineEnd >= kLookAhead)) {
           record.openQuote = true;
+          if (lineEnd != text.npos) {
+            field.resize(lengthAtLineEnd);
+            pos = lineEnd;
+          }
           return record;
+        }
+        if (lineEnd == text.npos && IsLineEnd(text[pos])) {
+          lineEnd = pos;
+          lengthAtLineEnd = field.size();
         }
         if (text[pos] == '"') {
           if (pos + 1 < text.size() && text[pos + 1] == '"') {

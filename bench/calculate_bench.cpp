@@ -10,7 +10,7 @@
 #include "bench/ratio_reporter.h"
 #include "calc/coil.h"
 #include "calc/fpu.h"
-#include "dialog/input_limits.h"
+#include "numtext/input_limits.h"
 #include "dialog/sheet_coil_dlg.h"
 #include "dialog/win_app.h"
 #include "res/resource.h"

@@ -5,7 +5,7 @@
 #include "calc/coil.h"
 #include "cli/csv_reader.h"
 #include "cli/csv_writer.h"
-#include "dialog/number_text.h"
+#include "numtext/number_text.h"
 
 namespace palvenor::cli {
 namespace {

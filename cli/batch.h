@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "cli/byte_stream.h"
-#include "dialog/input_limits.h"
+#include "numtext/input_limits.h"
 
 namespace palvenor::cli {
 

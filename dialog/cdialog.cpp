@@ -9,7 +9,7 @@
 #include <new>
 
 #include "dialog/data_exchange.h"
-#include "dialog/input_limits.h"
+#include "numtext/messages.h"
 #include "dialog/svg_picture.h"
 #include "dialog/utf8_text.h"
 #include "dialog/win_app.h"
@@ -233,9 +233,9 @@ bool CDialog::UpdateData(bool bSaveAndValidate) {
   } catch (const CUserException&) {
     // The refusal has been shown already.
   } catch (const CNotSupportedException&) {
-    AfxMessageBox(QString::fromLatin1(kUnsupportedOperationMessage));
+    AfxMessageBox(FromUtf8(kUnsupportedOperationMessage));
   } catch (const std::bad_alloc&) {
-    AfxMessageBox(QString::fromLatin1(kOutOfMemoryMessage));
+    AfxMessageBox(FromUtf8(kOutOfMemoryMessage));
   } catch (...) {
     AfxMessageBox(FromUtf8(kInternalErrorMessage));
   }

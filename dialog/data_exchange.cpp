@@ -1,8 +1,8 @@
 #include "dialog/data_exchange.h"
 
 #include "dialog/cdialog.h"
-#include "dialog/input_limits.h"
-#include "dialog/number_text.h"
+#include "numtext/input_limits.h"
+#include "numtext/number_text.h"
 #include "dialog/utf8_text.h"
 #include "dialog/win_app.h"
 

@@ -13,10 +13,6 @@ struct CUserException {};
 // Ends an exchange when a field the table names does not exist.
 struct CNotSupportedException {};
 
-inline constexpr const char* kUnsupportedOperationMessage =
-    "An unsupported operation was attempted.";
-inline constexpr const char* kOutOfMemoryMessage = "Out of memory.";
-
 class CDataExchange {
  public:
   CDataExchange(CDialog* pDlgWnd, bool bSaveAndValidate);

@@ -10,7 +10,7 @@
 #include "dialog/about_dlg.h"
 #include "dialog/banner.h"
 #include "dialog/data_exchange.h"
-#include "dialog/input_limits.h"
+#include "numtext/input_limits.h"
 #include "dialog/utf8_text.h"
 #include "dialog/win_app.h"
 #include "res/sheet_coil_template.h"

@@ -1,8 +1,8 @@
 // Resource and control identifiers of the calculator window. The six value-field ids live with
-// the exchange table (dialog/input_limits.h), which the batch calculator shares.
+// the exchange table (numtext/input_limits.h), which the batch calculator shares.
 #pragma once
 
-#include "dialog/input_limits.h"
+#include "numtext/input_limits.h"
 
 namespace palvenor {
 

@@ -10,7 +10,7 @@
 #include "calc/coil_model.h"
 #include "calc/extended.h"
 #include "calc/fpu.h"
-#include "dialog/number_text.h"
+#include "numtext/number_text.h"
 #include "mpfr_reference.h"
 
 namespace palvenor {

@@ -7,7 +7,7 @@
 
 #include "calc/coil.h"
 #include "calc/fpu.h"
-#include "dialog/number_text.h"
+#include "numtext/number_text.h"
 #include "mpfr_reference.h"
 
 namespace palvenor {

@@ -3,7 +3,7 @@
 #include <array>
 #include <optional>
 
-#include "dialog/input_limits.h"
+#include "numtext/input_limits.h"
 #include "tests/dialog/window_fixture.h"
 
 namespace palvenor::testing {

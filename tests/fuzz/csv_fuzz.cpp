@@ -22,7 +22,7 @@
 #include "cli/batch.h"
 #include "cli/byte_stream.h"
 #include "cli/csv_reader.h"
-#include "dialog/number_text.h"
+#include "numtext/number_text.h"
 #include "tests/cli/trickle_source.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <regex>
 #include <string>
 
-#include "dialog/number_text.h"
+#include "numtext/number_text.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "dialog/input_limits.h"
+#include "numtext/input_limits.h"
 
-#include "dialog/number_text.h"
+#include "numtext/number_text.h"
 
 namespace palvenor {
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "numtext/messages.h"
+
 namespace palvenor {
 
 inline constexpr int IDC_OUTER_DIAMETER = 3000;
@@ -32,13 +34,6 @@ inline constexpr std::array<FieldLimits, 6> kExchangeTable = {{
     {IDC_LENGTH, 0, 10000},
 }};
 inline constexpr std::size_t kInputFieldCount = 4;
-
-inline constexpr std::string_view kNotANumberMessage = "Please enter a number.";
-inline constexpr std::string_view kRangeMessageTemplate =
-    "Please enter a number between %1 and %2.";
-inline constexpr std::string_view kInternalErrorMessage = "Internal application error.";
-inline constexpr std::string_view kDiameterOrderMessage =
-    "Please enter an inner diameter no larger than the outer diameter.";
 
 // "Please enter a number between %1 and %2." with both limits formatted as fields show numbers.
 std::string RangeMessage(double minimum, double maximum);

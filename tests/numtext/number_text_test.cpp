@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "dialog/number_text.h"
+#include "numtext/number_text.h"
 
 namespace palvenor {
 namespace {

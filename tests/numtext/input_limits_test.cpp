@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "dialog/input_limits.h"
+#include "numtext/input_limits.h"
 
 namespace palvenor {
 namespace {

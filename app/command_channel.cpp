@@ -34,7 +34,13 @@ QString CommandServiceName(qint64 pid) {
 }
 
 void CCommandChannel::Command(uint id) {
-  QTimer::singleShot(0, this, [id] { DeliverToMainWindow(id); });
+  if (m_deliveryPending) return;
+  m_deliveryPending = true;
+  QTimer::singleShot(0, this, [this, id] {
+    // Cleared first: the delivery may run a modal loop, and a command during it must be heard.
+    m_deliveryPending = false;
+    DeliverToMainWindow(id);
+  });
 }
 
 bool StartCommandChannel(QObject* owner) {

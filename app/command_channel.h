@@ -22,8 +22,13 @@ class CCommandChannel : public QObject {
 
  public slots:
   // Returns at once and hands the id to the main window from the event loop later, so a
-  // modal loop that the command opens never runs inside the bus call.
+  // modal loop that the command opens never runs inside the bus call. A command that arrives
+  // while the previous one still waits for the loop is dropped: a flood from outside costs
+  // one delivery, never a queue that grows without bound.
   Q_SCRIPTABLE void Command(uint id);
+
+ private:
+  bool m_deliveryPending = false;
 };
 
 // Registers the channel on the session bus, owned by `owner`. Returns false, silently, when

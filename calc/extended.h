@@ -45,8 +45,6 @@ class LongDoubleExtended {
 // the hardware backend). Slow: one MPFR number per intermediate.
 class MpfrExtended {
  public:
-  static constexpr bool kAvailable = true;
-
   MpfrExtended(double value);  // NOLINT: doubles enter exactly
   MpfrExtended(const MpfrExtended& other);
   MpfrExtended& operator=(const MpfrExtended& other);

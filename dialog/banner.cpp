@@ -5,10 +5,13 @@
 namespace palvenor {
 
 // The title reads: steel sheet coil weight and length calculation program.
-const QString BANNER_TEXT =
-    QStringLiteral("   " PALVENOR_MAKER_NAME
-                   "  Çelik Sac Rulo Ağırlık ve Uzunluk Hesaplama Programı  " PALVENOR_MAKER_WEB
-                   "  " PALVENOR_MAKER_EMAIL "  Tel.:" PALVENOR_MAKER_PHONE "  ");
+const QString& BannerText() {
+  static const QString text =
+      QStringLiteral("   " PALVENOR_MAKER_NAME
+                     "  Çelik Sac Rulo Ağırlık ve Uzunluk Hesaplama Programı  " PALVENOR_MAKER_WEB
+                     "  " PALVENOR_MAKER_EMAIL "  Tel.:" PALVENOR_MAKER_PHONE "  ");
+  return text;
+}
 
 QString RotateBanner(const QString& caption) {
   if (caption.isEmpty()) {

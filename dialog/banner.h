@@ -9,7 +9,8 @@ namespace palvenor {
 // "   " name "  " title "  " web "  " e-mail "  " "Tel.:" telephone "  "; the maker's details
 // are build-time settings (palvenor_config.h). The five blanks around the seam keep the
 // end apart from the start while it scrolls.
-extern const QString BANNER_TEXT;
+// Built on first use, not at static initialisation.
+const QString& BannerText();
 
 // One scrolling step: the caption without its first character, then that character.
 // A character is one Unicode code point, so Ç, ğ or a surrogate pair moves whole.

@@ -9,10 +9,11 @@
 #include <new>
 
 #include "dialog/data_exchange.h"
-#include "numtext/messages.h"
+#include "dialog/single_line_validator.h"
 #include "dialog/svg_picture.h"
 #include "dialog/utf8_text.h"
 #include "dialog/win_app.h"
+#include "numtext/messages.h"
 #include "res/resource.h"
 #include "res/resources.h"
 
@@ -49,7 +50,11 @@ QWidget* CreateEdit(const ControlTemplate& control, QWidget* parent) {
   auto* edit = new QLineEdit(FromUtf8(control.text), parent);
   edit->setFrame(Has(control.style, kStyleBorder));
   edit->setReadOnly(Has(control.style, kStyleReadOnly));
-  if (edit->isReadOnly()) UseWindowBackground(edit);
+  if (edit->isReadOnly()) {
+    UseWindowBackground(edit);
+  } else {
+    edit->setValidator(new SingleLineValidator(edit));
+  }
   // Qt keeps a fixed 2-pixel gap inside every line edit; a borderless field had none, and
   // the captions were sized to the pixel without it.
   if (!edit->hasFrame()) edit->setTextMargins(-2, 0, -2, 0);
@@ -89,13 +94,16 @@ CDialog::CDialog(const DialogTemplate& dialogTemplate, QWidget* pParent)
 
 CDialog::~CDialog() = default;
 
-bool CDialog::Create() {
-  ApplyFrame();
-  CreateControls();
+void CDialog::Create() {
+  BuildFromTemplate();
   if (Has(m_template.frameStyle, kFrameCentered)) CenterOnScreen();
   if (OnInitDialog()) FocusFirstTabStop();
   show();
-  return true;
+}
+
+void CDialog::BuildFromTemplate() {
+  ApplyFrame();
+  CreateControls();
 }
 
 void CDialog::ApplyFrame() {
@@ -155,10 +163,12 @@ QWidget* CDialog::CreateControl(const ControlTemplate& control) {
   return widget;
 }
 
+// Every control that can hold the focus joins the chain in template order, tab stop or not, so
+// Tab from a field the user clicked into goes to the next tab stop after it in the template.
 void CDialog::SetTabOrderFromTemplate() {
   QWidget* previous = nullptr;
   for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-    if (child->focusPolicy() != Qt::StrongFocus) continue;
+    if (child->focusPolicy() == Qt::NoFocus) continue;
     if (previous != nullptr) setTabOrder(previous, child);
     previous = child;
   }
@@ -182,8 +192,7 @@ int CDialog::DoModal() {
     CWinApp* app = AfxGetApp();
     if (app != nullptr && app->m_pMainWnd != nullptr) setParent(app->m_pMainWnd);
   }
-  ApplyFrame();
-  CreateControls();
+  BuildFromTemplate();
   PlaceFromOwner(parentWidget());
   if (OnInitDialog()) FocusFirstTabStop();
   setWindowModality(Qt::ApplicationModal);
@@ -262,7 +271,8 @@ void CDialog::SetDlgItemText(int nID, const QString& text) {
 void CDialog::OnEnChange(int nID, std::function<void()> handler) {
   auto* edit = qobject_cast<QLineEdit*>(GetDlgItem(nID));
   if (edit == nullptr) return;
-  connect(edit, &QLineEdit::textEdited, this, [this, handler = std::move(handler)] {
+  // Any change, whoever made it (keys, paste, an assistive tool), except the exchange's own.
+  connect(edit, &QLineEdit::textChanged, this, [this, handler = std::move(handler)] {
     if (!IsExchanging()) handler();
   });
 }

@@ -42,11 +42,10 @@ class CDialog : public QDialog {
   // True while an exchange runs: notifications from the dialog's own fields are dropped then.
   bool IsExchanging() const { return m_exchangeDepth > 0; }
   const DialogBaseUnits& BaseUnits() const { return m_baseUnits; }
-  const DialogTemplate& Template() const { return m_template; }
 
  protected:
   // Builds the window and its controls, runs OnInitDialog and shows the window.
-  bool Create();
+  void Create();
   // Base: loads the fields (UpdateData(false)). Return true to focus the first tab stop.
   virtual bool OnInitDialog();
   virtual void DoDataExchange(CDataExchange* pDX);
@@ -57,7 +56,8 @@ class CDialog : public QDialog {
   virtual void OnTimer(unsigned /*nIDEvent*/) {}
   virtual void PostNcDestroy() {}
   void EndDialog(int nResult);
-  // Calls handler when the user changes the edit field's text (never during an exchange).
+  // Calls handler whenever the edit field's text changes, whoever changed it: the user, a
+  // paste, an assistive tool. Never for the exchange's own writes.
   void OnEnChange(int nID, std::function<void()> handler);
 
   void accept() override;
@@ -65,6 +65,7 @@ class CDialog : public QDialog {
   void timerEvent(QTimerEvent* event) override;
 
  private:
+  void BuildFromTemplate();
   void ApplyFrame();
   void CreateControls();
   QWidget* CreateControl(const ControlTemplate& control);

@@ -1,10 +1,10 @@
 #include "dialog/data_exchange.h"
 
 #include "dialog/cdialog.h"
-#include "numtext/input_limits.h"
-#include "numtext/number_text.h"
 #include "dialog/utf8_text.h"
 #include "dialog/win_app.h"
+#include "numtext/input_limits.h"
+#include "numtext/number_text.h"
 
 namespace palvenor {
 CDataExchange::CDataExchange(CDialog* pDlgWnd, bool bSaveAndValidate)
@@ -14,14 +14,13 @@ QLineEdit* CDataExchange::PrepareEditCtrl(int nIDC) {
   auto* edit = qobject_cast<QLineEdit*>(m_pDlgWnd->GetDlgItem(nIDC));
   if (edit == nullptr) throw CNotSupportedException{};
   m_hWndLastControl = edit;
-  m_bEditLastControl = true;
   return edit;
 }
 
 void CDataExchange::Fail() {
   if (m_bSaveAndValidate && m_hWndLastControl != nullptr) {
     m_hWndLastControl->setFocus(Qt::OtherFocusReason);
-    if (m_bEditLastControl) m_hWndLastControl->selectAll();
+    m_hWndLastControl->selectAll();
   }
   throw CUserException{};
 }

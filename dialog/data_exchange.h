@@ -26,7 +26,6 @@ class CDataExchange {
   bool m_bSaveAndValidate;
   CDialog* m_pDlgWnd;
   QLineEdit* m_hWndLastControl = nullptr;
-  bool m_bEditLastControl = false;
 };
 
 // Writes a field's text and shows its beginning, as the old edit control did.

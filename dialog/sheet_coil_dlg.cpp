@@ -10,9 +10,9 @@
 #include "dialog/about_dlg.h"
 #include "dialog/banner.h"
 #include "dialog/data_exchange.h"
-#include "numtext/input_limits.h"
 #include "dialog/utf8_text.h"
 #include "dialog/win_app.h"
+#include "numtext/input_limits.h"
 #include "res/sheet_coil_template.h"
 
 namespace palvenor {
@@ -38,11 +38,13 @@ QPoint PrimaryAvailableOrigin() {
 bool IsClearedResult(double value) { return value == 0.0 || std::isnan(value); }
 
 // Saving only: a coil whose inner diameter exceeds the outer one is refused on the inner field.
-void DDV_DiameterOrder(CDataExchange* pDX, double outerDiameter, double innerDiameter) {
+void DDV_DiameterOrder(CDataExchange* pDX, const InputCheck& check,
+                       const std::array<double, kInputFieldCount>& inputs) {
   if (!pDX->m_bSaveAndValidate) return;
-  pDX->PrepareEditCtrl(IDC_INNER_DIAMETER);
-  if (!IsInnerLargerThanOuter(outerDiameter, innerDiameter)) return;
-  AfxMessageBox(FromUtf8(kDiameterOrderMessage));
+  pDX->PrepareEditCtrl(kExchangeTable[check.field].controlId);
+  const std::optional<std::string> refusal = NumberRefusal(check, inputs);
+  if (!refusal) return;
+  AfxMessageBox(FromUtf8(*refusal));
   pDX->Fail();
 }
 
@@ -60,11 +62,23 @@ void CSheetCoilDlg::ConnectMessageMap() {
   }
 }
 
-bool CSheetCoilDlg::ResultsTakeInputs() const {
-  return !IsClearedResult(m_weight) && !IsClearedResult(m_length);
+void CSheetCoilDlg::ExchangeInput(CDataExchange* pDX, const InputCheck& check) {
+  const FieldLimits& limits = kExchangeTable[check.field];
+  double& value = this->*kExchangeValues[check.field];
+  switch (check.rule) {
+    case InputRule::kIsNumber:
+      DDX_Text(pDX, limits.controlId, value);
+      break;
+    case InputRule::kInRange:
+      DDV_MinMaxDouble(pDX, value, limits.minimum, limits.maximum);
+      break;
+    case InputRule::kInnerNoLargerThanOuter:
+      DDV_DiameterOrder(pDX, check, {m_outerDiameter, m_innerDiameter, m_width, m_thickness});
+      break;
+  }
 }
 
-void CSheetCoilDlg::ExchangeRow(CDataExchange* pDX, std::size_t row) {
+void CSheetCoilDlg::ExchangeResult(CDataExchange* pDX, std::size_t row) {
   const FieldLimits& limits = kExchangeTable[row];
   double& value = this->*kExchangeValues[row];
   DDX_Text(pDX, limits.controlId, value);
@@ -73,14 +87,13 @@ void CSheetCoilDlg::ExchangeRow(CDataExchange* pDX, std::size_t row) {
 
 void CSheetCoilDlg::DoDataExchange(CDataExchange* pDX) {
   CDialog::DoDataExchange(pDX);
-  if (ResultsTakeInputs()) {
-    for (std::size_t row = 0; row < kInputFieldCount; ++row) ExchangeRow(pDX, row);
-    DDV_DiameterOrder(pDX, m_outerDiameter, m_innerDiameter);
+  if (m_exchangeScope == ExchangeScope::kAllFields) {
+    for (const InputCheck& check : kInputChecks) ExchangeInput(pDX, check);
   }
   // The results are written, never read back: the user cannot edit them.
   if (!pDX->m_bSaveAndValidate) {
     for (std::size_t row = kInputFieldCount; row < kExchangeTable.size(); ++row) {
-      ExchangeRow(pDX, row);
+      ExchangeResult(pDX, row);
     }
   }
 }
@@ -96,7 +109,7 @@ bool CSheetCoilDlg::OnInitDialog() {
   Calculate();
   UpdateData(false);
 
-  setWindowTitle(BANNER_TEXT);
+  setWindowTitle(BannerText());
   SetTimer(BANNER_TIMER_ID, BANNER_TIMER_MS);
 
   return true;
@@ -139,17 +152,20 @@ void CSheetCoilDlg::SetCaptionTexts() {
 void CSheetCoilDlg::Calculate() {
   m_length = ComputeSheetLength(m_outerDiameter, m_innerDiameter, m_thickness);
   m_weight = ComputeCoilWeight(m_width, m_length, m_thickness);
+  // A result of 0 or NaN reads as cleared: the inputs then stay as typed.
+  m_exchangeScope = IsClearedResult(m_weight) || IsClearedResult(m_length)
+                        ? ExchangeScope::kResultsOnly
+                        : ExchangeScope::kAllFields;
 }
 
 void CSheetCoilDlg::ClearResults() {
   m_length = 0.0;
   m_weight = 0.0;
+  m_exchangeScope = ExchangeScope::kResultsOnly;
 }
 
 void CSheetCoilDlg::OnOK() {
-  // Non-zero results let the exchange read the four inputs.
-  m_length = 1.0;
-  m_weight = 1.0;
+  m_exchangeScope = ExchangeScope::kAllFields;
   if (!UpdateData(true)) {
     // A refusal ends the Calculate: no result from refused values, and only the result
     // fields are rewritten, so the user's texts and the refused field's selection stay.
@@ -178,17 +194,25 @@ bool CSheetCoilDlg::OnCommand(unsigned nID) {
 }
 
 void CSheetCoilDlg::OnShowAbout() {
+  if (m_pAboutDlg != nullptr) {
+    if (!m_pAboutDlg->isActiveWindow()) {
+      m_pAboutDlg->raise();
+      m_pAboutDlg->activateWindow();
+    }
+    return;
+  }
   CAboutDlg dlgAbout(nullptr);
+  m_pAboutDlg = &dlgAbout;
   dlgAbout.DoModal();
 }
 
 void CSheetCoilDlg::OnCancel() { DestroyWindow(); }
 
+// The framework asks the loop to quit right after this, as the main window goes: the position is
+// written before the loop can end.
 void CSheetCoilDlg::OnDestroy() {
   CDialog::OnDestroy();
-  // Before the quit request, so the profile is written before the message loop can end.
   CaptureWindowPosition();
-  if (CWinApp* app = AfxGetApp()) app->PostQuitMessage(0);
 }
 
 // The object owns itself once its window exists. Deferred, because the destruction runs

@@ -1,7 +1,10 @@
 // The calculator window: four coil inputs, two results, Calculate.
 #pragma once
 
+#include <QPointer>
+
 #include "dialog/cdialog.h"
+#include "numtext/input_limits.h"
 
 namespace palvenor {
 
@@ -18,8 +21,7 @@ class CSheetCoilDlg : public CDialog {
   explicit CSheetCoilDlg(QWidget* pParent = nullptr);
   ~CSheetCoilDlg() override;
 
-  // In this order of declaration; the results double as the exchange's switch: both non-zero
-  // lets the four inputs take part, either zero (or NaN) means cleared.
+  // In this order of declaration.
   double m_outerDiameter = 1300;  // D, mm
   double m_innerDiameter = 760;   // d, mm
   double m_width = 1000;          // G, mm
@@ -27,11 +29,18 @@ class CSheetCoilDlg : public CDialog {
   double m_length = 437;          // m, result
   double m_thickness = 2;         // t, mm
 
+  // Which fields an exchange moves. Cleared results (zero or NaN) move only the two results,
+  // so the user's texts stay as typed; results on display belong to the inputs beside them,
+  // and Calculate takes the inputs in whatever the results show.
+  enum class ExchangeScope { kResultsOnly, kAllFields };
+  ExchangeScope m_exchangeScope = ExchangeScope::kAllFields;
+
   void OnInputChanged();
   // A command sent to the window, as a menu or an outside program would: ID_SHOW_ABOUT opens
   // the About box; other ids do nothing. Returns whether the id has a handler.
   bool OnCommand(unsigned nID);
-  // Opens the About box and returns when it is closed.
+  // Opens the About box and returns when it is closed. While one is open, brings that one to
+  // the front instead: there is never more than one.
   void OnShowAbout();
 
  protected:
@@ -49,11 +58,13 @@ class CSheetCoilDlg : public CDialog {
   void SetCaptionTexts();
   void Calculate();
   void ClearResults();
-  bool ResultsTakeInputs() const;
-  void ExchangeRow(CDataExchange* pDX, std::size_t row);
+  void ExchangeInput(CDataExchange* pDX, const InputCheck& check);
+  void ExchangeResult(CDataExchange* pDX, std::size_t row);
   void RestoreWindowPosition();
   void CaptureWindowPosition();
   QPoint NormalFramePosition() const;
+
+  QPointer<CDialog> m_pAboutDlg;  // the About box while its modal loop runs
 };
 
 }  // namespace palvenor

@@ -21,26 +21,40 @@ bool IsInnerLargerThanOuter(double outerDiameter, double innerDiameter) {
   return innerDiameter > outerDiameter;
 }
 
+std::optional<std::string> NumberRefusal(const InputCheck& check,
+                                         const std::array<double, kInputFieldCount>& values) {
+  const FieldLimits& limits = kExchangeTable[check.field];
+  switch (check.rule) {
+    case InputRule::kIsNumber:
+      break;
+    case InputRule::kInRange:
+      if (IsOutOfRange(values[check.field], limits.minimum, limits.maximum)) {
+        return RangeMessage(limits.minimum, limits.maximum);
+      }
+      break;
+    case InputRule::kInnerNoLargerThanOuter:
+      if (IsInnerLargerThanOuter(values[0], values[1])) return std::string(kDiameterOrderMessage);
+      break;
+  }
+  return std::nullopt;
+}
+
 CoilInputCheck CheckCoilInputs(const std::array<std::string_view, kInputFieldCount>& texts) {
   CoilInputCheck check;
-  for (std::size_t field = 0; field < kInputFieldCount; ++field) {
-    const FieldLimits& limits = kExchangeTable[field];
-    const std::optional<double> value = ParseFieldNumber(texts[field]);
-    if (!value) {
-      check.refusedField = field;
-      check.refusal = kNotANumberMessage;
+  for (const InputCheck& rule : kInputChecks) {
+    std::optional<std::string> refusal;
+    if (rule.rule == InputRule::kIsNumber) {
+      const std::optional<double> value = ParseFieldNumber(texts[rule.field]);
+      if (value) check.values[rule.field] = *value;
+      if (!value) refusal = std::string(kNotANumberMessage);
+    } else {
+      refusal = NumberRefusal(rule, check.values);
+    }
+    if (refusal) {
+      check.refusedField = rule.field;
+      check.refusal = std::move(*refusal);
       return check;
     }
-    check.values[field] = *value;
-    if (IsOutOfRange(*value, limits.minimum, limits.maximum)) {
-      check.refusedField = field;
-      check.refusal = RangeMessage(limits.minimum, limits.maximum);
-      return check;
-    }
-  }
-  if (IsInnerLargerThanOuter(check.values[0], check.values[1])) {
-    check.refusedField = 1;
-    check.refusal = kDiameterOrderMessage;
   }
   return check;
 }

@@ -41,9 +41,38 @@ std::string RangeMessage(double minimum, double maximum);
 // True when value lies outside [minimum, maximum]; NaN is never outside.
 bool IsOutOfRange(double value, double minimum, double maximum);
 
-// The check made after the four inputs pass: a coil whose inner diameter exceeds its outer one
-// is refused (equal diameters are accepted).
+// A coil whose inner diameter exceeds its outer one is refused (equal diameters are accepted).
 bool IsInnerLargerThanOuter(double outerDiameter, double innerDiameter);
+
+// The refusal rules of the four inputs, one table for the window's exchange and for the batch
+// calculator, so both refuse the same texts in the same order with the same words.
+enum class InputRule {
+  kIsNumber,                // the field's text reads as a number: kNotANumberMessage
+  kInRange,                 // its number lies within the field's limits: RangeMessage
+  kInnerNoLargerThanOuter,  // d <= D, checked once all four passed: kDiameterOrderMessage
+};
+
+struct InputCheck {
+  InputRule rule;
+  std::size_t field;  // the row in kExchangeTable (0..3) that the rule reads and a refusal names
+};
+
+inline constexpr std::array<InputCheck, 2 * kInputFieldCount + 1> kInputChecks = {{
+    {InputRule::kIsNumber, 0},
+    {InputRule::kInRange, 0},
+    {InputRule::kIsNumber, 1},
+    {InputRule::kInRange, 1},
+    {InputRule::kIsNumber, 2},
+    {InputRule::kInRange, 2},
+    {InputRule::kIsNumber, 3},
+    {InputRule::kInRange, 3},
+    {InputRule::kInnerNoLargerThanOuter, 1},
+}};
+
+// The refusal of a rule that judges numbers already read (kInRange, kInnerNoLargerThanOuter),
+// or nothing when the values pass. `values` holds the four inputs in exchange order.
+std::optional<std::string> NumberRefusal(const InputCheck& check,
+                                         const std::array<double, kInputFieldCount>& values);
 
 // Result of checking the four input texts in window order (D, d, G, t).
 struct CoilInputCheck {
@@ -52,8 +81,8 @@ struct CoilInputCheck {
   std::string refusal;                            // the window's exact message
 };
 
-// Reads and tests the four texts as the Calculate command does: the first failing field in
-// order, then the diameter check (reported on the inner diameter, index 1).
+// Reads and tests the four texts as the Calculate command does, by kInputChecks: the first
+// rule that fails gives the refusal.
 CoilInputCheck CheckCoilInputs(const std::array<std::string_view, kInputFieldCount>& texts);
 
 }  // namespace palvenor

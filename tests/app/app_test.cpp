@@ -99,8 +99,8 @@ TEST(AppRunTest, StartsWithTheCalculatorAsMainWindow) {
       &window);
   EXPECT_EQ(code, 0);
   // The caption banner, moved by however many ticks fell due meanwhile.
-  EXPECT_TRUE((BANNER_TEXT + BANNER_TEXT).contains(title));
-  EXPECT_EQ(title.size(), BANNER_TEXT.size());
+  EXPECT_TRUE((BannerText() + BannerText()).contains(title));
+  EXPECT_EQ(title.size(), BannerText().size());
 }
 
 }  // namespace

@@ -183,6 +183,29 @@ TEST_F(WindowTest, CommandElevenOpensAFreshBoxEachTime) {
   EXPECT_TRUE(app.messages.isEmpty());
 }
 
+// Command 11 while a box is open (a flood from outside, a second request) brings that box to
+// the front; it never opens a box inside the box's own loop.
+TEST_F(WindowTest, CommandElevenWhileABoxIsOpenKeepsThatOneBox) {
+  QPointer<CAboutDlg> first;
+  int boxesOpen = 0;
+  {
+    AboutBoxWatch watch([&](CAboutDlg* box) {
+      first = box;
+      for (int i = 0; i < 10000; ++i) EXPECT_TRUE(dlg->OnCommand(ID_SHOW_ABOUT));
+      boxesOpen = static_cast<int>(dlg->findChildren<CAboutDlg*>().size());
+      EXPECT_EQ(QApplication::activeModalWidget(), box);
+    });
+    EXPECT_TRUE(dlg->OnCommand(ID_SHOW_ABOUT));
+    EXPECT_EQ(watch.Opened(), 1);
+  }
+  EXPECT_EQ(boxesOpen, 1);
+  EXPECT_TRUE(first.isNull());
+  // Once it is closed, the next command opens a fresh one.
+  AboutBoxWatch again;
+  EXPECT_TRUE(dlg->OnCommand(ID_SHOW_ABOUT));
+  EXPECT_EQ(again.Opened(), 1);
+}
+
 TEST_F(WindowTest, OtherCommandsDoNothing) {
   AboutBoxWatch watch;
   for (unsigned id : {0u, 1u, 2u, 10u, 12u, 111u, 4294967295u}) {

@@ -32,24 +32,24 @@ TEST(BannerTextTest, SegmentsInOrder) {
   const QString expected = "   " + Utf8(PALVENOR_MAKER_NAME) + "  " + kTitle + "  " +
                            Utf8(PALVENOR_MAKER_WEB) + "  " + Utf8(PALVENOR_MAKER_EMAIL) +
                            "  Tel.:" + Utf8(PALVENOR_MAKER_PHONE) + "  ";
-  EXPECT_EQ(BANNER_TEXT, expected);
+  EXPECT_EQ(BannerText(), expected);
 }
 
 TEST(BannerTextTest, SeventyFixedCharactersPlusTheMakersDetails) {
   const qsizetype details =
       Characters(Utf8(PALVENOR_MAKER_NAME)) + Characters(Utf8(PALVENOR_MAKER_WEB)) +
       Characters(Utf8(PALVENOR_MAKER_EMAIL)) + Characters(Utf8(PALVENOR_MAKER_PHONE));
-  EXPECT_EQ(Characters(BANNER_TEXT), 70 + details);
+  EXPECT_EQ(Characters(BannerText()), 70 + details);
 }
 
 TEST(BannerTextTest, DefaultSettingsGiveTheNeutralBanner) {
   if (!DefaultSettings()) {
     GTEST_SKIP() << "built with the maker's own details";
   }
-  EXPECT_EQ(BANNER_TEXT, Utf8("   Palvenor Works  Çelik Sac Rulo Ağırlık ve Uzunluk Hesaplama "
+  EXPECT_EQ(BannerText(), Utf8("   Palvenor Works  Çelik Sac Rulo Ağırlık ve Uzunluk Hesaplama "
                               "Programı  www.palvenor.example  info@palvenor.example  "
                               "Tel.:+90 000 000 00 00  "));
-  EXPECT_EQ(Characters(BANNER_TEXT), 142);  // 70 + 14 + 20 + 21 + 17
+  EXPECT_EQ(Characters(BannerText()), 142);  // 70 + 14 + 20 + 21 + 17
 }
 
 TEST(RotateBannerTest, FiveCharacterExample) {
@@ -62,13 +62,13 @@ TEST(RotateBannerTest, FiveCharacterExample) {
 }
 
 TEST(RotateBannerTest, FullCycleReturnsToTheBanner) {
-  const qsizetype n = Characters(BANNER_TEXT);
-  QString caption = BANNER_TEXT;
+  const qsizetype n = Characters(BannerText());
+  QString caption = BannerText();
   for (qsizetype tick = 1; tick < n; ++tick) {
     caption = RotateBanner(caption);
-    ASSERT_NE(caption, BANNER_TEXT) << "back too early, after tick " << tick;
+    ASSERT_NE(caption, BannerText()) << "back too early, after tick " << tick;
   }
-  EXPECT_EQ(RotateBanner(caption), BANNER_TEXT);
+  EXPECT_EQ(RotateBanner(caption), BannerText());
 }
 
 struct RotationCase {

@@ -41,7 +41,7 @@ TEST(BannerWindowTest, TitleIsTheBannerWhenTheWindowExists) {
   RecordingApp app;
   QPointer<CSheetCoilDlg> dlg = new CSheetCoilDlg(nullptr);
   // No event has been handled yet, so no tick either.
-  EXPECT_EQ(dlg->windowTitle(), BANNER_TEXT);
+  EXPECT_EQ(dlg->windowTitle(), BannerText());
   delete dlg.data();
 }
 
@@ -58,9 +58,9 @@ TEST_F(WindowTest, EachTickMovesOneCharacterWhateverItsId) {
 
 TEST_F(WindowTest, TurkishLettersMoveAsOneCharacterAndAFullCycleComesBack) {
   const QString start = dlg->windowTitle();
-  ASSERT_EQ(StepsBetween(BANNER_TEXT, start), 0) << "a timer tick came early";
-  const qsizetype length = BANNER_TEXT.toUcs4().size();
-  const qsizetype cedilla = BANNER_TEXT.indexOf(QString::fromUtf8("Çelik"));
+  ASSERT_EQ(StepsBetween(BannerText(), start), 0) << "a timer tick came early";
+  const qsizetype length = BannerText().toUcs4().size();
+  const qsizetype cedilla = BannerText().indexOf(QString::fromUtf8("Çelik"));
   ASSERT_GT(cedilla, 0);
   for (qsizetype step = 1; step <= length; ++step) {
     Tick(dlg, 1);
@@ -72,7 +72,7 @@ TEST_F(WindowTest, TurkishLettersMoveAsOneCharacterAndAFullCycleComesBack) {
       EXPECT_TRUE(dlg->windowTitle().endsWith(QString::fromUtf8("Ç")));
     }
   }
-  EXPECT_EQ(dlg->windowTitle(), BANNER_TEXT);
+  EXPECT_EQ(dlg->windowTitle(), BannerText());
 }
 
 TEST_F(WindowTest, ShortTitlesStayAsTheyAre) {

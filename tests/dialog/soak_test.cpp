@@ -69,14 +69,14 @@ class SoakTest : public WindowTest {
 
 TEST_F(SoakTest, MillionTicksKeepMemoryAndComeBackToTheBanner) {
   const QString start = dlg->windowTitle();
-  ASSERT_EQ(start, BANNER_TEXT);
+  ASSERT_EQ(start, BannerText());
   for (int i = 0; i < 1000; ++i) Tick();  // let caches settle before the first reading
   const long before = ResidentBytes();
   for (int i = 1000; i < 1000000; ++i) Tick();
   const long growth = ResidentBytes() - before;
 
-  const qsizetype shift = 1000000 % BANNER_TEXT.size();  // the banner's letters are all in the BMP
-  EXPECT_EQ(dlg->windowTitle(), BANNER_TEXT.mid(shift) + BANNER_TEXT.left(shift));
+  const qsizetype shift = 1000000 % BannerText().size();  // the banner's letters are all in the BMP
+  EXPECT_EQ(dlg->windowTitle(), BannerText().mid(shift) + BannerText().left(shift));
   RecordProperty("resident_growth_bytes", std::to_string(growth));
   if (kMemoryIsMeasurable) {
     EXPECT_LT(growth, kAllowedGrowth);

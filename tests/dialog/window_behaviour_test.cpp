@@ -1,5 +1,7 @@
 // The calculator window's start-up state, its clearing of results on every user edit, the
 // keyboard order, the exchange's notification lock-out and the ways it ends.
+#include <QAccessible>
+#include <QAccessibleEditableTextInterface>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <array>
@@ -24,8 +26,8 @@ TEST_F(WindowTest, StartsWithDefaultsAndTheirResults) {
   EXPECT_EQ(Text(IDC_LENGTH), "436.766625785525");
   EXPECT_TRUE(app.messages.isEmpty());
   // The banner has replaced the template's caption; a tick may have moved it already.
-  EXPECT_TRUE((BANNER_TEXT + BANNER_TEXT).contains(dlg->windowTitle()));
-  EXPECT_EQ(dlg->windowTitle().size(), BANNER_TEXT.size());
+  EXPECT_TRUE((BannerText() + BannerText()).contains(dlg->windowTitle()));
+  EXPECT_EQ(dlg->windowTitle().size(), BannerText().size());
 }
 
 TEST_F(WindowTest, LongResultShowsItsBeginning) {
@@ -54,6 +56,65 @@ TEST_F(WindowTest, TabVisitsButtonAndTheFourInputsOnly) {
     Press(Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_EQ(Focused(), expected);
   }
+}
+
+// From any control the user clicked into, Tab and Shift+Tab go to the next and previous tab
+// stop in template order: button, D, d, G, weight, length, t, then the captions.
+TEST_F(WindowTest, TabFromAnyControlFollowsTheTemplateOrder) {
+  struct Step {
+    int from;
+    int next;
+    int previous;
+  };
+  const Step steps[] = {
+      {IDC_WEIGHT, IDC_THICKNESS, IDC_WIDTH},          {IDC_LENGTH, IDC_THICKNESS, IDC_WIDTH},
+      {IDC_OUTER_DIAMETER, IDC_INNER_DIAMETER, IDOK},  {IDC_THICKNESS, IDOK, IDC_WIDTH},
+      {IDC_LABEL_OUTER_DIAMETER, IDOK, IDC_THICKNESS}, {IDC_MATERIAL_NOTE, IDOK, IDC_THICKNESS},
+  };
+  for (const Step& step : steps) {
+    for (bool forward : {true, false}) {
+      QWidget* from = dlg->GetDlgItem(step.from);
+      QTest::mouseClick(from, Qt::LeftButton, Qt::NoModifier, QPoint(4, from->height() / 2));
+      ASSERT_EQ(Focused(), from) << step.from;
+      if (forward) {
+        Press(Qt::Key_Tab);
+      } else {
+        Press(Qt::Key_Backtab, Qt::ShiftModifier);
+      }
+      EXPECT_EQ(Focused(), dlg->GetDlgItem(forward ? step.next : step.previous))
+          << "from " << step.from << (forward ? " Tab" : " Shift+Tab");
+    }
+  }
+}
+
+TEST_F(WindowTest, AnInputNeverHoldsALineBreakOrHiddenControl) {
+  QLineEdit* field = Field(IDC_WIDTH);
+  field->setText(
+      "12\x01"
+      "3\r4");
+  EXPECT_EQ(field->text(), QString::fromUtf8("12\uFFFD"
+                                             "3"));
+  // Pasted into the middle, only the pasted line goes in; the text after the caret stays.
+  field->setText("1234");
+  field->setCursorPosition(2);
+  QGuiApplication::clipboard()->setText("9\r\n8");
+  field->setFocus();
+  QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(field->text(), "12934");
+  EXPECT_EQ(field->cursorPosition(), 3);
+  // A tab stays: the number grammar reads it as a blank.
+  field->setText("\t1300");
+  EXPECT_EQ(field->text(), "\t1300");
+}
+
+TEST_F(WindowTest, APastedSpreadsheetCellCalculates) {
+  QGuiApplication::clipboard()->setText("2150\r\n");
+  TypeInto(IDC_OUTER_DIAMETER, "");
+  QTest::keyClick(Field(IDC_OUTER_DIAMETER), Qt::Key_V, Qt::ControlModifier);
+  Press(Qt::Key_Return);
+  EXPECT_TRUE(app.messages.isEmpty()) << app.messages.join('|').toStdString();
+  EXPECT_EQ(Text(IDC_OUTER_DIAMETER), "2150");
+  EXPECT_NE(Text(IDC_WEIGHT), "0");
 }
 
 TEST_F(WindowTest, TabSelectsTheWholeInputText) {
@@ -119,6 +180,32 @@ const EditCase kEdits[] = {
        QTest::keyClick(f, Qt::Key_X, Qt::ControlModifier);
      },
      [](const QString& s) { return s.chopped(1); }, [](const QString& s) { return Length(s) - 1; }},
+    // A spreadsheet cell comes with its line end; only the line goes in.
+    {"PasteSpreadsheetCell",
+     [](QLineEdit* f) {
+       QGuiApplication::clipboard()->setText("77\r\n");
+       QTest::keyClick(f, Qt::Key_V, Qt::ControlModifier);
+     },
+     [](const QString& s) { return s + "77"; }, [](const QString& s) { return Length(s) + 2; }},
+    {"PasteTwoLines",
+     [](QLineEdit* f) {
+       QGuiApplication::clipboard()->setText("7\n8\n");
+       QTest::keyClick(f, Qt::Key_Insert, Qt::ShiftModifier);
+     },
+     [](const QString& s) { return s + "7"; }, [](const QString& s) { return Length(s) + 1; }},
+    // A screen reader or another assistive tool editing the text (AT-SPI EditableText).
+    {"AssistiveInsert",
+     [](QLineEdit* f) {
+       QAccessible::queryAccessibleInterface(f)->editableTextInterface()->insertText(
+           Length(f->text()), "5");
+     },
+     [](const QString& s) { return s + "5"; }, [](const QString& s) { return Length(s) + 1; }},
+    {"AssistiveReplaceWithTwoLines",
+     [](QLineEdit* f) {
+       QAccessible::queryAccessibleInterface(f)->editableTextInterface()->replaceText(
+           0, Length(f->text()), "12\n34");
+     },
+     [](const QString&) { return QString("12"); }, [](const QString&) { return 2; }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Edits, EditClearsResultsTest,
@@ -171,15 +258,18 @@ TEST_F(WindowTest, RewritingAnInputInsideAnExchangeKeepsTheResults) {
 }
 
 TEST_F(WindowTest, TypingWhileARefusalIsOnScreenDoesNotReachTheChangeHandler) {
-  double weightWhileOpen = -1;
+  using Scope = CSheetCoilDlg::ExchangeScope;
+  Scope scopeWhileOpen = Scope::kResultsOnly;
   app.onMessage = [&] {
     QTest::keyClicks(Field(IDC_WIDTH), "9");
-    weightWhileOpen = dlg->m_weight;
+    scopeWhileOpen = dlg->m_exchangeScope;
   };
   TypeInto(IDC_OUTER_DIAMETER, "abc");
   Press(Qt::Key_Return);
   ASSERT_EQ(app.messages.size(), 1);
-  EXPECT_EQ(weightWhileOpen, 1.0) << "the edit during the exchange cleared the results";
+  EXPECT_EQ(scopeWhileOpen, Scope::kAllFields)
+      << "the edit during the exchange cleared the results";
+  EXPECT_EQ(Text(IDC_WIDTH), "91000");
 }
 
 TEST_F(WindowTest, ResultFieldsAreReadOnlyAndOutOfTheTabOrder) {

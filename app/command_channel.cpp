@@ -33,13 +33,16 @@ QString CommandServiceName(qint64 pid) {
   return QStringLiteral("org.palvenor.Palvenor.pid%1").arg(pid);
 }
 
+CCommandChannel::CCommandChannel(QObject* parent, std::function<void(unsigned)> deliver)
+    : QObject(parent), m_deliver(deliver ? std::move(deliver) : DeliverToMainWindow) {}
+
 void CCommandChannel::Command(uint id) {
   if (m_deliveryPending) return;
   m_deliveryPending = true;
   QTimer::singleShot(0, this, [this, id] {
     // Cleared first: the delivery may run a modal loop, and a command during it must be heard.
     m_deliveryPending = false;
-    DeliverToMainWindow(id);
+    m_deliver(id);
   });
 }
 

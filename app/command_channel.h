@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
 
 namespace palvenor {
 
@@ -18,7 +19,8 @@ class CCommandChannel : public QObject {
   Q_CLASSINFO("D-Bus Interface", "org.palvenor.Calculator")
 
  public:
-  using QObject::QObject;
+  // `deliver` hands a command to its receiver; the default gives it to the main window.
+  explicit CCommandChannel(QObject* parent = nullptr, std::function<void(unsigned)> deliver = {});
 
  public slots:
   // Returns at once and hands the id to the main window from the event loop later, so a
@@ -28,6 +30,7 @@ class CCommandChannel : public QObject {
   Q_SCRIPTABLE void Command(uint id);
 
  private:
+  std::function<void(unsigned)> m_deliver;
   bool m_deliveryPending = false;
 };
 

@@ -85,6 +85,25 @@ for _ in $(seq 50); do [ -z "$(about_boxes)" ] && break; sleep 0.1; done
 [ -z "$(about_boxes)" ] || fail "Enter did not close the second About box"
 echo "ok: a second Command 11 opens a fresh box"
 
+# A flood from outside opens one box at most, and the calculator lives on.
+senders=()
+for _ in $(seq 200); do
+  command 11 >/dev/null 2>&1 &
+  senders+=($!)
+done
+wait "${senders[@]}" || true
+timeout 10 xdotool search --sync --onlyvisible --name "$about_title" >/dev/null || true
+sleep 0.5
+boxes=$(about_boxes | wc -l)
+[ "$boxes" -eq 1 ] || fail "200 commands opened $boxes About boxes"
+about=$(about_boxes | head -n 1)
+xdotool windowfocus --sync "$about"
+xdotool key --clearmodifiers Escape
+for _ in $(seq 50); do [ -z "$(about_boxes)" ] && break; sleep 0.1; done
+[ -z "$(about_boxes)" ] || fail "Escape did not close the box after the flood"
+kill -0 "$pid" 2>/dev/null || fail "the flood ended the calculator"
+echo "ok: a flood opens one box"
+
 xdotool windowfocus --sync "$calculator"
 xdotool key --clearmodifiers Escape
 code=0

@@ -10,9 +10,11 @@ namespace palvenor {
 
 enum class ControlKind { PushButton, Picture, Edit, StaticText };
 
-// Control styles that matter to the window; several may be combined.
+// A control's styles as the resource compiler recorded them; several may be combined. The Qt
+// window reads the default-button, tab-stop, border, read-only, left and icon bits; auto-scroll
+// is what every Qt line edit does anyway, and group and bitmap say nothing Qt needs. They are
+// kept so the template stays the whole record of the layout.
 enum ControlStyle : unsigned {
-  kStyleNone = 0,
   kStyleDefaultButton = 1u << 0,
   kStyleTabStop = 1u << 1,
   kStyleBorder = 1u << 2,
@@ -40,7 +42,8 @@ struct ControlTemplate {
   int imageId;            // the bitmap a picture shows; 0 for other kinds
 };
 
-// Frame styles that matter to the window.
+// The frame's styles as recorded. The Qt window reads the minimize, maximize, sizing, centred
+// and modal bits; every template here has a caption and a system menu.
 enum FrameStyle : unsigned {
   kFrameCaption = 1u << 0,
   kFrameSystemMenu = 1u << 1,

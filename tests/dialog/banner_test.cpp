@@ -47,8 +47,8 @@ TEST(BannerTextTest, DefaultSettingsGiveTheNeutralBanner) {
     GTEST_SKIP() << "built with the maker's own details";
   }
   EXPECT_EQ(BannerText(), Utf8("   Palvenor Works  Çelik Sac Rulo Ağırlık ve Uzunluk Hesaplama "
-                              "Programı  www.palvenor.example  info@palvenor.example  "
-                              "Tel.:+90 000 000 00 00  "));
+                               "Programı  www.palvenor.example  info@palvenor.example  "
+                               "Tel.:+90 000 000 00 00  "));
   EXPECT_EQ(Characters(BannerText()), 142);  // 70 + 14 + 20 + 21 + 17
 }
 

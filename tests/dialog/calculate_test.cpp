@@ -5,12 +5,11 @@
 
 #include "numtext/input_limits.h"
 #include "tests/dialog/window_fixture.h"
+#include "tests/numtext/refusal_cases.h"
 
 namespace palvenor::testing {
 namespace {
 
-constexpr std::array<int, 4> kInputs = {IDC_OUTER_DIAMETER, IDC_INNER_DIAMETER, IDC_WIDTH,
-                                        IDC_THICKNESS};
 constexpr const char* kStartWeight = "6857.23602483274";
 constexpr const char* kStartLength = "436.766625785525";
 constexpr const char* kNotANumber = "Please enter a number.";
@@ -18,147 +17,146 @@ constexpr const char* kAnyNonZero = "<computed>";
 
 struct CalculateCase {
   const char* name;
-  std::array<const char*, 4> typed;  // D, d, G, t; nullptr leaves the field as it is
-  const char* message;               // nullptr: no message
-  int refusedId;                     // the field that gets the focus after the message
-  const char* weight;
-  const char* length;
-  std::array<const char*, 4> shown;  // texts afterwards; nullptr: exactly as typed or left
+  std::array<const char*, 4> typed{};  // D, d, G, t; nullptr leaves the field as it is
+  const char* message = nullptr;       // nullptr: no message
+  int refusedId = 0;                   // the field that gets the focus after the message
+  const char* weight = "0";
+  const char* length = "0";
+  std::array<const char*, 4> shown{};  // texts afterwards; nullptr: exactly as typed or left
 };
 
 void PrintTo(const CalculateCase& c, std::ostream* os) { *os << c.name; }
 
 const CalculateCase kCases[] = {
-    {"StartUpInputs", {}, nullptr, 0, kStartWeight, kStartLength, {}},
-    {"LargestCoilThinnestSheet",
-     {"2150", "130", "3000", "0.3"},
-     nullptr,
-     0,
-     "85141.6665286997",
-     "12051.191299179",
-     {}},
-    {"OuterAsDecimalIsRewritten", {"1300.0"}, nullptr, 0, kStartWeight, kStartLength, {"1300"}},
-    {"BlanksAroundNumber", {" 1300 "}, nullptr, 0, kStartWeight, kStartLength, {"1300"}},
-    {"ExponentForm",
-     {nullptr, nullptr, "1e3"},
-     nullptr,
-     0,
-     kStartWeight,
-     kStartLength,
-     {nullptr, nullptr, "1000"}},
-    {"ExponentFormUpperCaseSigned",
-     {nullptr, nullptr, "1E+03"},
-     nullptr,
-     0,
-     kStartWeight,
-     kStartLength,
-     {nullptr, nullptr, "1000"}},
-    {"ThicknessWithoutLeadingZero",
-     {nullptr, nullptr, nullptr, ".3"},
-     nullptr,
-     0,
-     kAnyNonZero,
-     kAnyNonZero,
-     {nullptr, nullptr, nullptr, "0.3"}},
-    {"ThicknessTrailingZero",
-     {nullptr, nullptr, nullptr, "0.30"},
-     nullptr,
-     0,
-     kAnyNonZero,
-     kAnyNonZero,
-     {nullptr, nullptr, nullptr, "0.3"}},
-    {"InnerNotANumber", {nullptr, "abc"}, kNotANumber, IDC_INNER_DIAMETER, "0", "0", {}},
-    {"OuterAboveRange",
-     {"5000"},
-     "Please enter a number between 300 and 2150.",
-     IDC_OUTER_DIAMETER,
-     "0",
-     "0",
-     {}},
-    {"LaterFieldKeepsTypedText",
-     {"5000", "800"},
-     "Please enter a number between 300 and 2150.",
-     IDC_OUTER_DIAMETER,
-     "0",
-     "0",
-     {}},
-    {"EarlierAndLaterTextsStay",
-     {"1400", "abc", "1200"},
-     kNotANumber,
-     IDC_INNER_DIAMETER,
-     "0",
-     "0",
-     {}},
-    {"ThicknessZero",
-     {nullptr, nullptr, nullptr, "0"},
-     "Please enter a number between 0.3 and 30.",
-     IDC_THICKNESS,
-     "0",
-     "0",
-     {}},
-    {"ThicknessBelowMinimum",
-     {nullptr, nullptr, nullptr, "0.29"},
-     "Please enter a number between 0.3 and 30.",
-     IDC_THICKNESS,
-     "0",
-     "0",
-     {}},
-    {"WidthZero",
-     {nullptr, nullptr, "0"},
-     "Please enter a number between 30 and 3000.",
-     IDC_WIDTH,
-     "0",
-     "0",
-     {}},
-    {"WidthZeroWithExponent",
-     {nullptr, nullptr, "0e5"},
-     "Please enter a number between 30 and 3000.",
-     IDC_WIDTH,
-     "0",
-     "0",
-     {}},
-    {"WidthDoubleZero",
-     {nullptr, nullptr, "00"},
-     "Please enter a number between 30 and 3000.",
-     IDC_WIDTH,
-     "0",
-     "0",
-     {}},
-    {"InnerLargerThanOuter",
-     {"300", "1000"},
-     "Please enter an inner diameter no larger than the "
-     "outer diameter.",
-     IDC_INNER_DIAMETER,
-     "0",
-     "0",
-     {}},
-    {"OuterTooLargeForDouble",
-     {"1e400"},
-     "Please enter a number between 300 and 2150.",
-     IDC_OUTER_DIAMETER,
-     "0",
-     "0",
-     {}},
-    {"DecimalComma", {"1,5"}, kNotANumber, IDC_OUTER_DIAMETER, "0", "0", {}},
-    {"EmptyField", {nullptr, ""}, kNotANumber, IDC_INNER_DIAMETER, "0", "0", {}},
-    {"MinusZero", {nullptr, nullptr, nullptr, "-0"}, kNotANumber, IDC_THICKNESS, "0", "0", {}},
-    {"PlusZero", {nullptr, nullptr, nullptr, "+0"}, kNotANumber, IDC_THICKNESS, "0", "0", {}},
-    {"PointZero", {nullptr, nullptr, nullptr, ".0"}, kNotANumber, IDC_THICKNESS, "0", "0", {}},
-    {"BlankInsideNumber", {"13 00"}, kNotANumber, IDC_OUTER_DIAMETER, "0", "0", {}},
-    {"LetterAfterNumber", {"1300x"}, kNotANumber, IDC_OUTER_DIAMETER, "0", "0", {}},
-    {"ExponentWithoutDigits", {nullptr, nullptr, "1e"}, kNotANumber, IDC_WIDTH, "0", "0", {}},
-    {"ExponentSignWithoutDigits", {nullptr, nullptr, "1e+"}, kNotANumber, IDC_WIDTH, "0", "0", {}},
-    {"InfinityWord", {"inf"}, kNotANumber, IDC_OUTER_DIAMETER, "0", "0", {}},
-    {"SignedInfinityWord", {"-Infinity"}, kNotANumber, IDC_OUTER_DIAMETER, "0", "0", {}},
-    {"NanWord", {"NaN"}, kNotANumber, IDC_OUTER_DIAMETER, "0", "0", {}},
+    {.name = "StartUpInputs", .weight = kStartWeight, .length = kStartLength},
+    {.name = "LargestCoilThinnestSheet",
+     .typed = {"2150", "130", "3000", "0.3"},
+     .weight = "85141.6665286997",
+     .length = "12051.191299179"},
+    {.name = "OuterAsDecimalIsRewritten",
+     .typed = {"1300.0"},
+     .weight = kStartWeight,
+     .length = kStartLength,
+     .shown = {"1300"}},
+    {.name = "BlanksAroundNumber",
+     .typed = {" 1300 "},
+     .weight = kStartWeight,
+     .length = kStartLength,
+     .shown = {"1300"}},
+    {.name = "ExponentForm",
+     .typed = {nullptr, nullptr, "1e3"},
+     .weight = kStartWeight,
+     .length = kStartLength,
+     .shown = {nullptr, nullptr, "1000"}},
+    {.name = "ExponentFormUpperCaseSigned",
+     .typed = {nullptr, nullptr, "1E+03"},
+     .weight = kStartWeight,
+     .length = kStartLength,
+     .shown = {nullptr, nullptr, "1000"}},
+    {.name = "ThicknessWithoutLeadingZero",
+     .typed = {nullptr, nullptr, nullptr, ".3"},
+     .weight = kAnyNonZero,
+     .length = kAnyNonZero,
+     .shown = {nullptr, nullptr, nullptr, "0.3"}},
+    {.name = "ThicknessTrailingZero",
+     .typed = {nullptr, nullptr, nullptr, "0.30"},
+     .weight = kAnyNonZero,
+     .length = kAnyNonZero,
+     .shown = {nullptr, nullptr, nullptr, "0.3"}},
+    {.name = "InnerNotANumber",
+     .typed = {nullptr, "abc"},
+     .message = kNotANumber,
+     .refusedId = IDC_INNER_DIAMETER},
+    {.name = "OuterAboveRange",
+     .typed = {"5000"},
+     .message = "Please enter a number between 300 and 2150.",
+     .refusedId = IDC_OUTER_DIAMETER},
+    {.name = "LaterFieldKeepsTypedText",
+     .typed = {"5000", "800"},
+     .message = "Please enter a number between 300 and 2150.",
+     .refusedId = IDC_OUTER_DIAMETER},
+    {.name = "EarlierAndLaterTextsStay",
+     .typed = {"1400", "abc", "1200"},
+     .message = kNotANumber,
+     .refusedId = IDC_INNER_DIAMETER},
+    {.name = "ThicknessZero",
+     .typed = {nullptr, nullptr, nullptr, "0"},
+     .message = "Please enter a number between 0.3 and 30.",
+     .refusedId = IDC_THICKNESS},
+    {.name = "ThicknessBelowMinimum",
+     .typed = {nullptr, nullptr, nullptr, "0.29"},
+     .message = "Please enter a number between 0.3 and 30.",
+     .refusedId = IDC_THICKNESS},
+    {.name = "WidthZero",
+     .typed = {nullptr, nullptr, "0"},
+     .message = "Please enter a number between 30 and 3000.",
+     .refusedId = IDC_WIDTH},
+    {.name = "WidthZeroWithExponent",
+     .typed = {nullptr, nullptr, "0e5"},
+     .message = "Please enter a number between 30 and 3000.",
+     .refusedId = IDC_WIDTH},
+    {.name = "WidthDoubleZero",
+     .typed = {nullptr, nullptr, "00"},
+     .message = "Please enter a number between 30 and 3000.",
+     .refusedId = IDC_WIDTH},
+    {.name = "InnerLargerThanOuter",
+     .typed = {"300", "1000"},
+     .message = "Please enter an inner diameter no larger than the outer diameter.",
+     .refusedId = IDC_INNER_DIAMETER},
+    {.name = "OuterTooLargeForDouble",
+     .typed = {"1e400"},
+     .message = "Please enter a number between 300 and 2150.",
+     .refusedId = IDC_OUTER_DIAMETER},
+    {.name = "DecimalComma",
+     .typed = {"1,5"},
+     .message = kNotANumber,
+     .refusedId = IDC_OUTER_DIAMETER},
+    {.name = "EmptyField",
+     .typed = {nullptr, ""},
+     .message = kNotANumber,
+     .refusedId = IDC_INNER_DIAMETER},
+    {.name = "MinusZero",
+     .typed = {nullptr, nullptr, nullptr, "-0"},
+     .message = kNotANumber,
+     .refusedId = IDC_THICKNESS},
+    {.name = "PlusZero",
+     .typed = {nullptr, nullptr, nullptr, "+0"},
+     .message = kNotANumber,
+     .refusedId = IDC_THICKNESS},
+    {.name = "PointZero",
+     .typed = {nullptr, nullptr, nullptr, ".0"},
+     .message = kNotANumber,
+     .refusedId = IDC_THICKNESS},
+    {.name = "BlankInsideNumber",
+     .typed = {"13 00"},
+     .message = kNotANumber,
+     .refusedId = IDC_OUTER_DIAMETER},
+    {.name = "LetterAfterNumber",
+     .typed = {"1300x"},
+     .message = kNotANumber,
+     .refusedId = IDC_OUTER_DIAMETER},
+    {.name = "ExponentWithoutDigits",
+     .typed = {nullptr, nullptr, "1e"},
+     .message = kNotANumber,
+     .refusedId = IDC_WIDTH},
+    {.name = "ExponentSignWithoutDigits",
+     .typed = {nullptr, nullptr, "1e+"},
+     .message = kNotANumber,
+     .refusedId = IDC_WIDTH},
+    {.name = "InfinityWord",
+     .typed = {"inf"},
+     .message = kNotANumber,
+     .refusedId = IDC_OUTER_DIAMETER},
+    {.name = "SignedInfinityWord",
+     .typed = {"-Infinity"},
+     .message = kNotANumber,
+     .refusedId = IDC_OUTER_DIAMETER},
+    {.name = "NanWord", .typed = {"NaN"}, .message = kNotANumber, .refusedId = IDC_OUTER_DIAMETER},
     // The whole text is read, however long: the x after 27 blanks counts.
-    {"LetterAfterLongBlankRun",
-     {"1300                           x"},
-     kNotANumber,
-     IDC_OUTER_DIAMETER,
-     "0",
-     "0",
-     {}},
+    {.name = "LetterAfterLongBlankRun",
+     .typed = {"1300                           x"},
+     .message = kNotANumber,
+     .refusedId = IDC_OUTER_DIAMETER},
 };
 
 class CalculateTest : public WindowTest, public ::testing::WithParamInterface<CalculateCase> {};
@@ -167,13 +165,13 @@ TEST_P(CalculateTest, ShowsResultsOrRefusesAndKeepsTheTypedTexts) {
   const CalculateCase& c = GetParam();
   QWidget* pressedIn = Button();
   Button()->setFocus();
-  for (std::size_t i = 0; i < kInputs.size(); ++i) {
+  for (std::size_t i = 0; i < kInputIds.size(); ++i) {
     if (c.typed[i] == nullptr) continue;
-    TypeInto(kInputs[i], QString::fromUtf8(c.typed[i]));
-    pressedIn = Field(kInputs[i]);
+    TypeInto(kInputIds[i], QString::fromUtf8(c.typed[i]));
+    pressedIn = Field(kInputIds[i]);
   }
   std::array<QString, 4> before;
-  for (std::size_t i = 0; i < kInputs.size(); ++i) before[i] = Text(kInputs[i]);
+  for (std::size_t i = 0; i < kInputIds.size(); ++i) before[i] = Text(kInputIds[i]);
 
   Press(Qt::Key_Return);
 
@@ -193,20 +191,44 @@ TEST_P(CalculateTest, ShowsResultsOrRefusesAndKeepsTheTypedTexts) {
       EXPECT_EQ(Text(id), expected);
     }
   }
-  for (std::size_t i = 0; i < kInputs.size(); ++i) {
+  for (std::size_t i = 0; i < kInputIds.size(); ++i) {
     const QString expected = c.shown[i] != nullptr ? QString::fromUtf8(c.shown[i]) : before[i];
-    EXPECT_EQ(Text(kInputs[i]), expected) << "field " << kInputs[i];
+    EXPECT_EQ(Text(kInputIds[i]), expected) << "field " << kInputIds[i];
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CalculateTest, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The window refuses exactly what the rule table refuses, on the field it names, in its words.
+class RefusalTableTest : public WindowTest,
+                         public ::testing::WithParamInterface<test::RefusalCase> {};
+
+TEST_P(RefusalTableTest, RefusesWhatTheRulesRefuse) {
+  const test::RefusalCase& c = GetParam();
+  for (std::size_t i = 0; i < kInputIds.size(); ++i) {
+    TypeInto(kInputIds[i], QString::fromUtf8(c.texts[i].data(), c.texts[i].size()));
+  }
+  Press(Qt::Key_Return);
+  if (!c.refusedField) {
+    EXPECT_TRUE(app.messages.isEmpty()) << app.messages.join('|').toStdString();
+    EXPECT_NE(Text(IDC_WEIGHT), "0");
+    return;
+  }
+  EXPECT_EQ(app.messages, QStringList{QString::fromUtf8(c.message.data(), c.message.size())});
+  EXPECT_EQ(Focused(), Field(kInputIds[*c.refusedField]));
+  EXPECT_EQ(Text(IDC_WEIGHT), "0");
+  EXPECT_EQ(Text(IDC_LENGTH), "0");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RefusalTableTest, ::testing::ValuesIn(test::kRefusalCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 using CalculateAgainTest = WindowTest;
 
 TEST_F(CalculateAgainTest, SecondCalculateOnUnchangedInputsGivesTheSameResultsAndNoMessage) {
   const char* typed[] = {"2150", "130", "3000", "0.3"};
-  for (std::size_t i = 0; i < kInputs.size(); ++i) TypeInto(kInputs[i], typed[i]);
+  for (std::size_t i = 0; i < kInputIds.size(); ++i) TypeInto(kInputIds[i], typed[i]);
   Press(Qt::Key_Return);
   Press(Qt::Key_Return);
   EXPECT_TRUE(app.messages.isEmpty()) << app.messages.join('|').toStdString();
@@ -246,7 +268,7 @@ TEST_F(CalculateAgainTest, AltHCalculatesFromAnInputField) {
 }
 
 TEST_F(CalculateAgainTest, EnterInEveryFieldCalculatesAndNeverCloses) {
-  for (int id : kInputs) {
+  for (int id : kInputIds) {
     TypeInto(id, Text(id));
     ASSERT_EQ(Text(IDC_WEIGHT), "0");
     Press(Qt::Key_Return);

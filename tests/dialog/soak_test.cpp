@@ -37,7 +37,6 @@ const Coil kCoils[] = {
     {{"2150", "130", "3000", "0.3"}, "12051.191299179", "85141.6665286997"},
     {{"1000", "500", "1250", "1.5"}, "392.59640803419", "5778.52838075323"},
 };
-const int kInputIds[] = {IDC_OUTER_DIAMETER, IDC_INNER_DIAMETER, IDC_WIDTH, IDC_THICKNESS};
 
 class SoakTest : public WindowTest {
  protected:

@@ -14,9 +14,6 @@
 namespace palvenor::testing {
 namespace {
 
-constexpr std::array<int, 4> kInputs = {IDC_OUTER_DIAMETER, IDC_INNER_DIAMETER, IDC_WIDTH,
-                                        IDC_THICKNESS};
-
 TEST_F(WindowTest, StartsWithDefaultsAndTheirResults) {
   EXPECT_EQ(Text(IDC_OUTER_DIAMETER), "1300");
   EXPECT_EQ(Text(IDC_INNER_DIAMETER), "760");
@@ -209,7 +206,7 @@ const EditCase kEdits[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Edits, EditClearsResultsTest,
-                         ::testing::Combine(::testing::ValuesIn(kInputs),
+                         ::testing::Combine(::testing::ValuesIn(kInputIds),
                                             ::testing::ValuesIn(kEdits)),
                          [](const auto& info) {
                            return std::string(std::get<1>(info.param).name) + "_" +
@@ -217,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(Edits, EditClearsResultsTest,
                          });
 
 TEST_F(WindowTest, UndoClearsTheResults) {
-  for (int id : kInputs) {
+  for (int id : kInputIds) {
     const QString original = Text(id);
     TypeInto(id, original);  // same text: Calculate leaves the field and its undo alone
     Press(Qt::Key_Return);

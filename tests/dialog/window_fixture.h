@@ -10,13 +10,20 @@
 #include <QPushButton>
 #include <QStringList>
 #include <QTest>
+#include <array>
 #include <functional>
 
 #include "dialog/sheet_coil_dlg.h"
 #include "dialog/win_app.h"
+#include "numtext/input_limits.h"
 #include "res/resource.h"
 
 namespace palvenor::testing {
+
+// The four input fields in exchange order (D, d, G, t), as the exchange table lists them.
+inline constexpr std::array<int, kInputFieldCount> kInputIds = {
+    kExchangeTable[0].controlId, kExchangeTable[1].controlId, kExchangeTable[2].controlId,
+    kExchangeTable[3].controlId};
 
 class RecordingApp : public CWinApp {
  public:

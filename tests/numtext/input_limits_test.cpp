@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "numtext/input_limits.h"
+#include "tests/numtext/refusal_cases.h"
 
 namespace palvenor {
 namespace {
@@ -30,46 +31,17 @@ TEST(RangeTest, BothLimitsBelongToTheRangeAndNaNPasses) {
   EXPECT_FALSE(IsOutOfRange(std::nan(""), 0.3, 30));
 }
 
-struct CheckCase {
-  std::array<std::string_view, 4> texts;  // D, d, G, t
-  int refusedField;                       // -1: accepted
-  const char* message;
-};
+class CheckTest : public testing::TestWithParam<test::RefusalCase> {};
 
-const CheckCase kCheckCases[] = {
-    {{"1300", "760", "1000", "2"}, -1, ""},
-    {{"760", "760", "1000", "2"}, -1, ""},  // equal diameters stay accepted
-    {{"1300", "abc", "1000", "2"}, 1, "Please enter a number."},
-    {{"5000", "800", "1000", "2"}, 0, "Please enter a number between 300 and 2150."},
-    {{"1300", "760", "1000", "0"}, 3, "Please enter a number between 0.3 and 30."},
-    {{"1300", "760", "0", "x"}, 2, "Please enter a number between 30 and 3000."},
-    {{"1300", "760", "1000", ""}, 3, "Please enter a number."},
-    {{"300", "1000", "1000", "2"},
-     1,
-     "Please enter an inner diameter no larger than the outer diameter."},
-    // The diameter check comes only after all four fields pass.
-    {{"300", "1000", "1000", "0"}, 3, "Please enter a number between 0.3 and 30."},
-};
-
-void PrintTo(const CheckCase& c, std::ostream* os) {
-  *os << c.texts[0] << ',' << c.texts[1] << ',' << c.texts[2] << ',' << c.texts[3];
-}
-
-class CheckTest : public testing::TestWithParam<CheckCase> {};
-
-TEST_P(CheckTest, RefusesTheFirstFailingFieldThenTheDiameters) {
-  const CheckCase& c = GetParam();
+TEST_P(CheckTest, RefusesByTheRuleTable) {
+  const test::RefusalCase& c = GetParam();
   const CoilInputCheck check = CheckCoilInputs(c.texts);
-  if (c.refusedField < 0) {
-    EXPECT_FALSE(check.refusedField.has_value()) << check.refusal;
-    return;
-  }
-  ASSERT_TRUE(check.refusedField.has_value());
-  EXPECT_EQ(*check.refusedField, static_cast<std::size_t>(c.refusedField));
+  EXPECT_EQ(check.refusedField, c.refusedField) << check.refusal;
   EXPECT_EQ(check.refusal, c.message);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, CheckTest, testing::ValuesIn(kCheckCases));
+INSTANTIATE_TEST_SUITE_P(Table, CheckTest, testing::ValuesIn(test::kRefusalCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CheckTest, AcceptedValuesAreTheNumbersRead) {
   const CoilInputCheck check = CheckCoilInputs({"2150", " 130", "3e3", ".3"});

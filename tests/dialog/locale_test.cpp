@@ -14,8 +14,7 @@ TEST_F(WindowTest, TurkishLocaleStillShowsAndReadsDecimalPoints) {
   EXPECT_EQ(Text(IDC_LENGTH), "436.766625785525");
 
   const char* typed[] = {"2150", "130", "3000", "0.3"};
-  const int ids[] = {IDC_OUTER_DIAMETER, IDC_INNER_DIAMETER, IDC_WIDTH, IDC_THICKNESS};
-  for (int i = 0; i < 4; ++i) TypeInto(ids[i], typed[i]);
+  for (std::size_t i = 0; i < kInputIds.size(); ++i) TypeInto(kInputIds[i], typed[i]);
   Press(Qt::Key_Return);
   EXPECT_TRUE(app.messages.isEmpty()) << app.messages.join('|').toStdString();
   EXPECT_EQ(Text(IDC_LENGTH), "12051.191299179");

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "numtext/number_text.h"
+#include "tests/common/scoped_environment.h"
 
 namespace palvenor {
 namespace {
@@ -126,14 +127,13 @@ INSTANTIATE_TEST_SUITE_P(Table, FormatTest, testing::ValuesIn(kFormatCases));
 
 // Under a locale whose decimal separator is ',' the fields still read and write '.'.
 TEST(NumberTextLocale, CommaLocaleChangesNothing) {
-  const std::string previous = std::setlocale(LC_ALL, nullptr);
-  if (!std::setlocale(LC_ALL, "tr_TR.UTF-8")) GTEST_SKIP() << "tr_TR.UTF-8 not generated";
+  const test::ScopedLocale turkish("tr_TR.UTF-8");
+  if (!turkish.Active()) GTEST_SKIP() << "tr_TR.UTF-8 not generated";
   ASSERT_STREQ(std::localeconv()->decimal_point, ",");
   EXPECT_EQ(ParseFieldNumber("0.3"), 0.3);
   EXPECT_EQ(ParseFieldNumber("1,5"), std::nullopt);
   EXPECT_EQ(FormatFieldNumber(436.766625785525), "436.766625785525");
   EXPECT_EQ(FormatFieldNumber(1e-5), "1e-005");
-  std::setlocale(LC_ALL, previous.c_str());
 }
 
 }  // namespace

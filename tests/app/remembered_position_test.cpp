@@ -24,8 +24,6 @@ class RememberedPositionTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(m_dir.isValid());
     theApp.AfxWinInit();
-    s_windowLeft = 0;
-    s_windowTop = 0;
   }
 
   void TearDown() override {

@@ -35,6 +35,37 @@ escape_window_of() {
   xdotool key --clearmodifiers Escape
 }
 
+# Bus daemons (and their launchers) started by a palvenor of this test: they carry the
+# environment it was given, which names $work. They are ended once counted.
+bus_daemons_of_this_test() {
+  local other
+  for other in $(pgrep -x dbus-daemon || true) $(pgrep -x dbus-launch || true); do
+    case "$(ps -o stat= -p "$other" 2>/dev/null)" in Z* | "") continue ;; esac  # ended already
+    if tr '\0' '\n' <"/proc/$other/environ" 2>/dev/null | grep -qF "$work"; then
+      printf ' %s' "$other"
+      kill "$other" 2>/dev/null || true
+    fi
+  done
+}
+
+# ---- No session bus: nothing outlives the program ---------------------------------------------
+# First: a bus another case had autolaunched would be found through the X server and reused.
+home="$work/home"
+mkdir -p "$home"
+# Only what the program needs; no DBUS_SESSION_BUS_ADDRESS, no XDG_RUNTIME_DIR.
+env -i PATH="$PATH" DISPLAY="$DISPLAY" XAUTHORITY="${XAUTHORITY:-}" HOME="$home" \
+  XDG_CONFIG_HOME="$work/bus-config" "$palvenor" 2>/dev/null &
+pid=$!
+escape_window_of "$pid" || { kill "$pid" 2>/dev/null || true; }
+wait_for_end "$pid" "no bus"
+sleep 0.5
+left=$(bus_daemons_of_this_test)
+if [ -z "$left" ] && [ ! -e "$home/.dbus" ]; then
+  echo "ok: without a session bus nothing is left running"
+else
+  fail "no bus: left running:${left:- nothing}; created: $(ls -A "$home")"
+fi
+
 # ---- Started through a link: the link's name ------------------------------------------------
 mkdir -p "$work/bin" "$work/link-config"
 ln -s "$palvenor" "$work/bin/coils"
@@ -77,28 +108,7 @@ else
   fail "Wayland only: exit code $code, stderr: $errors"
 fi
 
-# ---- No session bus: nothing outlives the program ---------------------------------------------
-home="$work/home"
-mkdir -p "$home"
-# Only what the program needs; no DBUS_SESSION_BUS_ADDRESS, no XDG_RUNTIME_DIR.
-env -i PATH="$PATH" DISPLAY="$DISPLAY" XAUTHORITY="${XAUTHORITY:-}" HOME="$home" \
-  XDG_CONFIG_HOME="$work/bus-config" "$palvenor" 2>/dev/null &
-pid=$!
-escape_window_of "$pid" || { kill "$pid" 2>/dev/null || true; }
-wait_for_end "$pid" "no bus"
-sleep 0.5
-# A bus daemon started for it carries the environment it was given: its HOME.
-left=""
-for other in $(pgrep -x dbus-daemon || true) $(pgrep -x dbus-launch || true); do
-  if tr '\0' '\n' <"/proc/$other/environ" 2>/dev/null | grep -qxF "HOME=$home"; then
-    left="$left $other"
-    kill "$other" 2>/dev/null || true
-  fi
-done
-if [ -z "$left" ] && [ ! -e "$home/.dbus" ]; then
-  echo "ok: without a session bus nothing is left running"
-else
-  fail "no bus: left running:${left:- nothing}; created: $(ls -A "$home")"
-fi
+left=$(bus_daemons_of_this_test)
+[ -z "$left" ] || fail "bus daemons left running:$left"
 
 exit $((failures > 0))

@@ -112,6 +112,10 @@ const NotAProfile kNotAProfile[] = {
        complaints.Expect(Contents(path) == Garbage() + "[Settings]\nxpos=-7\nypos=9\n",
                          "the garbage was not kept with the section after it");
      }},
+    {"SymlinkToDevZero", [](const QString& path) { ASSERT_TRUE(QFile::link("/dev/zero", path)); },
+     [](const QString& path, Complaints& complaints) {
+       complaints.Expect(QFileInfo(path).symLinkTarget() == "/dev/zero", "the link was replaced");
+     }},
     {"Unreadable",
      [](const QString& path) {
        Store(path, kLockedProfile);

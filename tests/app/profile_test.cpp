@@ -454,6 +454,19 @@ TEST_F(ProfileTest, StaleSaveLeftoversAreRemovedAndNothingElse) {
   EXPECT_EQ(RemoveStaleSaveLeftovers(PathOf("missing/palvenor.INI")), 0);
 }
 
+// A profile kept elsewhere (a dotfiles folder) and linked in: saved through the link.
+TEST_F(ProfileTest, LinkedProfileIsSavedWhereTheLinkPoints) {
+  ASSERT_TRUE(QDir(dir_.path()).mkdir("dotfiles"));
+  const QString target =
+      WriteFixture("; mine\n[Settings]\nxpos=1\nypos=2\n", "dotfiles/palvenor.INI");
+  const QString link = PathOf("palvenor.INI");
+  ASSERT_TRUE(QFile::link(target, link));
+  EXPECT_EQ(GetProfileInt(link, "Settings", "xpos", 0), 1);
+  ASSERT_TRUE(WriteProfileInts(link, "Settings", {{"xpos", 5}, {"ypos", 6}}));
+  EXPECT_EQ(QFileInfo(link).symLinkTarget(), target);
+  EXPECT_EQ(Contents(target), QByteArray("; mine\n[Settings]\nxpos=5\nypos=6\n"));
+}
+
 TEST_F(ProfileTest, TwoWritersInTurnLastOneWins) {
   const QString path = WriteFixture("; mine\n[Settings]\nxpos=0\nypos=0\n");
   ASSERT_TRUE(WriteProfileInts(path, "Settings", {{"xpos", 10}, {"ypos", 20}}));

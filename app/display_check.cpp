@@ -24,6 +24,18 @@ bool StartsWith(const std::string& text, std::string_view prefix) {
   return text.compare(0, prefix.size(), prefix) == 0;
 }
 
+bool Contains(const std::string& text, std::string_view part) {
+  return text.find(part) != std::string::npos;
+}
+
+std::string Quoted(const std::string& text) { return '"' + text + '"'; }
+
+// What the X and the Wayland platform plugins say when their display cannot be reached.
+bool SaysDisplayFailed(const QString& message) {
+  return message.contains("could not connect to display") ||
+         message.contains("Failed to create wayland connection");
+}
+
 struct HeldMessage {
   QtMsgType type;
   QString text;
@@ -37,13 +49,13 @@ void GuardHandler(QtMsgType type, const QMessageLogContext&, const QString& mess
   if (type == QtFatalMsg) {
     // The platform plugin could not start; its own report is many lines long. Say which
     // display failed when that was the cause, else the first line of what Qt said.
-    const bool displayFailed = std::any_of(
-        g_heldMessages->begin(), g_heldMessages->end(),
-        [](const HeldMessage& held) { return held.text.contains("could not connect to display"); });
+    const bool displayFailed =
+        SaysDisplayFailed(message) ||
+        std::any_of(g_heldMessages->begin(), g_heldMessages->end(),
+                    [](const HeldMessage& held) { return SaysDisplayFailed(held.text); });
     if (displayFailed) {
-      const char* display = std::getenv("DISPLAY");
-      std::fprintf(stderr, "%s: cannot show the window: the display \"%s\" cannot be opened\n",
-                   g_programName, display != nullptr ? display : "");
+      std::fprintf(stderr, "%s: cannot show the window: %s\n", g_programName,
+                   UnreachableDisplayReason(ReadDisplayEnvironment()).c_str());
     } else {
       std::fprintf(stderr, "%s: cannot show the window: %s\n", g_programName,
                    qPrintable(message.section('\n', 0, 0)));
@@ -64,8 +76,36 @@ std::optional<std::string> MissingDisplayReason(const DisplayEnvironment& enviro
   const bool needsDisplay =
       platform.empty() || StartsWith(platform, "xcb") || StartsWith(platform, "wayland");
   if (!needsDisplay) return std::nullopt;
+  if (StartsWith(platform, "xcb") && !IsSet(environment.display)) {
+    return "no X display is set (DISPLAY)";
+  }
   if (IsSet(environment.display) || IsSet(environment.waylandDisplay)) return std::nullopt;
   return "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+}
+
+std::string UnreachableDisplayReason(const DisplayEnvironment& environment) {
+  const std::string platform = environment.qpaPlatform.value_or("");
+  const bool triesX = platform.empty() || Contains(platform, "xcb");
+  const bool triesWayland = platform.empty() || Contains(platform, "wayland");
+  const bool x = IsSet(environment.display);
+  const bool wayland = IsSet(environment.waylandDisplay);
+  const std::string xName = x ? "the X display " + Quoted(*environment.display) : "";
+  const std::string waylandName =
+      wayland ? "the Wayland display " + Quoted(*environment.waylandDisplay) : "";
+  if (triesX && triesWayland) {
+    if (x && wayland) {
+      return "neither " + xName + " nor " + waylandName + " can be opened";
+    }
+    if (x) return xName + " cannot be opened";
+    if (wayland) return waylandName + " cannot be opened, and no X display is set";
+    return "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+  }
+  if (triesX) return x ? xName + " cannot be opened" : "no X display is set (DISPLAY)";
+  if (triesWayland) {
+    // Unset, WAYLAND_DISPLAY means "wayland-0" to the Wayland client library.
+    return (wayland ? waylandName : "the Wayland display \"wayland-0\"") + " cannot be opened";
+  }
+  return "no display can be opened";
 }
 
 void StartGuardingPlatformStart(const char* programName) {

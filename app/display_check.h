@@ -19,6 +19,11 @@ DisplayEnvironment ReadDisplayEnvironment();
 // such as offscreen) is there.
 std::optional<std::string> MissingDisplayReason(const DisplayEnvironment& environment);
 
+// What to say when the platform could not connect: the displays the environment names for the
+// platforms tried, and what is not set at all. The platform may be a list ("wayland;xcb"); no
+// platform tries both.
+std::string UnreachableDisplayReason(const DisplayEnvironment& environment);
+
 // While the QApplication starts: an unusable display ends the process with one line on
 // standard error and exit code 1 instead of an abort. Start before constructing the
 // QApplication; Finish right after (replays what the toolkit said meanwhile).

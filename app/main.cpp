@@ -4,10 +4,11 @@
 #include <cstdio>
 
 #include "app/display_check.h"
+#include "app/session_bus.h"
 #include "app/sheet_coil_app.h"
 #include "calc/fpu.h"
 
-int main(int /*argc*/, char* argv[]) {
+int main(int argc, char* argv[]) {
   palvenor::InitFloatingPoint();
   if (const auto reason = palvenor::MissingDisplayReason(palvenor::ReadDisplayEnvironment())) {
     std::fprintf(stderr, "palvenor: cannot show the window: %s\n", reason->c_str());
@@ -16,9 +17,14 @@ int main(int /*argc*/, char* argv[]) {
   // Task bars and docks find the program's icon through its desktop entry; the window itself
   // carries no icon.
   QGuiApplication::setDesktopFileName(QStringLiteral("org.palvenor.Palvenor"));
+  palvenor::PreventSessionBusAutolaunch();
   palvenor::StartGuardingPlatformStart("palvenor");
-  int qtArgc = 1;  // the program name only
-  QApplication application(qtArgc, argv);
+  // The program name only; started with no arguments at all, an empty one (the names then come
+  // from the executable).
+  char noName[] = "";
+  char* qtArgv[] = {argc > 0 && argv[0] != nullptr ? argv[0] : noName, nullptr};
+  int qtArgc = 1;
+  QApplication application(qtArgc, qtArgv);
   palvenor::FinishGuardingPlatformStart();
   return palvenor::AfxWinMain();
 }

@@ -2,11 +2,15 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <optional>
@@ -228,8 +232,27 @@ void SetKeyValue(QByteArray& text, QByteArrayView section, QByteArrayView key, i
   }
 }
 
+// The new file is created by whoever saves; root saving a user's profile would leave a file
+// the user can neither read nor save. So it takes the old file's owner and group before it
+// replaces it, and when it cannot, nothing is replaced.
+bool TakeOwnerOf(const QString& path, int newFile) {
+  struct stat old {};
+  struct stat created {};
+  if (stat(QFile::encodeName(path).constData(), &old) != 0) {
+    return true;  // no old file: the saver's own file is right
+  }
+  if (fstat(newFile, &created) != 0) {
+    return false;
+  }
+  if (old.st_uid == created.st_uid && old.st_gid == created.st_gid) {
+    return true;
+  }
+  return fchown(newFile, old.st_uid, old.st_gid) == 0;
+}
+
 bool ReplaceFile(const QString& path, const QByteArray& bytes) {
-  // QSaveFile itself refuses a read-only file and a read-only folder.
+  // QSaveFile itself refuses a read-only file and a read-only folder, and keeps the old file's
+  // permissions.
   if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
     return false;
   }
@@ -237,11 +260,26 @@ bool ReplaceFile(const QString& path, const QByteArray& bytes) {
   if (!file.open(QIODevice::WriteOnly)) {
     return false;
   }
-  if (file.write(bytes) != bytes.size()) {
+  if (file.write(bytes) != bytes.size() || !TakeOwnerOf(path, file.handle())) {
     file.cancelWriting();
     return false;
   }
   return file.commit();
+}
+
+// QSaveFile's temporary name: the target's name, a dot and six letters or digits.
+bool IsSaveLeftoverName(const QString& name, const QString& profileName) {
+  if (name.size() != profileName.size() + 7 || !name.startsWith(profileName) ||
+      name[profileName.size()] != QLatin1Char('.')) {
+    return false;
+  }
+  for (qsizetype i = profileName.size() + 1; i < name.size(); ++i) {
+    const char16_t c = name[i].unicode();
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) {
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -282,7 +320,31 @@ bool WriteProfileInts(const QString& path, const QString& section,
   for (const ProfileIntEntry& entry : entries) {
     SetKeyValue(file.bytes, sectionName, entry.key.toUtf8(), entry.value, lineEnd);
   }
+  // A file the reader would refuse would never be read or saved again.
+  if (file.bytes.size() > kMaxProfileBytes) {
+    return false;
+  }
   return ReplaceFile(path, file.bytes);
+}
+
+int RemoveStaleSaveLeftovers(const QString& path) {
+  if (path.isEmpty()) {
+    return 0;
+  }
+  const QFileInfo profile(path);
+  const QString profileName = profile.fileName();
+  const QDateTime staleBefore = QDateTime::currentDateTimeUtc().addSecs(-kStaleSaveLeftoverSeconds);
+  int removed = 0;
+  // Regular files only: no links (their targets are not ours to judge), no FIFOs or devices.
+  const QFileInfoList candidates =
+      QDir(profile.absolutePath()).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+  for (const QFileInfo& entry : candidates) {
+    if (IsSaveLeftoverName(entry.fileName(), profileName) &&
+        entry.lastModified().toUTC() < staleBefore && QFile::remove(entry.filePath())) {
+      ++removed;
+    }
+  }
+  return removed;
 }
 
 }  // namespace palvenor

@@ -9,7 +9,14 @@ namespace palvenor {
 
 // Files larger than this are not profiles we wrote or a person edited: they read as missing
 // and are never rewritten, so a huge or garbage file cannot stall start-up or shutdown.
+// Writing keeps to the same limit: a save whose result would be larger is not made, so a file
+// one save has written is always one the next start reads.
 inline constexpr qint64 kMaxProfileBytes = 1024 * 1024;
+
+// A save writes a temporary file next to the profile and renames it over the profile. One
+// killed in between leaves `<profile>.XXXXXX` (six letters or digits) behind. Such a file older
+// than this is no other instance's save under way (a save takes milliseconds) but a leftover.
+inline constexpr qint64 kStaleSaveLeftoverSeconds = 10 * 60;
 
 // <user configuration folder>/<profileFileName>: $XDG_CONFIG_HOME, else ~/.config.
 // Empty when the system names no configuration folder.
@@ -38,9 +45,18 @@ struct ProfileIntEntry {
 // A missing key goes after the section's last key line, a missing section at the end of
 // the file, a missing file (and its folder) is created; new lines take the file's line end
 // (CRLF when its first line ends so, else LF).
+// The new file keeps the old one's permissions, owner and group: a profile saved once by
+// root stays its user's.
 // Returns false, leaving the file untouched, when it cannot be read whole (unreadable, not
-// a regular file, over kMaxProfileBytes) or cannot be replaced (read-only file or folder).
+// a regular file, over kMaxProfileBytes), when the result would be over kMaxProfileBytes, or
+// when it cannot be replaced (read-only file or folder, an owner or group the new file
+// cannot be given).
 bool WriteProfileInts(const QString& path, const QString& section,
                       const QList<ProfileIntEntry>& entries);
+
+// Deletes the leftovers of killed saves of the profile at `path`: regular files named
+// `<profile>.XXXXXX` older than kStaleSaveLeftoverSeconds. Younger ones may be another running
+// instance's save and are kept; so is anything else in the folder. Returns how many went.
+int RemoveStaleSaveLeftovers(const QString& path);
 
 }  // namespace palvenor

@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "app/command_channel.h"
+#include "app/profile.h"
 #include "app/window_position.h"
 #include "dialog/sheet_coil_dlg.h"
 
@@ -18,17 +19,13 @@ QList<QRect> AvailableAreas() {
   return areas;
 }
 
-QRect PrimaryAvailableArea() {
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  return screen != nullptr ? screen->availableGeometry() : QRect();
-}
-
 }  // namespace
 
 CSheetCoilApp theApp;
 
 bool CSheetCoilApp::InitInstance() {
-  SetProfileFileName(m_pszProfileName);
+  m_profilePath = palvenor::ProfilePath(m_pszProfileName);
+  RemoveStaleSaveLeftovers(m_profilePath);
   auto* dialog = new CSheetCoilDlg(nullptr);  // owns itself; created and shown already
   m_pMainWnd = dialog;
   dialog->show();
@@ -38,15 +35,12 @@ bool CSheetCoilApp::InitInstance() {
 }
 
 QPoint CSheetCoilApp::RememberedWindowPosition(QSize frameSize) {
-  LoadWindowPosition();
-  return PositionOnScreen(QPoint(s_windowLeft, s_windowTop), frameSize, AvailableAreas(),
-                          PrimaryAvailableArea());
+  return PositionOnScreen(LoadWindowPosition(m_profilePath), frameSize, AvailableAreas(),
+                          PrimaryWorkArea());
 }
 
 void CSheetCoilApp::RememberWindowPosition(QPoint position) {
-  s_windowLeft = position.x();
-  s_windowTop = position.y();
-  SaveWindowPosition();
+  SaveWindowPosition(m_profilePath, position);
 }
 
 int AfxWinMain() {

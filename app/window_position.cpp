@@ -3,19 +3,11 @@
 #include "app/profile.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace palvenor {
 
-std::int32_t s_windowLeft = 0;
-std::int32_t s_windowTop = 0;
-
 namespace {
-
-QString g_profileFileName;
-
-QString PositionProfilePath() {
-  return g_profileFileName.isEmpty() ? QString() : ProfilePath(g_profileFileName);
-}
 
 // Edges in 64 bits: a hand-edited profile may hold values near the 32-bit limits, and adding
 // the screen offset or the window size to them must not overflow.
@@ -31,21 +23,17 @@ Span VerticalSpan(const QRect& r) { return {r.top(), std::int64_t{r.top()} + r.h
 
 }  // namespace
 
-void SetProfileFileName(const QString& profileFileName) { g_profileFileName = profileFileName; }
-
-void LoadWindowPosition() {
-  const QString path = PositionProfilePath();
-  s_windowLeft = GetProfileInt(path, kPositionSection, kPositionLeftKey, 0);
-  s_windowTop = GetProfileInt(path, kPositionSection, kPositionTopKey, 0);
+QPoint LoadWindowPosition(const QString& profilePath) {
+  return {GetProfileInt(profilePath, kPositionSection, kPositionLeftKey, 0),
+          GetProfileInt(profilePath, kPositionSection, kPositionTopKey, 0)};
 }
 
-void SaveWindowPosition() {
-  const QString path = PositionProfilePath();
-  if (path.isEmpty()) {
-    return;
+bool SaveWindowPosition(const QString& profilePath, QPoint position) {
+  if (profilePath.isEmpty()) {
+    return false;
   }
-  WriteProfileInts(path, kPositionSection,
-                   {{kPositionLeftKey, s_windowLeft}, {kPositionTopKey, s_windowTop}});
+  return WriteProfileInts(profilePath, kPositionSection,
+                          {{kPositionLeftKey, position.x()}, {kPositionTopKey, position.y()}});
 }
 
 QPoint PositionOnScreen(QPoint remembered, QSize frameSize, const QList<QRect>& availableAreas,

@@ -7,29 +7,22 @@
 #include <QSize>
 #include <QString>
 
-#include <cstdint>
-
 namespace palvenor {
 
 inline constexpr char kPositionSection[] = "Settings";
 inline constexpr char kPositionLeftKey[] = "xpos";
 inline constexpr char kPositionTopKey[] = "ypos";
 
-// Left and top of the window's normal (restored) outer rectangle, frame included, relative to
-// the top-left corner of the primary screen's available area. Zero until LoadWindowPosition;
-// read by the restore step, written by the capture step.
-extern std::int32_t s_windowLeft;
-extern std::int32_t s_windowTop;
+// A window position is the left and top of the window's normal (restored) outer rectangle,
+// frame included, relative to the top-left corner of the primary screen's available area.
 
-// The application sets its profile file name (executable name + ".INI") once at start-up;
-// the folder comes from ProfilePath. Until it is set, nothing is read or written.
-void SetProfileFileName(const QString& profileFileName);
+// "xpos" and "ypos" from [Settings] of the profile at `profilePath`; a missing value, file or
+// path reads 0.
+QPoint LoadWindowPosition(const QString& profilePath);
 
-// s_windowLeft := "xpos", then s_windowTop := "ypos" from [Settings]; missing values read 0.
-void LoadWindowPosition();
-
-// Writes both values to [Settings] in one replace of the profile; a failure is ignored.
-void SaveWindowPosition();
+// Writes both values to [Settings] in one replace of the profile. Returns false, changing
+// nothing, when the path is empty or the profile cannot be written (see WriteProfileInts).
+bool SaveWindowPosition(const QString& profilePath, QPoint position);
 
 // Where to open a window whose remembered top-left is `remembered`: as stored while any part
 // of it would lie on some screen's available area, else at the top-left corner of the

@@ -30,10 +30,7 @@ static_assert(kExchangeTable[1].controlId == IDC_INNER_DIAMETER &&
 
 // Positions are kept relative to the primary screen's available area, which the task bar and
 // panels leave free.
-QPoint PrimaryAvailableOrigin() {
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  return screen != nullptr ? screen->availableGeometry().topLeft() : QPoint(0, 0);
-}
+QPoint PrimaryAvailableOrigin() { return PrimaryWorkArea().topLeft(); }
 
 bool IsClearedResult(double value) { return value == 0.0 || std::isnan(value); }
 

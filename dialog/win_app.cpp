@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QScreen>
 #include <cassert>
 
 namespace palvenor {
@@ -23,8 +24,23 @@ QString ExeNameFromPath(const QString& executablePath) {
   return name;
 }
 
+QString NameStartedBy(const QString& argv0, const QString& executablePath) {
+  const QString name = ExeNameFromPath(argv0);
+  const bool usable = !name.isEmpty() && name != QLatin1String(".") &&
+                      name != QLatin1String("..") && !name.contains(QChar::ReplacementCharacter);
+  return usable ? name : ExeNameFromPath(executablePath);
+}
+
+QRect PrimaryWorkArea() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen != nullptr ? screen->availableGeometry() : QRect();
+}
+
 void CWinApp::AfxWinInit() {
-  m_pszExeName = ExeNameFromPath(QCoreApplication::applicationFilePath());
+  // Not applicationFilePath alone: it resolves links, and a link is how a user gives the
+  // program a second name with a profile of its own.
+  m_pszExeName = NameStartedBy(QCoreApplication::arguments().value(0),
+                               QCoreApplication::applicationFilePath());
   m_pszAppName = m_pszExeName;
   m_pszProfileName = m_pszExeName + QStringLiteral(".INI");
   // The main window's own destruction ends the loop; hiding windows must not.
@@ -44,6 +60,7 @@ int CWinApp::Run() {
 }
 
 void CWinApp::PostQuitMessage(int exitCode) {
+  if (m_quitRequested) return;
   m_quitRequested = true;
   m_quitCode = exitCode;
   if (m_inRun) QCoreApplication::exit(exitCode);

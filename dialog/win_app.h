@@ -4,6 +4,7 @@
 
 #include <QPoint>
 #include <QPointer>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QWidget>
@@ -17,8 +18,8 @@ class CWinApp {
   CWinApp(const CWinApp&) = delete;
   CWinApp& operator=(const CWinApp&) = delete;
 
-  // Takes the executable, application and profile names from the running executable.
-  // Needs the QApplication; called once before InitInstance.
+  // Takes the executable, application and profile names from the name the program was started
+  // by (see NameStartedBy). Needs the QApplication; called once before InitInstance.
   void AfxWinInit();
   virtual bool InitApplication() { return true; }
   virtual bool InitInstance() { return true; }
@@ -38,7 +39,8 @@ class CWinApp {
   virtual QPoint RememberedWindowPosition(QSize /*frameSize*/) { return {}; }
   virtual void RememberWindowPosition(QPoint /*position*/) {}
 
-  // Requests the end of the message loop. Repeated requests end it once.
+  // Requests the end of the message loop. Repeated requests end it once, with the first
+  // request's code: a window's destruction may ask more than once.
   virtual void PostQuitMessage(int exitCode);
   bool IsQuitRequested() const { return m_quitRequested; }
   int QuitCode() const { return m_quitCode; }
@@ -60,6 +62,16 @@ class CWinApp {
 
 // The executable name from a path: no directory, no extension (from the last '.').
 QString ExeNameFromPath(const QString& executablePath);
+
+// The program's name as the user started it: ExeNameFromPath of argv[0], so a link or a copy
+// named `coils` keeps `coils.INI` and its own message box titles. Falls back to the running
+// executable's name when argv[0] gives no usable name: empty, "." or "..", or bytes that are no
+// text in the locale's encoding (they could not name the profile file again).
+QString NameStartedBy(const QString& argv0, const QString& executablePath);
+
+// The primary screen's available area in desktop coordinates: the part task bars and panels
+// leave free. Empty without a screen.
+QRect PrimaryWorkArea();
 
 CWinApp* AfxGetApp();
 // Shows text through the application object's DoMessageBox.

@@ -13,6 +13,8 @@ PACKAGES=(
   libgl-dev fonts-dejavu-core
   # headless and end-to-end GUI tests
   xvfb xauth xdotool x11-utils dbus dbus-x11 libglib2.0-bin
+  # the start-up test looks for bus daemons left running (pgrep, ps)
+  procps
   # the end-to-end test sends a window manager's close request through Xlib
   libx11-dev
   # a locale with ',' as decimal separator for number-text tests

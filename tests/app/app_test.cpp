@@ -3,11 +3,22 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDBusConnection>
+#include <QFile>
 #include <QPointer>
+#include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+
 #include "app/display_check.h"
+#include "app/session_bus.h"
 #include "app/sheet_coil_app.h"
 #include "dialog/banner.h"
 #include "dialog/sheet_coil_dlg.h"
@@ -26,12 +37,37 @@ TEST(ExeNameTest, DropsDirectoryAndExtension) {
   for (const auto& [path, name] : cases) EXPECT_EQ(ExeNameFromPath(path), name) << path;
 }
 
+TEST(AppNamesTest, NameStartedByIsArgvZerosFileName) {
+  const QString exe = "/usr/lib/palvenor/palvenor";
+  const std::pair<QString, const char*> cases[] = {
+      {"/home/u/bin/coils", "coils"},  // a link or a copy: its own name
+      {"coils", "coils"},              // found through PATH
+      {"./Coils.sh", "Coils"},
+      {"palvenor", "palvenor"},
+      {"", "palvenor"},  // exec with an empty name
+      {"/usr/bin/", "palvenor"},
+      {".", "palvenor"},
+      {"/tmp/..", "palvenor"},
+      {"/tmp/.hidden", "palvenor"},
+      {QString::fromUtf8("/tmp/\xff\xfe"), "palvenor"},  // bytes that are no UTF-8
+      {QString::fromUtf8("/opt/rulo-ağırlık"), "rulo-ağırlık"},
+  };
+  for (const auto& [argv0, name] : cases) {
+    EXPECT_EQ(NameStartedBy(argv0, exe), QString::fromUtf8(name)) << argv0.toStdString();
+  }
+}
+
 TEST(AppNamesTest, ComeFromTheRunningExecutable) {
   theApp.AfxWinInit();
   EXPECT_EQ(theApp.ExeName(), "test_app");
   EXPECT_EQ(theApp.AppName(), "test_app");
   EXPECT_EQ(theApp.ProfileName(), "test_app.INI");
   EXPECT_EQ(AfxGetApp(), &theApp);
+}
+
+TEST(PrimaryWorkAreaTest, IsThePrimaryScreensAvailableArea) {
+  EXPECT_EQ(PrimaryWorkArea(), QGuiApplication::primaryScreen()->availableGeometry());
+  EXPECT_FALSE(PrimaryWorkArea().isEmpty());
 }
 
 struct DisplayCase {
@@ -49,12 +85,113 @@ TEST(DisplayCheckTest, NeedsADisplayOnlyForWindowingPlatforms) {
       {"xcb without display", {"xcb", std::nullopt, std::nullopt}, true},
       {"xcb with display", {"xcb", ":1", std::nullopt}, false},
       {"wayland without display", {"wayland", std::nullopt, std::nullopt}, true},
+      {"xcb with only a Wayland display", {"xcb", std::nullopt, "wayland-0"}, true},
       {"offscreen", {"offscreen", std::nullopt, std::nullopt}, false},
       {"minimal", {"minimal", std::nullopt, std::nullopt}, false},
   };
   for (const DisplayCase& c : cases) {
     EXPECT_EQ(MissingDisplayReason(c.environment).has_value(), c.missing) << c.name;
   }
+}
+
+struct UnreachableCase {
+  DisplayEnvironment environment;
+  const char* reason;
+};
+
+TEST(DisplayCheckTest, UnreachableNamesTheDisplaysTried) {
+  const UnreachableCase cases[] = {
+      {{std::nullopt, std::nullopt, "wayland-0"},
+       R"(the Wayland display "wayland-0" cannot be opened, and no X display is set)"},
+      {{std::nullopt, "", "nonexistent"},
+       R"(the Wayland display "nonexistent" cannot be opened, and no X display is set)"},
+      {{std::nullopt, ":0", std::nullopt}, R"(the X display ":0" cannot be opened)"},
+      {{std::nullopt, ":0", ""}, R"(the X display ":0" cannot be opened)"},
+      {{std::nullopt, ":1", "wayland-1"},
+       R"(neither the X display ":1" nor the Wayland display "wayland-1" can be opened)"},
+      {{"xcb", ":2", "wayland-0"}, R"(the X display ":2" cannot be opened)"},
+      {{"xcb", std::nullopt, "wayland-0"}, "no X display is set (DISPLAY)"},
+      {{"wayland", ":0", "w9"}, R"(the Wayland display "w9" cannot be opened)"},
+      {{"wayland", ":0", std::nullopt}, R"(the Wayland display "wayland-0" cannot be opened)"},
+      {{"wayland;xcb", ":3", "w1"},
+       R"(neither the X display ":3" nor the Wayland display "w1" can be opened)"},
+      {{"eglfs", ":0", std::nullopt}, "no display can be opened"},
+  };
+  for (const UnreachableCase& c : cases) {
+    EXPECT_EQ(UnreachableDisplayReason(c.environment), c.reason);
+  }
+}
+
+// A listening Unix socket at `path`, as a bus daemon makes; closed when the test ends.
+int ListenAt(const QString& path) {
+  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const QByteArray name = QFile::encodeName(path);
+  std::strncpy(address.sun_path, name.constData(), sizeof address.sun_path - 1);
+  if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      listen(fd, 1) != 0) {
+    ADD_FAILURE() << "cannot listen at " << name.constData();
+  }
+  return fd;
+}
+
+TEST(SessionBusTest, ExistsOnlyWhenNamedOrItsSocketIsThere) {
+  QTemporaryDir withSocket, withFile, empty;
+  const int fd = ListenAt(withSocket.filePath("bus"));
+  QFile file(withFile.filePath("bus"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  const std::string socketDir = withSocket.path().toStdString();
+  EXPECT_TRUE(SessionBusExists("unix:path=/run/user/1000/bus", std::nullopt));
+  EXPECT_TRUE(SessionBusExists(std::nullopt, socketDir));
+  EXPECT_TRUE(SessionBusExists("", socketDir));
+  EXPECT_FALSE(SessionBusExists(std::nullopt, std::nullopt));
+  EXPECT_FALSE(SessionBusExists("", ""));
+  EXPECT_FALSE(SessionBusExists(std::nullopt, empty.path().toStdString()));
+  EXPECT_FALSE(SessionBusExists(std::nullopt, withFile.path().toStdString()));
+  close(fd);
+}
+
+// Saves and restores the two variables around a test.
+class SessionBusEnvironmentTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    Restore("DBUS_SESSION_BUS_ADDRESS", m_address);
+    Restore("XDG_RUNTIME_DIR", m_runtimeDir);
+  }
+  static void Restore(const char* name, const QByteArray& value) {
+    if (value.isNull()) {
+      qunsetenv(name);
+    } else {
+      qputenv(name, value);
+    }
+  }
+  QByteArray m_address = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+  QByteArray m_runtimeDir = qgetenv("XDG_RUNTIME_DIR");
+  QTemporaryDir m_dir;
+};
+
+TEST_F(SessionBusEnvironmentTest, WithoutABusNoAddressLeavesAutolaunchOpen) {
+  qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+  qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_dir.path()));
+  PreventSessionBusAutolaunch();
+  // Unset or empty, libdbus would autolaunch; "autolaunch:" asks for it by name.
+  const QByteArray address = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+  EXPECT_FALSE(address.isEmpty());
+  EXPECT_FALSE(address.startsWith("autolaunch:"));
+  EXPECT_FALSE(QDBusConnection::sessionBus().isConnected());
+}
+
+TEST_F(SessionBusEnvironmentTest, ABusThatRunsIsLeftAsNamed) {
+  qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/run/user/1000/bus");
+  PreventSessionBusAutolaunch();
+  EXPECT_EQ(qgetenv("DBUS_SESSION_BUS_ADDRESS"), "unix:path=/run/user/1000/bus");
+  qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+  const int fd = ListenAt(m_dir.filePath("bus"));
+  qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_dir.path()));
+  PreventSessionBusAutolaunch();
+  EXPECT_TRUE(qgetenv("DBUS_SESSION_BUS_ADDRESS").isNull());
+  close(fd);
 }
 
 // Starts the application as main() does, then ends the window with closeWindow from inside
@@ -78,6 +215,20 @@ TEST(AppRunTest, EscapeEndsTheLoopWithZeroAndTheWindowDeletesItself) {
   EXPECT_EQ(code, 0);
   EXPECT_TRUE(window.isNull());
   EXPECT_TRUE(theApp.m_pMainWnd.isNull());
+}
+
+// A window's destruction may ask to quit more than once; the first request's code stands.
+TEST(AppRunTest, RepeatedQuitRequestsInTheLoopEndItWithTheFirstCode) {
+  QPointer<QWidget> window;
+  const int code = RunAndClose(
+      [](QWidget* w) {
+        theApp.PostQuitMessage(3);
+        theApp.PostQuitMessage(5);
+        QTest::keyClick(w, Qt::Key_Escape);  // its destruction asks for 0 again
+      },
+      &window);
+  EXPECT_EQ(code, 3);
+  EXPECT_TRUE(window.isNull());
 }
 
 TEST(AppRunTest, CloseRequestEndsTheLoopWithZero) {

@@ -7,12 +7,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include <grp.h>
-#include <pwd.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -27,6 +24,7 @@
 #include "app/profile.h"
 #include "app/window_position.h"
 #include "tests/app/config_home.h"
+#include "tests/app/without_root.h"
 
 namespace palvenor {
 namespace {
@@ -45,66 +43,13 @@ void Store(const QString& path, const QByteArray& bytes) {
   ASSERT_EQ(file.write(bytes), bytes.size());
 }
 
-// Collects what went wrong as text: some checks run in a child process, where GoogleTest's
-// assertions would be lost.
-class Complaints {
- public:
-  void Expect(bool holds, const std::string& what) {
-    if (!holds) text_ += what + "\n";
-  }
-  std::string Text() const { return text_; }
-
- private:
-  std::string text_;
-};
-
-void HandTo(const passwd& user, const QString& path) {
-  const QByteArray name = QFile::encodeName(path);
-  if (chown(name.constData(), user.pw_uid, user.pw_gid) != 0)
-    ADD_FAILURE() << "chown " << name.constData();
-}
-
-// Root reads and writes regardless of permission bits, so as root `body` runs in a child that
-// has become "nobody", after the folder and what is in it have been handed to that user.
-// Returns the body's complaints; empty when everything held.
-std::string RunWithoutRoot(const QString& folder, const std::function<std::string()>& body) {
-  if (geteuid() != 0) return body();
-  const passwd* nobody = getpwnam("nobody");
-  if (nobody == nullptr) return "running as root and there is no user 'nobody' to become";
-  HandTo(*nobody, folder);
-  for (const QFileInfo& entry :
-       QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
-    HandTo(*nobody, entry.filePath());
-  int channel[2];
-  if (pipe(channel) != 0) return "pipe failed";
-  const pid_t child = fork();
-  if (child == 0) {
-    close(channel[0]);
-    const bool dropped =
-        setgroups(0, nullptr) == 0 && setgid(nobody->pw_gid) == 0 && setuid(nobody->pw_uid) == 0;
-    const std::string complaints = dropped ? body() : "could not become 'nobody'\n";
-    const ssize_t written = write(channel[1], complaints.data(), complaints.size());
-    _exit(written == static_cast<ssize_t>(complaints.size()) ? 0 : 1);
-  }
-  close(channel[1]);
-  std::string complaints;
-  char buffer[4096];
-  for (ssize_t n; (n = read(channel[0], buffer, sizeof buffer)) > 0;) complaints.append(buffer, n);
-  close(channel[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) complaints += "the unprivileged child died\n";
-  return complaints;
-}
+using testing::Complaints;
+using testing::RunWithoutRoot;
 
 // The configuration folder points at a fresh folder for each test; the profile is in it.
 class ProfileFaultTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(dir_.isValid());
-    SetProfileFileName("palvenor.INI");
-  }
-  void TearDown() override { SetProfileFileName(QString()); }
+  void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
 
   QString Profile() const { return dir_.filePath("palvenor.INI"); }
 
@@ -167,6 +112,10 @@ const NotAProfile kNotAProfile[] = {
        complaints.Expect(Contents(path) == Garbage() + "[Settings]\nxpos=-7\nypos=9\n",
                          "the garbage was not kept with the section after it");
      }},
+    {"SymlinkToDevZero", [](const QString& path) { ASSERT_TRUE(QFile::link("/dev/zero", path)); },
+     [](const QString& path, Complaints& complaints) {
+       complaints.Expect(QFileInfo(path).symLinkTarget() == "/dev/zero", "the link was replaced");
+     }},
     {"Unreadable",
      [](const QString& path) {
        Store(path, kLockedProfile);
@@ -188,16 +137,12 @@ TEST_P(NotAProfileTest, LoadsZeroPromptlyAndSavingHarmsNothing) {
   c.make(Profile());
   const std::string complaints = RunWithoutRoot(dir_.path(), [&] {
     Complaints complaints;
-    s_windowLeft = 11111;
-    s_windowTop = 22222;
     Clock::time_point start = Clock::now();
-    LoadWindowPosition();
+    const QPoint loaded = LoadWindowPosition(Profile());
     complaints.Expect(Clock::now() - start < kPromptly, "loading took a second or more");
-    complaints.Expect(s_windowLeft == 0 && s_windowTop == 0, "loading did not give 0, 0");
-    s_windowLeft = -7;
-    s_windowTop = 9;
+    complaints.Expect(loaded == QPoint(0, 0), "loading did not give 0, 0");
     start = Clock::now();
-    SaveWindowPosition();
+    SaveWindowPosition(Profile(), {-7, 9});
     complaints.Expect(Clock::now() - start < kPromptly, "saving took a second or more");
     c.afterSave(Profile(), complaints);
     return complaints.Text();
@@ -215,13 +160,10 @@ TEST_F(ProfileFaultTest, ReadOnlyFolderKeepsTheOldProfileByteForByte) {
   Store(Profile(), old);
   const std::string complaints = RunWithoutRoot(dir_.path(), [&] {
     Complaints complaints;
-    LoadWindowPosition();
-    complaints.Expect(s_windowLeft == 1 && s_windowTop == 2, "the profile did not load");
+    complaints.Expect(LoadWindowPosition(Profile()) == QPoint(1, 2), "the profile did not load");
     const QByteArray folder = QFile::encodeName(dir_.path());
     complaints.Expect(chmod(folder.constData(), 0500) == 0, "cannot make the folder read-only");
-    s_windowLeft = 300;
-    s_windowTop = 400;
-    SaveWindowPosition();
+    complaints.Expect(!SaveWindowPosition(Profile(), {300, 400}), "the save claimed success");
     chmod(folder.constData(), 0700);
     complaints.Expect(Contents(Profile()) == old, "the old profile changed");
     complaints.Expect(
@@ -244,14 +186,12 @@ QByteArray KillFixture(int x) {
 
 // A writer saving (v, -v) for v = base + 1, base + 2, ... until it is killed; before each save
 // it publishes v in memory shared with the parent.
-pid_t StartWriter(std::atomic<int>* started, int base) {
+pid_t StartWriter(const QString& profile, std::atomic<int>* started, int base) {
   const pid_t child = fork();
   if (child == 0) {
     for (int v = base + 1;; ++v) {
       started->store(v);
-      s_windowLeft = v;
-      s_windowTop = -v;
-      SaveWindowPosition();
+      SaveWindowPosition(profile, {v, -v});
     }
   }
   return child;
@@ -272,7 +212,7 @@ TEST_F(ProfileFaultTest, KilledWhileSavingLeavesOneCompletePair) {
   for (int round = 1; round <= kKills; ++round) {
     const int base = round * 1000000;
     started->store(base);
-    const pid_t writer = StartWriter(started, base);
+    const pid_t writer = StartWriter(Profile(), started, base);
     ASSERT_GT(writer, 0);
     std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds(random)));
     ASSERT_EQ(kill(writer, SIGKILL), 0);
@@ -280,11 +220,11 @@ TEST_F(ProfileFaultTest, KilledWhileSavingLeavesOneCompletePair) {
     // The save under way either happened whole or not at all; all before it happened.
     const int inFlight = started->load();  // base when it was killed before its first save
     const int lastDone = inFlight > base + 1 ? inFlight - 1 : previous;
-    LoadWindowPosition();
-    const int x = s_windowLeft;
+    const QPoint loaded = LoadWindowPosition(Profile());
+    const int x = loaded.x();
     ASSERT_TRUE(x == lastDone || (inFlight > base && x == inFlight))
         << "round " << round << ": read " << x << ", saves ran up to " << inFlight;
-    ASSERT_EQ(s_windowTop, -x) << "round " << round;
+    ASSERT_EQ(loaded.y(), -x) << "round " << round;
     ASSERT_EQ(Contents(Profile()), KillFixture(x)) << "round " << round;
     previous = x;
   }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <QByteArray>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -9,12 +10,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <clocale>
 #include <ostream>
 #include <random>
 #include <string>
 #include <thread>
+
+#include "tests/app/without_root.h"
 
 namespace palvenor {
 namespace {
@@ -271,27 +275,196 @@ TEST_F(ProfileTest, DirectoryInPlaceOfTheFileFails) {
   EXPECT_TRUE(QFileInfo(PathOf("palvenor.INI")).isDir());
 }
 
+// As root these run as "nobody" (see RunWithoutRoot): root itself writes anywhere.
 TEST_F(ProfileTest, ReadOnlyFolderFailsWithoutHarm) {
-  if (geteuid() == 0) {
-    GTEST_SKIP() << "root writes into read-only folders";
-  }
   const QString path = WriteFixture("[Settings]\nxpos=1\nypos=2\n");
-  ASSERT_EQ(chmod(QFile::encodeName(dir_.path()).constData(), 0500), 0);
-  EXPECT_FALSE(WriteProfileInts(path, "Settings", {{"xpos", 5}, {"ypos", 6}}));
-  EXPECT_FALSE(WriteProfileInts(PathOf("new.INI"), "Settings", {{"xpos", 5}}));
-  chmod(QFile::encodeName(dir_.path()).constData(), 0700);
-  EXPECT_EQ(Contents(path), QByteArray("[Settings]\nxpos=1\nypos=2\n"));
-  EXPECT_FALSE(QFile::exists(PathOf("new.INI")));
+  const std::string complaints = testing::RunWithoutRoot(dir_.path(), [&] {
+    testing::Complaints complaints;
+    const QByteArray folder = QFile::encodeName(dir_.path());
+    complaints.Expect(chmod(folder.constData(), 0500) == 0, "cannot make the folder read-only");
+    complaints.Expect(!WriteProfileInts(path, "Settings", {{"xpos", 5}, {"ypos", 6}}),
+                      "saving over the profile claimed success");
+    complaints.Expect(!WriteProfileInts(PathOf("new.INI"), "Settings", {{"xpos", 5}}),
+                      "creating a profile claimed success");
+    chmod(folder.constData(), 0700);
+    complaints.Expect(Contents(path) == "[Settings]\nxpos=1\nypos=2\n", "the profile changed");
+    complaints.Expect(!QFile::exists(PathOf("new.INI")), "a new profile appeared");
+    return complaints.Text();
+  });
+  EXPECT_EQ(complaints, "");
 }
 
 TEST_F(ProfileTest, ReadOnlyFileIsLeftAlone) {
-  if (geteuid() == 0) {
-    GTEST_SKIP() << "root writes into read-only files";
-  }
   const QString path = WriteFixture("[Settings]\nxpos=1\nypos=2\n");
   ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner));
-  EXPECT_FALSE(WriteProfileInts(path, "Settings", {{"xpos", 5}, {"ypos", 6}}));
-  EXPECT_EQ(Contents(path), QByteArray("[Settings]\nxpos=1\nypos=2\n"));
+  const std::string complaints = testing::RunWithoutRoot(dir_.path(), [&] {
+    testing::Complaints complaints;
+    complaints.Expect(!WriteProfileInts(path, "Settings", {{"xpos", 5}, {"ypos", 6}}),
+                      "saving claimed success");
+    complaints.Expect(Contents(path) == "[Settings]\nxpos=1\nypos=2\n", "the profile changed");
+    struct stat info {};
+    complaints.Expect(
+        stat(QFile::encodeName(path).constData(), &info) == 0 && (info.st_mode & 07777) == 0400,
+        "the file's permissions changed");
+    return complaints.Text();
+  });
+  EXPECT_EQ(complaints, "");
+}
+
+// ---- Size limit -----------------------------------------------------------------------------
+
+// `size` bytes of comment lines, the last ending in LF: no section, no key.
+QByteArray CommentBytes(qsizetype size) {
+  QByteArray bytes;
+  while (bytes.size() < size) {
+    const qsizetype line = std::min<qsizetype>(size - bytes.size(), 1000);
+    bytes += ';' + QByteArray(line - 2, 'z') + '\n';
+  }
+  return bytes;
+}
+
+struct LimitCase {
+  const char* name;
+  QByteArray before;
+  bool saved;  // saving xpos=120, ypos=80
+};
+
+void PrintTo(const LimitCase& c, std::ostream* out) { *out << c.name; }
+
+class ProfileLimitTest : public ProfileTest, public ::testing::WithParamInterface<LimitCase> {};
+
+// Appending "[Settings]\nxpos=120\nypos=80\n" adds 11 + 9 + 8 = 28 bytes; replacing "xpos=1"
+// and "ypos=2" by "xpos=120" and "ypos=80" adds 2 + 1 = 3.
+TEST_P(ProfileLimitTest, WritesOnlyWhatTheReaderAccepts) {
+  const LimitCase& c = GetParam();
+  const QString path = WriteFixture(c.before);
+  EXPECT_EQ(WriteProfileInts(path, "Settings", {{"xpos", 120}, {"ypos", 80}}), c.saved);
+  const QByteArray after = Contents(path);
+  if (c.saved) {
+    EXPECT_LE(after.size(), kMaxProfileBytes);
+    EXPECT_EQ(GetProfileInt(path, "Settings", "xpos", 0), 120);
+    EXPECT_EQ(GetProfileInt(path, "Settings", "ypos", 0), 80);
+  } else {
+    EXPECT_TRUE(after == c.before) << "the file changed; now " << after.size() << " bytes";
+  }
+}
+
+const QByteArray kShortKeys = "[Settings]\nxpos=1\nypos=2\n";  // 25 bytes
+
+INSTANTIATE_TEST_SUITE_P(
+    Boundary, ProfileLimitTest,
+    ::testing::Values(
+        LimitCase{"AppendedReachesTheLimit", CommentBytes(kMaxProfileBytes - 28), true},
+        LimitCase{"AppendedOneByteOver", CommentBytes(kMaxProfileBytes - 27), false},
+        LimitCase{"OneByteUnderTheLimitGrows", CommentBytes(kMaxProfileBytes - 1), false},
+        LimitCase{"AtTheLimitValuesGrowToIt", kShortKeys + CommentBytes(kMaxProfileBytes - 3 - 25),
+                  true},
+        LimitCase{"ValuesGrowOneByteOver", kShortKeys + CommentBytes(kMaxProfileBytes - 2 - 25),
+                  false},
+        LimitCase{"SameSizeAtTheLimit",
+                  "[Settings]\nxpos=999\nypos=99\n" + CommentBytes(kMaxProfileBytes - 28), true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Owner and leftovers --------------------------------------------------------------------
+
+// Root saving a user's profile (sudo, a root shell with the user's HOME) leaves it the user's.
+TEST_F(ProfileTest, RootKeepsTheOwnerGroupAndModeOfTheFile) {
+  if (geteuid() != 0) {
+    GTEST_SKIP() << "only root can make a file of another user";
+  }
+  constexpr uid_t kNobody = 65534;
+  constexpr gid_t kNogroup = 65534;
+  const QString path = WriteFixture("[Settings]\nxpos=1\nypos=2\n");
+  const QByteArray name = QFile::encodeName(path);
+  ASSERT_EQ(chown(name.constData(), kNobody, kNogroup), 0);
+  ASSERT_EQ(chmod(name.constData(), 0640), 0);
+  ASSERT_TRUE(WriteProfileInts(path, "Settings", {{"xpos", 5}, {"ypos", 6}}));
+  struct stat after {};
+  ASSERT_EQ(stat(name.constData(), &after), 0);
+  EXPECT_EQ(after.st_uid, kNobody);
+  EXPECT_EQ(after.st_gid, kNogroup);
+  EXPECT_EQ(after.st_mode & 07777, 0640u);
+  EXPECT_EQ(Contents(path), QByteArray("[Settings]\nxpos=5\nypos=6\n"));
+}
+
+// A user who may write into a folder but does not own the profile in it cannot give a new file
+// that owner: the profile stays as it is, rather than becoming the saver's.
+TEST_F(ProfileTest, ProfileOfAnotherOwnerIsLeftAlone) {
+  if (geteuid() != 0) {
+    GTEST_SKIP() << "needs root to hand the folder and the file to different users";
+  }
+  ASSERT_TRUE(QDir(dir_.path()).mkdir("shared"));
+  const QString folder = PathOf("shared");
+  const QString path = WriteFixture("[Settings]\nxpos=1\nypos=2\n", "shared/palvenor.INI");
+  ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                QFile::ReadOther | QFile::WriteOther |
+                                                QFile::ExeOther));
+  ASSERT_TRUE(QFile::setPermissions(
+      path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther | QFile::WriteOther));
+  // The child is "nobody"; the folder and the profile in it stay root's.
+  const std::string complaints = testing::RunWithoutRoot(dir_.path(), [&] {
+    testing::Complaints complaints;
+    complaints.Expect(!WriteProfileInts(path, "Settings", {{"xpos", 5}, {"ypos", 6}}),
+                      "the save claimed success");
+    complaints.Expect(Contents(path) == "[Settings]\nxpos=1\nypos=2\n", "the profile changed");
+    complaints.Expect(QFileInfo(path).ownerId() == 0, "the profile changed its owner");
+    complaints.Expect(
+        QDir(folder).entryList(QDir::Files | QDir::Hidden) == QStringList{"palvenor.INI"},
+        "the failed save left a file behind");
+    return complaints.Text();
+  });
+  EXPECT_EQ(complaints, "");
+}
+
+void Age(const QString& path, qint64 seconds) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-seconds),
+                               QFileDevice::FileModificationTime));
+}
+
+TEST_F(ProfileTest, StaleSaveLeftoversAreRemovedAndNothingElse) {
+  const QString profile = WriteFixture("[Settings]\nxpos=1\nypos=2\n");
+  struct Entry {
+    const char* name;
+    qint64 ageSeconds;
+    bool removed;
+  };
+  const Entry entries[] = {
+      {"palvenor.INI.LzFZTT", 3600, true},
+      {"palvenor.INI.a1B2c3", kStaleSaveLeftoverSeconds + 60, true},
+      {"palvenor.INI.tnFtMa", 60, false},     // another instance may be saving
+      {"palvenor.INI.backup1", 3600, false},  // seven characters
+      {"palvenor.INI.ab-c12", 3600, false},   // not a letter or digit
+      {"palvenor.INI~", 3600, false},
+      {"coils.INI.LzFZTT", 3600, false},  // another profile's
+      {"xpalvenor.INI.LzFZTT", 3600, false},
+  };
+  for (const Entry& e : entries) {
+    WriteFixture("[Settings]\nxpos=9\nypos=9\n", e.name);
+    Age(PathOf(e.name), e.ageSeconds);
+  }
+  Age(profile, 3600);
+  ASSERT_TRUE(QDir(dir_.path()).mkdir("palvenor.INI.Dir123"));
+  EXPECT_EQ(RemoveStaleSaveLeftovers(profile), 2);
+  for (const Entry& e : entries) EXPECT_NE(QFile::exists(PathOf(e.name)), e.removed) << e.name;
+  EXPECT_EQ(Contents(profile), QByteArray("[Settings]\nxpos=1\nypos=2\n"));
+  EXPECT_TRUE(QFileInfo(PathOf("palvenor.INI.Dir123")).isDir());
+  EXPECT_EQ(RemoveStaleSaveLeftovers(QString()), 0);
+  EXPECT_EQ(RemoveStaleSaveLeftovers(PathOf("missing/palvenor.INI")), 0);
+}
+
+// A profile kept elsewhere (a dotfiles folder) and linked in: saved through the link.
+TEST_F(ProfileTest, LinkedProfileIsSavedWhereTheLinkPoints) {
+  ASSERT_TRUE(QDir(dir_.path()).mkdir("dotfiles"));
+  const QString target =
+      WriteFixture("; mine\n[Settings]\nxpos=1\nypos=2\n", "dotfiles/palvenor.INI");
+  const QString link = PathOf("palvenor.INI");
+  ASSERT_TRUE(QFile::link(target, link));
+  EXPECT_EQ(GetProfileInt(link, "Settings", "xpos", 0), 1);
+  ASSERT_TRUE(WriteProfileInts(link, "Settings", {{"xpos", 5}, {"ypos", 6}}));
+  EXPECT_EQ(QFileInfo(link).symLinkTarget(), target);
+  EXPECT_EQ(Contents(target), QByteArray("; mine\n[Settings]\nxpos=5\nypos=6\n"));
 }
 
 TEST_F(ProfileTest, TwoWritersInTurnLastOneWins) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QPointer>
 #include <QScreen>
@@ -24,8 +25,6 @@ class RememberedPositionTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(m_dir.isValid());
     theApp.AfxWinInit();
-    s_windowLeft = 0;
-    s_windowTop = 0;
   }
 
   void TearDown() override {
@@ -124,6 +123,25 @@ TEST_F(RememberedPositionTest, ClosingKeepsTheUsersOwnLines) {
   CloseWithEscape();
   EXPECT_EQ(ReadProfile(),
             "; placed by hand\r\n[Other]\r\nk=v\r\n\r\n[Settings]\r\nxpos=50\r\nypos=60\r\n");
+}
+
+// A save killed between writing and renaming leaves a temporary file; the next start removes
+// it unless it is young enough to be another instance's save under way.
+TEST_F(RememberedPositionTest, StartRemovesWhatKilledSavesLeft) {
+  WriteProfile("[Settings]\nxpos=30\nypos=40\n");
+  const QString stale = ProfilePath() + ".LzFZTT";
+  const QString fresh = ProfilePath() + ".tnFtMa";
+  for (const QString& leftover : {stale, fresh}) {
+    ASSERT_TRUE(testing::WriteBytes(leftover, "[Settings]\nxpos=1\nypos=2\n"));
+  }
+  QFile old(stale);
+  ASSERT_TRUE(old.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(old.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                              QFileDevice::FileModificationTime));
+  old.close();
+  EXPECT_EQ(Open()->pos(), Origin() + QPoint(30, 40));
+  EXPECT_FALSE(QFile::exists(stale));
+  EXPECT_TRUE(QFile::exists(fresh));
 }
 
 // Minimised or maximised, the window saves its normal rectangle: where it reappears when

@@ -13,16 +13,9 @@
 namespace palvenor {
 namespace {
 
-// Points the user configuration folder at a fresh folder for the length of one test.
 class WindowPositionTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(dir_.isValid());
-    SetProfileFileName("palvenor.INI");
-    s_windowLeft = 11111;
-    s_windowTop = 22222;
-  }
-  void TearDown() override { SetProfileFileName(QString()); }
+  void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
 
   QString Profile() const { return dir_.filePath("palvenor.INI"); }
   void WriteProfile(const QByteArray& bytes) const {
@@ -30,57 +23,48 @@ class WindowPositionTest : public ::testing::Test {
   }
   QByteArray ReadProfile() const { return testing::ReadBytes(Profile()); }
 
-  testing::ScopedConfigHome dir_;
+  QTemporaryDir dir_;
 };
 
 TEST_F(WindowPositionTest, FirstRunReadsTopLeftCorner) {
-  LoadWindowPosition();
-  EXPECT_EQ(s_windowLeft, 0);
-  EXPECT_EQ(s_windowTop, 0);
+  EXPECT_EQ(LoadWindowPosition(Profile()), QPoint(0, 0));
 }
 
 TEST_F(WindowPositionTest, SaveWritesTheTwoKeyProfile) {
-  s_windowLeft = 120;
-  s_windowTop = 80;
-  SaveWindowPosition();
+  EXPECT_TRUE(SaveWindowPosition(Profile(), {120, 80}));
   EXPECT_EQ(ReadProfile(), QByteArray("[Settings]\nxpos=120\nypos=80\n"));
 }
 
 TEST_F(WindowPositionTest, NegativePositionRoundTrips) {
-  s_windowLeft = -35;
-  s_windowTop = -2;
-  SaveWindowPosition();
+  EXPECT_TRUE(SaveWindowPosition(Profile(), {-35, -2}));
   EXPECT_EQ(ReadProfile(), QByteArray("[Settings]\nxpos=-35\nypos=-2\n"));
-  s_windowLeft = s_windowTop = 0;
-  LoadWindowPosition();
-  EXPECT_EQ(s_windowLeft, -35);
-  EXPECT_EQ(s_windowTop, -2);
+  EXPECT_EQ(LoadWindowPosition(Profile()), QPoint(-35, -2));
 }
 
 TEST_F(WindowPositionTest, OnlyOneKeyPresentTheOtherReadsZero) {
   WriteProfile("[Settings]\r\nypos=44\r\n");
-  LoadWindowPosition();
-  EXPECT_EQ(s_windowLeft, 0);
-  EXPECT_EQ(s_windowTop, 44);
+  EXPECT_EQ(LoadWindowPosition(Profile()), QPoint(0, 44));
 }
 
 TEST_F(WindowPositionTest, SaveKeepsTheUsersOwnLines) {
   WriteProfile("; moved by hand\n[Settings]\nypos=1\ntheme=dark\n");
-  s_windowLeft = 7;
-  s_windowTop = 8;
-  SaveWindowPosition();
+  EXPECT_TRUE(SaveWindowPosition(Profile(), {7, 8}));
   EXPECT_EQ(ReadProfile(), QByteArray("; moved by hand\n[Settings]\nypos=8\ntheme=dark\nxpos=7\n"));
 }
 
-TEST_F(WindowPositionTest, WithoutAProfileNameNothingIsReadOrWritten) {
-  WriteProfile("[Settings]\nxpos=5\nypos=6\n");
-  SetProfileFileName(QString());
-  LoadWindowPosition();
-  EXPECT_EQ(s_windowLeft, 0);
-  EXPECT_EQ(s_windowTop, 0);
-  s_windowLeft = 9;
-  SaveWindowPosition();
-  EXPECT_EQ(ReadProfile(), QByteArray("[Settings]\nxpos=5\nypos=6\n"));
+// Without a configuration folder there is no path: nothing is read or written.
+TEST_F(WindowPositionTest, WithoutAPathNothingIsReadOrWritten) {
+  EXPECT_EQ(LoadWindowPosition(QString()), QPoint(0, 0));
+  EXPECT_FALSE(SaveWindowPosition(QString(), {9, 9}));
+}
+
+// Two profiles, two positions: nothing is kept between calls.
+TEST_F(WindowPositionTest, EachProfileKeepsItsOwnPosition) {
+  const QString other = dir_.filePath("coils.INI");
+  EXPECT_TRUE(SaveWindowPosition(Profile(), {10, 20}));
+  EXPECT_TRUE(SaveWindowPosition(other, {-30, 40}));
+  EXPECT_EQ(LoadWindowPosition(Profile()), QPoint(10, 20));
+  EXPECT_EQ(LoadWindowPosition(other), QPoint(-30, 40));
 }
 
 // ---- Bringing a lost window back ------------------------------------------------------------

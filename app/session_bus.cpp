@@ -1,0 +1,36 @@
+#include "app/session_bus.h"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+
+namespace palvenor {
+namespace {
+
+std::optional<std::string> Env(const char* name) {
+  const char* value = std::getenv(name);
+  if (value == nullptr) return std::nullopt;
+  return std::string(value);
+}
+
+}  // namespace
+
+bool SessionBusExists(const std::optional<std::string>& busAddress,
+                      const std::optional<std::string>& runtimeDir) {
+  if (busAddress && !busAddress->empty()) return true;
+  if (!runtimeDir || runtimeDir->empty()) return false;
+  // libdbus takes the socket only: a plain file of that name would still end in autolaunch.
+  struct stat info {};
+  const std::string socket = *runtimeDir + "/bus";
+  return stat(socket.c_str(), &info) == 0 && S_ISSOCK(info.st_mode);
+}
+
+void PreventSessionBusAutolaunch() {
+  if (SessionBusExists(Env("DBUS_SESSION_BUS_ADDRESS"), Env("XDG_RUNTIME_DIR"))) return;
+  // libdbus autolaunches only when no address is set. An address of a kind it does not know
+  // fails at once, quietly, and starts nothing. Qt reads it when it first asks for the bus;
+  // the program starts no processes that could inherit it.
+  setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+}
+
+}  // namespace palvenor

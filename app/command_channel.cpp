@@ -2,9 +2,13 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
-#include <QFileInfo>
 #include <QTimer>
 
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "app/session_bus.h"
 #include "dialog/sheet_coil_dlg.h"
 #include "dialog/win_app.h"
 
@@ -18,13 +22,9 @@ void DeliverToMainWindow(unsigned id) {
   if (auto* dlg = qobject_cast<CSheetCoilDlg*>(app->m_pMainWnd.data())) dlg->OnCommand(id);
 }
 
-// Asked for a session bus that nobody named, libdbus would start one through dbus-launch: a
-// daemon that outlives the program, for a channel no one can be waiting on. So only a bus
-// that runs already is used: the one the environment names, or the user's bus socket.
-bool SessionBusExists() {
-  if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) return true;
-  const QString runtimeDir = qEnvironmentVariable("XDG_RUNTIME_DIR");
-  return !runtimeDir.isEmpty() && QFileInfo::exists(runtimeDir + QStringLiteral("/bus"));
+std::optional<std::string> Env(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
 }
 
 }  // namespace
@@ -47,7 +47,8 @@ void CCommandChannel::Command(uint id) {
 }
 
 bool StartCommandChannel(QObject* owner) {
-  if (!SessionBusExists()) return false;
+  // Only a bus that runs already: libdbus would otherwise start one that outlives us.
+  if (!SessionBusExists(Env("DBUS_SESSION_BUS_ADDRESS"), Env("XDG_RUNTIME_DIR"))) return false;
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (!bus.isConnected()) return false;
   auto* channel = new CCommandChannel(owner);

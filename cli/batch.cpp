@@ -145,7 +145,8 @@ bool WriteRecord(CsvWriter& out, const ColumnNames& names, const CsvRecord& reco
   return WriteCoil(out, names, {record[0], record[1], record[2], record[3]});
 }
 
-int FinishOutput(CsvWriter& out, ByteSink& output, std::string& diagnostic, bool allComputed) {
+ExitStatus FinishOutput(CsvWriter& out, ByteSink& output, std::string& diagnostic,
+                        bool allComputed) {
   if (!out.Finish()) {
     diagnostic = output.Error();
     return kUsageOrIoError;
@@ -155,7 +156,7 @@ int FinishOutput(CsvWriter& out, ByteSink& output, std::string& diagnostic, bool
 
 }  // namespace
 
-int RunBatch(ByteSource& input, ByteSink& output, std::string& diagnostic) {
+ExitStatus RunBatch(ByteSource& input, ByteSink& output, std::string& diagnostic) {
   CsvReader reader(input);
   CsvDialect dialect = reader.ReadDialect();
   CsvRecord record;
@@ -184,7 +185,7 @@ int RunBatch(ByteSource& input, ByteSink& output, std::string& diagnostic) {
   for (; haveRecord && out.Good(); haveRecord = reader.ReadRecord(record)) {
     allComputed = WriteRecord(out, names, record) && allComputed;
   }
-  int status = FinishOutput(out, output, diagnostic, allComputed);
+  ExitStatus status = FinishOutput(out, output, diagnostic, allComputed);
   if (!input.Error().empty()) {
     diagnostic = input.Error();
     return kUsageOrIoError;
@@ -192,7 +193,7 @@ int RunBatch(ByteSource& input, ByteSink& output, std::string& diagnostic) {
   return status;
 }
 
-int RunSingleCoil(const InputTexts& texts, ByteSink& output, std::string& diagnostic) {
+ExitStatus RunSingleCoil(const InputTexts& texts, ByteSink& output, std::string& diagnostic) {
   const ColumnNames names = DefaultColumnNames();
   CsvWriter out(output, ',', false);
   WriteHeader(out, names);

@@ -51,7 +51,7 @@ int RunOnFile(std::FILE* file, const std::string& name) {
   palvenor::cli::FileSource input(file, name);
   palvenor::cli::FileSink output(stdout, "standard output");
   std::string diagnostic;
-  int status = palvenor::cli::RunBatch(input, output, diagnostic);
+  const palvenor::cli::ExitStatus status = palvenor::cli::RunBatch(input, output, diagnostic);
   return status == kUsageOrIoError ? Fail(diagnostic) : status;
 }
 
@@ -68,7 +68,7 @@ int RunOnPath(const std::string& path) {
 int RunOneCoil(const std::vector<std::string_view>& args) {
   palvenor::cli::FileSink output(stdout, "standard output");
   std::string diagnostic;
-  int status =
+  const palvenor::cli::ExitStatus status =
       palvenor::cli::RunSingleCoil({args[0], args[1], args[2], args[3]}, output, diagnostic);
   return status == kUsageOrIoError ? Fail(diagnostic) : status;
 }

@@ -300,7 +300,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   palvenor::cli::StringSource whole(text);
   palvenor::cli::StringSink output;
   std::string diagnostic;
-  const int status = palvenor::cli::RunBatch(whole, output, diagnostic);
+  const palvenor::cli::ExitStatus status = palvenor::cli::RunBatch(whole, output, diagnostic);
   CheckOutput(ReadInput(text), status, output.Text(), diagnostic);
 
   TrickleSource trickle(text, 1 + size % 7);

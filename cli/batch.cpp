@@ -23,14 +23,17 @@ ColumnNames DefaultColumnNames() {
   return names;
 }
 
-// Only the kept fields are looked at: a first line that long is refused either way.
+// A header names columns, so none of its fields is a number. A first line with any number in
+// it is a coil, even one with a bad field (a decimal comma): computed or refused, never taken
+// for names and lost. Only the kept fields are looked at: a first line that long is refused
+// either way.
 bool IsHeader(const CsvRecord& record) {
   for (std::size_t i = 0; i < record.KeptSize(); ++i) {
-    if (!ParseFieldNumber(record[i])) {
-      return true;
+    if (ParseFieldNumber(record[i])) {
+      return false;
     }
   }
-  return false;
+  return true;
 }
 
 // The index of the first kept field holding a NUL byte, or nothing. No text file has one:

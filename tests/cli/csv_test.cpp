@@ -70,6 +70,81 @@ TEST(CsvReader, RecordsSplitAcrossReads) {
   }
 }
 
+struct FirstLineCase {
+  const char* name;
+  std::string firstLine;
+  std::string expected;  // the output before the row that follows the first line
+  ExitStatus status;
+};
+
+const std::string kDefaultOut = "outer_diameter_mm,inner_diameter_mm,width_mm,thickness_mm";
+const std::string kResultsOut = ",length_m,weight_kg,error\n";
+
+// A first line is a header only when none of its fields is a number; any other first line is
+// a coil, computed or refused, and never lost. The row after it (1300,760,1000,2) shows which
+// names the messages and header took.
+const FirstLineCase kFirstLineCases[] = {
+    {"Names", "D,d,G,t", "D,d,G,t" + kResultsOut, kAllComputed},
+    {"FourNumbers", "1300,760,1000,2",
+     kDefaultOut + kResultsOut + "1300,760,1000,2,436.766625785525,6857.23602483274,\n",
+     kAllComputed},
+    {"DecimalComma", "1300;760;1000;2,5",
+     "outer_diameter_mm;inner_diameter_mm;width_mm;thickness_mm;length_m;weight_kg;error\n"
+     "1300;760;1000;2,5;;;thickness_mm: Please enter a number.\n",
+     kSomeRefused},
+    {"OneNumberAmongNames", "D,d,G,2",
+     kDefaultOut + kResultsOut + "D,d,G,2,,,outer_diameter_mm: Please enter a number.\n",
+     kSomeRefused},
+    {"NumberOutOfRange", "5000,760,1000,x",
+     kDefaultOut + kResultsOut +
+         "5000,760,1000,x,,,outer_diameter_mm: Please enter a number between 300 and 2150.\n",
+     kSomeRefused},
+    {"NumberWithBlanks", " 1300 ,d,G,t",
+     kDefaultOut + kResultsOut + " 1300 ,d,G,t,,,inner_diameter_mm: Please enter a number.\n",
+     kSomeRefused},
+    {"ThreeNumbers", "1300,760,1000",
+     kDefaultOut + kResultsOut + "1300,760,1000,,,,Expected 4 fields but found 3.\n", kSomeRefused},
+    {"FiveFieldsOneNumber", "a,b,c,d,7",
+     kDefaultOut + kResultsOut + "a,b,c,d,,,Expected 4 fields but found 5.\n", kSomeRefused},
+    {"OpenQuoteAfterNumbers", "1300,760,1000,\"2",
+     kDefaultOut + kResultsOut + "1300,760,1000,2,,,A quoted field has no closing quote.\n",
+     kSomeRefused},
+    // Only empty fields: no number, so column names, each empty one reported by its default.
+    {"EmptyNames", ",,,", ",,," + kResultsOut, kAllComputed},
+    {"QuoteInName", "5\" pipe,d,G,t", "\"5\"\" pipe\",d,G,t" + kResultsOut, kAllComputed},
+};
+
+TEST(CsvReader, FirstLineIsAHeaderOnlyWithoutNumbers) {
+  for (const FirstLineCase& c : kFirstLineCases) {
+    const char separator = c.firstLine.find(';') != std::string::npos ? ';' : ',';
+    const std::string input =
+        c.firstLine + "\n1300" + separator + "760" + separator + "1000" + separator + "2\n";
+    StringSource source(input);
+    StringSink sink;
+    std::string diagnostic;
+    EXPECT_EQ(RunBatch(source, sink, diagnostic), c.status) << c.name;
+    EXPECT_EQ(diagnostic, "") << c.name;
+    EXPECT_EQ(sink.Text(), c.expected + "1300" + separator + "760" + separator + "1000" +
+                               separator + "2" + separator + "436.766625785525" + separator +
+                               "6857.23602483274" + separator + "\n")
+        << c.name;
+  }
+}
+
+// A first line of names with the wrong width, an open quote or a NUL byte stops the run.
+TEST(CsvReader, RefusedHeaderStopsTheRun) {
+  using namespace std::string_literals;
+  for (const std::string& firstLine : {"D,d,G"s, "D,d,G,t,u"s, "D,d,G,\"t"s, "D,d\0,G,t"s}) {
+    const std::string input = firstLine + "\n1300,760,1000,2\n";
+    StringSource source(input);
+    StringSink sink;
+    std::string diagnostic;
+    EXPECT_EQ(RunBatch(source, sink, diagnostic), kUsageOrIoError) << firstLine;
+    EXPECT_NE(diagnostic, "") << firstLine;
+    EXPECT_EQ(sink.Text(), "") << firstLine;
+  }
+}
+
 // Longer than one read buffer, in the first line (looked at before reading) and in a field.
 TEST(CsvReader, FieldLongerThanTheBuffer) {
   const std::string zeros(100000, '0');

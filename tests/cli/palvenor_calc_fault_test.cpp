@@ -306,11 +306,13 @@ const EncodingCase kEncodingCases[] = {
     {"NulInRowOfThreeFields", kHeaderIn + "1300,\0,1000\n"s,
      kHeaderOut + "1300,\0,1000,,,,Expected 4 fields but found 3.\n"s, 1},
     {"NulInHeader", "D,d\0,G,t\n1300,760,1000,2\n"s, "", 2, kNulHeaderMessage},
-    // A first line with a NUL is not four numbers, so it is a header.
+    // A first line with a number in it is a coil, refused for its NUL like any other row.
     {"NulInFirstRowWithoutHeader",
      "1300,76\0"s
      "0,1000,2\n",
-     "", 2, kNulHeaderMessage},
+     kDefaultHeader + "1300,76\0"s
+                      "0,1000,2,,,inner_diameter_mm: The field holds a NUL byte.\n",
+     1},
     {"Utf16File", Utf16LittleEndian("D;d;G;t\r\n1300;760;1000;2\r\n"), "", 2, kNulHeaderMessage},
 };
 

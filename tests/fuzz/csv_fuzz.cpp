@@ -1,5 +1,5 @@
 // The batch calculator on arbitrary input text. For each input, RunBatch must not crash, and:
-//   - a first record that is a header (one of its kept fields not a number) with a quote left
+//   - a first record that is a header (none of its kept fields a number) with a quote left
 //     open, another number of fields than four, or a NUL byte gives status 2, a diagnostic and
 //     no output; otherwise the status is 0 or 1 and the diagnostic empty;
 //   - the output parses as strict RFC 4180 with the input's separator, line end and byte-order
@@ -220,7 +220,7 @@ bool IsNumber(std::string_view text) { return palvenor::ParseFieldNumber(text).h
 
 bool IsHeader(const InputRecord& record) {
   const std::size_t kept = std::min(record.fields.size(), CsvRecord::kKeptFieldCount);
-  return !std::all_of(record.fields.begin(), record.fields.begin() + kept, IsNumber);
+  return std::none_of(record.fields.begin(), record.fields.begin() + kept, IsNumber);
 }
 
 bool HoldsNul(const InputRecord& record) {

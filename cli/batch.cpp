@@ -28,6 +28,9 @@ ColumnNames DefaultColumnNames() {
 // for names and lost. Only the kept fields are looked at: a first line that long is refused
 // either way.
 bool IsHeader(const CsvRecord& record) {
+  if (record.TooLong()) {
+    return false;  // its fields are not known; refused as a row, it loses nothing
+  }
   for (std::size_t i = 0; i < record.KeptSize(); ++i) {
     if (ParseFieldNumber(record[i])) {
       return false;
@@ -117,6 +120,9 @@ bool WriteCoil(CsvWriter& out, const ColumnNames& names, const InputTexts& texts
 }
 
 std::string MalformedRecordMessage(const CsvRecord& record) {
+  if (record.TooLong()) {
+    return "The row is longer than 1 MiB (" + std::to_string(kMaxRecordBytes) + " bytes).";
+  }
   if (record.UnterminatedQuote()) {
     return "A quoted field has no closing quote.";
   }

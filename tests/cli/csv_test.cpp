@@ -159,27 +159,86 @@ TEST(CsvReader, FieldLongerThanTheBuffer) {
   EXPECT_EQ(RunOn(trickle), expected);
 }
 
+constexpr std::size_t kOneMebibyte = std::size_t{1} << 20;
+
 // A quoted field may run over line ends, but its closing quote must come within the 1 MiB that
-// begins at its first line end; otherwise the row ends at that line end, refused, and the next
-// line is read as the next row.
+// begins at the row's start; otherwise the row ends at the field's first line end, refused,
+// and the next line is read as the next row.
 TEST(CsvReader, ClosingQuoteMustComeWithinOneMebibyte) {
-  constexpr std::size_t kOneMebibyte = std::size_t{1} << 20;
   const std::string header = "D,d,G,t\n";
   const std::string outHeader = "D,d,G,t,length_m,weight_kg,error\n";
-  for (std::size_t quoteOffset : {kOneMebibyte - 1, kOneMebibyte}) {
-    // Offset 0 is the line end after "2".
-    const std::string filler(quoteOffset - 1, 'x');
-    const std::string input = header + "1300,760,1000,\"2\n" + filler + "\"\n";
+  const std::string start = "1300,760,1000,\"2\n";
+  for (std::size_t rowLength : {kOneMebibyte, kOneMebibyte + 1}) {
+    // The row: start, filler, closing quote.
+    const std::string filler(rowLength - start.size() - 1, 'x');
+    const std::string input = header + start + filler + "\"\n1300,760,1000,2\n";
     const std::string expected =
-        quoteOffset < kOneMebibyte
-            ? outHeader + "1300,760,1000,\"2\n" + filler + "\",,,t: Please enter a number.\n"
-            : outHeader + "1300,760,1000,2,,,A quoted field has no closing quote.\n\"" + filler +
-                  "\"\"\",,,,,,Expected 4 fields but found 1.\n";
+        (rowLength <= kOneMebibyte
+             ? outHeader + start + filler + "\",,,t: Please enter a number.\n"
+             : outHeader + "1300,760,1000,2,,,A quoted field has no closing quote.\n\"" + filler +
+                   "\"\"\",,,,,,Expected 4 fields but found 1.\n") +
+        "1300,760,1000,2,436.766625785525,6857.23602483274,\n";
     StringSource whole(input);
-    EXPECT_TRUE(RunOn(whole) == expected) << "quote at " << quoteOffset;
+    EXPECT_TRUE(RunOn(whole) == expected) << "row of " << rowLength;
     TrickleSource trickle(input, 4093);
-    EXPECT_TRUE(RunOn(trickle) == expected) << "quote at " << quoteOffset;
+    EXPECT_TRUE(RunOn(trickle) == expected) << "row of " << rowLength;
   }
+}
+
+struct OversizedCase {
+  const char* name;
+  std::string row;           // past the bound
+  std::string restOut = {};  // what the row's text after its first line end past the bound gives
+};
+
+// A row over 1 MiB is refused in its place, without its text, and reading goes on after its
+// line end; the rows around it come out as always.
+TEST(CsvReader, RowOverOneMebibyteIsRefusedInItsPlace) {
+  const std::string x(kOneMebibyte, 'x');
+  const std::string digits(kOneMebibyte, '0');
+  const OversizedCase cases[] = {
+      {"Text", x + "y"},
+      {"Digits", "1300,760,1000," + digits + "2"},
+      {"Separators", std::string(kOneMebibyte + 1, ',')},
+      {"QuotedField", "1300,760,1000,\"" + x + "\""},
+      // The first line end past the bound ends the row, even inside quotes.
+      {"QuotedFieldWithLineEndPastTheBound", "\"" + x + "\nend\"",
+       "\"end\"\"\",,,,,,Expected 4 fields but found 1."},
+      {"OpenQuote", "1300,760,1000,\"" + x},
+      {"LoneCarriageReturns", "1300,760,1000,\"2\"" + x},
+  };
+  const std::string good = "1300,760,1000,2";
+  const std::string goodOut = good + ",436.766625785525,6857.23602483274,";
+  const std::string refused = ",,,,,,The row is longer than 1 MiB (1048576 bytes).";
+  for (const OversizedCase& c : cases) {
+    for (const char* lineEnd : {"\n", "\r\n", "\r"}) {
+      const std::string input = good + lineEnd + c.row + lineEnd + good + lineEnd;
+      // The output ends its lines with CR LF or LF, as the first line did.
+      const std::string outEnd = lineEnd == std::string("\r\n") ? "\r\n" : "\n";
+      const std::string expected = kDefaultOut + ",length_m,weight_kg,error" + outEnd + goodOut +
+                                   outEnd + refused + outEnd +
+                                   (c.restOut.empty() ? "" : c.restOut + outEnd) + goodOut + outEnd;
+      StringSource whole(input);
+      StringSink sink;
+      std::string diagnostic;
+      EXPECT_EQ(RunBatch(whole, sink, diagnostic), kSomeRefused) << c.name;
+      EXPECT_TRUE(sink.Text() == expected) << c.name;
+      TrickleSource trickle(input, 4093);
+      EXPECT_TRUE(RunOn(trickle) == expected) << c.name;
+    }
+  }
+}
+
+// Not a header, whatever its text: its fields are not known.
+TEST(CsvReader, FirstRowOverOneMebibyteIsRefusedInItsPlace) {
+  const std::string input = std::string(kOneMebibyte + 1, 'D') + "\n1300,760,1000,2\n";
+  StringSource source(input);
+  StringSink sink;
+  std::string diagnostic;
+  EXPECT_EQ(RunBatch(source, sink, diagnostic), kSomeRefused);
+  EXPECT_EQ(sink.Text(), kDefaultOut + kResultsOut +
+                             ",,,,,,The row is longer than 1 MiB (1048576 bytes).\n"
+                             "1300,760,1000,2,436.766625785525,6857.23602483274,\n");
 }
 
 }  // namespace

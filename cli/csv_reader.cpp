@@ -32,6 +32,36 @@ class QuoteScanner {
   explicit QuoteScanner(std::string_view separators) : separators_(separators) {}
   bool Quoted() const { return quoted_; }
 
+  // The length of the run of kText bytes at the start of `text` that holds no quote and no
+  // line end, stepped over at once: most of a record.
+  std::size_t TextRun(std::string_view text) {
+    std::size_t length = 0;
+    if (quoted_) {
+      while (length < text.size() && text[length] != '"' && !IsLineEnd(text[length])) {
+        ++length;
+      }
+      return length;
+    }
+    const auto plain = [this](char c) {
+      return c != '"' && !IsLineEnd(c) && separators_.find(c) == std::string_view::npos;
+    };
+    if (separators_.size() == 1) {
+      const char separator = separators_.front();
+      while (length < text.size() && text[length] != separator && text[length] != '"' &&
+             !IsLineEnd(text[length])) {
+        ++length;
+      }
+    } else {
+      while (length < text.size() && plain(text[length])) {
+        ++length;
+      }
+    }
+    if (length > 0) {
+      fieldStart_ = false;
+    }
+    return length;
+  }
+
   // Classifies `c`; `next` is the byte after it (EOF at the end), looked at only when `c` is a
   // quote. Sets `used` to the bytes taken.
   Token Step(int c, int next, std::size_t& used) {
@@ -195,6 +225,13 @@ CsvReader::RecordExtent CsvReader::ScanRecord(std::string_view separators, CsvRe
     }
     if (offset == kMaxRecordBytes && (scanner.Quoted() || !IsLineEnd(c))) {
       break;  // `c` would be one byte too many
+    }
+    const char* text = buffer_.data() + begin_ + offset;
+    if (const std::size_t run =
+            scanner.TextRun({text, std::min(end_ - begin_, kMaxRecordBytes) - offset})) {
+      field->append(text, run);
+      offset += run;
+      continue;
     }
     std::size_t used = 0;
     switch (scanner.Step(c, c == '"' ? Peek(offset + 1) : EOF, used)) {

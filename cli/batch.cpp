@@ -23,14 +23,20 @@ ColumnNames DefaultColumnNames() {
   return names;
 }
 
-// Only the kept fields are looked at: a first line that long is refused either way.
+// A header names columns, so none of its fields is a number. A first line with any number in
+// it is a coil, even one with a bad field (a decimal comma): computed or refused, never taken
+// for names and lost. Only the kept fields are looked at: a first line that long is refused
+// either way.
 bool IsHeader(const CsvRecord& record) {
+  if (record.TooLong()) {
+    return false;  // its fields are not known; refused as a row, it loses nothing
+  }
   for (std::size_t i = 0; i < record.KeptSize(); ++i) {
-    if (!ParseFieldNumber(record[i])) {
-      return true;
+    if (ParseFieldNumber(record[i])) {
+      return false;
     }
   }
-  return false;
+  return true;
 }
 
 // The index of the first kept field holding a NUL byte, or nothing. No text file has one:
@@ -114,6 +120,9 @@ bool WriteCoil(CsvWriter& out, const ColumnNames& names, const InputTexts& texts
 }
 
 std::string MalformedRecordMessage(const CsvRecord& record) {
+  if (record.TooLong()) {
+    return "The row is longer than 1 MiB (" + std::to_string(kMaxRecordBytes) + " bytes).";
+  }
   if (record.UnterminatedQuote()) {
     return "A quoted field has no closing quote.";
   }
@@ -145,7 +154,8 @@ bool WriteRecord(CsvWriter& out, const ColumnNames& names, const CsvRecord& reco
   return WriteCoil(out, names, {record[0], record[1], record[2], record[3]});
 }
 
-int FinishOutput(CsvWriter& out, ByteSink& output, std::string& diagnostic, bool allComputed) {
+ExitStatus FinishOutput(CsvWriter& out, ByteSink& output, std::string& diagnostic,
+                        bool allComputed) {
   if (!out.Finish()) {
     diagnostic = output.Error();
     return kUsageOrIoError;
@@ -155,7 +165,7 @@ int FinishOutput(CsvWriter& out, ByteSink& output, std::string& diagnostic, bool
 
 }  // namespace
 
-int RunBatch(ByteSource& input, ByteSink& output, std::string& diagnostic) {
+ExitStatus RunBatch(ByteSource& input, ByteSink& output, std::string& diagnostic) {
   CsvReader reader(input);
   CsvDialect dialect = reader.ReadDialect();
   CsvRecord record;
@@ -184,7 +194,7 @@ int RunBatch(ByteSource& input, ByteSink& output, std::string& diagnostic) {
   for (; haveRecord && out.Good(); haveRecord = reader.ReadRecord(record)) {
     allComputed = WriteRecord(out, names, record) && allComputed;
   }
-  int status = FinishOutput(out, output, diagnostic, allComputed);
+  ExitStatus status = FinishOutput(out, output, diagnostic, allComputed);
   if (!input.Error().empty()) {
     diagnostic = input.Error();
     return kUsageOrIoError;
@@ -192,7 +202,7 @@ int RunBatch(ByteSource& input, ByteSink& output, std::string& diagnostic) {
   return status;
 }
 
-int RunSingleCoil(const InputTexts& texts, ByteSink& output, std::string& diagnostic) {
+ExitStatus RunSingleCoil(const InputTexts& texts, ByteSink& output, std::string& diagnostic) {
   const ColumnNames names = DefaultColumnNames();
   CsvWriter out(output, ',', false);
   WriteHeader(out, names);

@@ -23,10 +23,10 @@ inline constexpr std::array<std::string_view, kInputFieldCount> kDefaultColumnNa
 
 // Reads CSV coils from `input` and writes the result CSV to `output`, one row per record.
 // Returns the exit status; for kUsageOrIoError `diagnostic` says what went wrong.
-int RunBatch(ByteSource& input, ByteSink& output, std::string& diagnostic);
+ExitStatus RunBatch(ByteSource& input, ByteSink& output, std::string& diagnostic);
 
 // One coil from four texts (D, d, G, t), written as a result CSV with the default header.
-int RunSingleCoil(const std::array<std::string_view, kInputFieldCount>& texts, ByteSink& output,
-                  std::string& diagnostic);
+ExitStatus RunSingleCoil(const std::array<std::string_view, kInputFieldCount>& texts,
+                         ByteSink& output, std::string& diagnostic);
 
 }  // namespace palvenor::cli

@@ -10,55 +10,102 @@ namespace {
 
 constexpr std::size_t kChunkSize = std::size_t{1} << 16;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-constexpr std::array<char, 3> kCandidates = {';', '\t', ','};
-
-// How far the reader looks ahead for the end of the first line, and for the closing quote of a
-// field that has run past a line end: a quote left open by a typo must not pull the rest of the
-// input into memory.
-constexpr std::size_t kLookAheadLimit = std::size_t{1} << 20;
+constexpr std::string_view kCandidates = ";\t,";
 
 bool IsLineEnd(int c) { return c == '\n' || c == '\r'; }
 
-bool IsCandidateSeparator(int c) {
-  return std::find(kCandidates.begin(), kCandidates.end(), c) != kCandidates.end();
-}
-
-// Follows quotes as ReadRecord honours them, before the separator is known: a quote opens only
-// at the start of a field, here the line's start or right after any candidate separator; inside,
-// "" stands for a quote and a lone one closes.
-class QuoteTracker {
+// The one reading of quotes, for the first line's look-ahead (any candidate separator) and for
+// records (the detected one): a quote opens a quoted field only at a field's start, the
+// record's start or right after a separator, so a stray one in a name (5" pipe) is text;
+// inside, "" stands for a quote and a lone one closes; what follows the closing quote up to the
+// separator is kept as it stands.
+class QuoteScanner {
  public:
+  enum class Token {
+    kText,          // one byte of a field's text (separators and line ends inside quotes too)
+    kQuote,         // an opening or closing quote, no text
+    kDoubledQuote,  // "" inside quotes: two bytes, one quote of text
+    kSeparator,
+    kLineEnd,  // outside quotes: the record ends here
+  };
+
+  explicit QuoteScanner(std::string_view separators) : separators_(separators) {}
   bool Quoted() const { return quoted_; }
 
-  // Steps over `c`, followed by `next` (EOF at the end); returns the bytes used.
-  std::size_t Step(int c, int next) {
+  // The length of the run of kText bytes at the start of `text` that holds no quote and no
+  // line end, stepped over at once: most of a record.
+  std::size_t TextRun(std::string_view text) {
+    std::size_t length = 0;
     if (quoted_) {
-      if (c == '"' && next == '"') {
-        return 2;
+      while (length < text.size() && text[length] != '"' && !IsLineEnd(text[length])) {
+        ++length;
       }
-      quoted_ = c != '"';
-      return 1;
+      return length;
+    }
+    const auto plain = [this](char c) {
+      return c != '"' && !IsLineEnd(c) && separators_.find(c) == std::string_view::npos;
+    };
+    if (separators_.size() == 1) {
+      const char separator = separators_.front();
+      while (length < text.size() && text[length] != separator && text[length] != '"' &&
+             !IsLineEnd(text[length])) {
+        ++length;
+      }
+    } else {
+      while (length < text.size() && plain(text[length])) {
+        ++length;
+      }
+    }
+    if (length > 0) {
+      fieldStart_ = false;
+    }
+    return length;
+  }
+
+  // Classifies `c`; `next` is the byte after it (EOF at the end), looked at only when `c` is a
+  // quote. Sets `used` to the bytes taken.
+  Token Step(int c, int next, std::size_t& used) {
+    used = 1;
+    if (quoted_) {
+      if (c != '"') {
+        return Token::kText;
+      }
+      if (next == '"') {
+        used = 2;
+        return Token::kDoubledQuote;
+      }
+      quoted_ = false;
+      return Token::kQuote;
+    }
+    if (IsLineEnd(c)) {
+      return Token::kLineEnd;
+    }
+    if (separators_.find(static_cast<char>(c)) != std::string_view::npos) {
+      fieldStart_ = true;
+      return Token::kSeparator;
     }
     quoted_ = c == '"' && fieldStart_;
-    fieldStart_ = IsCandidateSeparator(c);
-    return 1;
+    fieldStart_ = false;
+    return quoted_ ? Token::kQuote : Token::kText;
   }
 
  private:
+  std::string_view separators_;
   bool quoted_ = false;
   bool fieldStart_ = true;
 };
 
 std::size_t CountOutsideQuotes(std::string_view line, char separator) {
   std::size_t count = 0;
-  QuoteTracker quotes;
+  QuoteScanner scanner(kCandidates);
   for (std::size_t i = 0; i < line.size();) {
     const int c = static_cast<unsigned char>(line[i]);
-    if (c == separator && !quotes.Quoted()) {
+    const int next = i + 1 < line.size() ? static_cast<unsigned char>(line[i + 1]) : EOF;
+    std::size_t used = 0;
+    if (scanner.Step(c, next, used) == QuoteScanner::Token::kSeparator && c == separator) {
       ++count;
     }
-    const int next = i + 1 < line.size() ? static_cast<unsigned char>(line[i + 1]) : EOF;
-    i += quotes.Step(c, next);
+    i += used;
   }
   return count;
 }
@@ -66,7 +113,7 @@ std::size_t CountOutsideQuotes(std::string_view line, char separator) {
 }  // namespace
 
 char DetectSeparator(std::string_view line) {
-  std::array<std::size_t, 3> counts{};
+  std::array<std::size_t, kCandidates.size()> counts{};
   for (std::size_t i = 0; i < kCandidates.size(); ++i) {
     counts[i] = CountOutsideQuotes(line, kCandidates[i]);
     if (counts[i] == 3) {
@@ -87,6 +134,7 @@ char DetectSeparator(std::string_view line) {
 void CsvRecord::Clear() {
   size_ = 0;
   unterminatedQuote_ = false;
+  tooLong_ = false;
 }
 
 std::string& CsvRecord::AddField() {
@@ -134,39 +182,87 @@ int CsvReader::Peek(std::size_t offset) {
 }
 
 void CsvReader::SkipBlankLines() {
-  for (int c = Peek(); c == '\n' || c == '\r'; c = Peek()) {
+  for (int c = Peek(); IsLineEnd(c); c = Peek()) {
     begin_ += 1;
   }
 }
 
-// The first record's extent, or npos when a quote stays open to the end of the input or its end
-// lies beyond the look-ahead limit.
-std::size_t CsvReader::FirstRecordLength() {
-  QuoteTracker quotes;
-  std::size_t length = 0;
-  while (length < kLookAheadLimit) {
-    const int c = Peek(length);
-    if (c == EOF) {
-      return quotes.Quoted() ? std::string_view::npos : length;
+// Consumes bytes up to the next line end, which it leaves, holding no more than a chunk.
+void CsvReader::SkipLine() {
+  while (Ensure(1)) {
+    const char* start = buffer_.data() + begin_;
+    const char* limit = buffer_.data() + end_;
+    const char* stop = std::find_if(start, limit, IsLineEnd);
+    begin_ += stop - start;
+    if (stop != limit) {
+      return;
     }
-    if (IsLineEnd(c) && !quotes.Quoted()) {
-      return length;
-    }
-    length += quotes.Step(c, Peek(length + 1));
   }
-  return std::string_view::npos;
 }
 
-std::string_view CsvReader::PeekFirstLine(bool& endsWithCrLf) {
-  std::size_t length = FirstRecordLength();
-  if (length == std::string_view::npos) {
-    length = 0;
-    while (Peek(length) != EOF && !IsLineEnd(Peek(length))) {
-      ++length;
+// Finds where the record at begin_ ends, consuming nothing and looking no further than
+// kMaxRecordBytes (and the byte after a quote). With `record`, also splits it into fields.
+CsvReader::RecordExtent CsvReader::ScanRecord(std::string_view separators, CsvRecord* record) {
+  using Token = QuoteScanner::Token;
+  QuoteScanner scanner(separators);
+  std::string scratch;
+  std::string* field = record != nullptr ? &record->AddField() : &scratch;
+  // The open quoted field's first line end, and the field's length there.
+  std::size_t quotedLineEnd = std::string_view::npos;
+  std::size_t lengthAtLineEnd = 0;
+  // A quote left open ends the record at its field's first line end, when it has one.
+  auto openQuoteEnd = [&](std::size_t offset) {
+    if (quotedLineEnd == std::string_view::npos) {
+      return RecordExtent{offset, RecordEnd::kOpenQuote};
     }
+    field->resize(lengthAtLineEnd);
+    return RecordExtent{quotedLineEnd, RecordEnd::kOpenQuote};
+  };
+  for (std::size_t offset = 0; offset <= kMaxRecordBytes;) {
+    const int c = Peek(offset);
+    if (c == EOF) {
+      return scanner.Quoted() ? openQuoteEnd(offset) : RecordExtent{offset, RecordEnd::kComplete};
+    }
+    if (offset == kMaxRecordBytes && (scanner.Quoted() || !IsLineEnd(c))) {
+      break;  // `c` would be one byte too many
+    }
+    const char* text = buffer_.data() + begin_ + offset;
+    if (const std::size_t run =
+            scanner.TextRun({text, std::min(end_ - begin_, kMaxRecordBytes) - offset})) {
+      field->append(text, run);
+      offset += run;
+      continue;
+    }
+    std::size_t used = 0;
+    switch (scanner.Step(c, c == '"' ? Peek(offset + 1) : EOF, used)) {
+      case Token::kText:
+        if (IsLineEnd(c) && quotedLineEnd == std::string_view::npos) {
+          quotedLineEnd = offset;
+          lengthAtLineEnd = field->size();
+        }
+        field->push_back(static_cast<char>(c));
+        break;
+      case Token::kQuote:
+        quotedLineEnd = std::string_view::npos;
+        break;
+      case Token::kDoubledQuote:
+        field->push_back('"');
+        break;
+      case Token::kSeparator:
+        if (record != nullptr) {
+          field = &record->AddField();
+        }
+        break;
+      case Token::kLineEnd:
+        return {offset, RecordEnd::kComplete};
+    }
+    offset += used;
   }
-  endsWithCrLf = Peek(length) == '\r' && Peek(length + 1) == '\n';
-  return {buffer_.data() + begin_, length};
+  // A quoted field that has not yet passed a line end runs over the bound like any text.
+  if (scanner.Quoted() && quotedLineEnd != std::string_view::npos) {
+    return openQuoteEnd(kMaxRecordBytes);
+  }
+  return {kMaxRecordBytes, RecordEnd::kTooLong};
 }
 
 CsvDialect CsvReader::ReadDialect() {
@@ -177,8 +273,9 @@ CsvDialect CsvReader::ReadDialect() {
     dialect.byteOrderMark = true;
   }
   SkipBlankLines();
-  std::string_view line = PeekFirstLine(dialect.crlf);
-  dialect.separator = separator_ = DetectSeparator(line);
+  const std::size_t length = ScanRecord(kCandidates, nullptr).length;
+  dialect.crlf = Peek(length) == '\r' && Peek(length + 1) == '\n';
+  dialect.separator = separator_ = DetectSeparator({buffer_.data() + begin_, length});
   return dialect;
 }
 
@@ -188,128 +285,22 @@ bool CsvReader::ReadRecord(CsvRecord& record) {
     return false;
   }
   record.Clear();
-  for (;;) {
-    std::string& field = record.AddField();
-    if (Peek() == '"') {
-      begin_ += 1;
-      if (!ReadQuoted(field)) {
-        record.unterminatedQuote_ = true;
-        return true;
-      }
-    }
-    if (ReadUnquoted(field) == FieldEnd::kRecord) {
-      return true;
-    }
-  }
-}
-
-// Reads up to and including the closing quote. False when there is none: at the end of the input,
-// or when it does not come within the look-ahead limit from the field's first line end, where
-// the record then ends.
-bool CsvReader::ReadQuoted(std::string& field) {
-  switch (ReadQuotedOnLine(field)) {
-    case QuotedEnd::kClosed:
-      return true;
-    case QuotedEnd::kInputEnd:
-      return false;
-    case QuotedEnd::kLineEnd:
+  const RecordExtent extent = ScanRecord({&separator_, 1}, &record);
+  begin_ += extent.length;
+  // The line end is left to SkipBlankLines.
+  switch (extent.end) {
+    case RecordEnd::kComplete:
+      break;
+    case RecordEnd::kOpenQuote:
+      record.unterminatedQuote_ = true;
+      break;
+    case RecordEnd::kTooLong:
+      record.Clear();
+      record.tooLong_ = true;
+      SkipLine();
       break;
   }
-  if (!ClosingQuoteWithinReach()) {
-    return false;
-  }
-  ReadToClosingQuote(field);
   return true;
-}
-
-// Reads a quoted field's text up to its closing quote, which it consumes, or up to a line end,
-// which it leaves unread.
-CsvReader::QuotedEnd CsvReader::ReadQuotedOnLine(std::string& field) {
-  for (;;) {
-    if (!Ensure(1)) {
-      return QuotedEnd::kInputEnd;
-    }
-    const char* start = buffer_.data() + begin_;
-    const char* limit = buffer_.data() + end_;
-    const char* stop = std::find_if(start, limit, [](char c) { return c == '"' || IsLineEnd(c); });
-    field.append(start, stop);
-    begin_ += stop - start;
-    if (stop == limit) {
-      continue;
-    }
-    if (*stop != '"') {
-      return QuotedEnd::kLineEnd;
-    }
-    begin_ += 1;
-    if (Peek() != '"') {
-      return QuotedEnd::kClosed;
-    }
-    field.push_back('"');
-    begin_ += 1;
-  }
-}
-
-// Looks for the closing quote from the line end at begin_, without consuming anything.
-bool CsvReader::ClosingQuoteWithinReach() {
-  for (std::size_t offset = 0; offset < kLookAheadLimit; ++offset) {
-    const int c = Peek(offset);
-    if (c == EOF) {
-      return false;
-    }
-    if (c == '"') {
-      if (Peek(offset + 1) != '"') {
-        return true;
-      }
-      ++offset;
-    }
-  }
-  return false;
-}
-
-// Reads up to and including a closing quote known to be buffered.
-void CsvReader::ReadToClosingQuote(std::string& field) {
-  for (;;) {
-    const char* start = buffer_.data() + begin_;
-    const void* quote = std::memchr(start, '"', end_ - begin_);
-    std::size_t length = static_cast<const char*>(quote) - start;
-    field.append(start, length);
-    begin_ += length + 1;
-    if (Peek() != '"') {
-      return;
-    }
-    field.push_back('"');
-    begin_ += 1;
-  }
-}
-
-// Reads the rest of a field (after a closing quote, what follows is kept as it stands) and
-// consumes what ends it.
-CsvReader::FieldEnd CsvReader::ReadUnquoted(std::string& field) {
-  for (;;) {
-    if (!Ensure(1)) {
-      return FieldEnd::kRecord;
-    }
-    const char* start = buffer_.data() + begin_;
-    const char* stop = start;
-    const char* limit = buffer_.data() + end_;
-    while (stop != limit && *stop != separator_ && *stop != '\n' && *stop != '\r') {
-      ++stop;
-    }
-    field.append(start, stop - start);
-    begin_ += stop - start;
-    if (stop == limit) {
-      continue;
-    }
-    char c = *stop;
-    begin_ += 1;
-    if (c == separator_) {
-      return FieldEnd::kSeparator;
-    }
-    if (c == '\r' && Peek() == '\n') {
-      begin_ += 1;
-    }
-    return FieldEnd::kRecord;
-  }
 }
 
 }  // namespace palvenor::cli

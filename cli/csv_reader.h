@@ -13,11 +13,18 @@
 
 namespace palvenor::cli {
 
+// The most bytes one record may hold, line ends inside quoted fields included, its own line end
+// not: the reader holds a record whole, and a text without line ends (a binary file, /dev/zero)
+// must not take all memory.
+inline constexpr std::size_t kMaxRecordBytes = std::size_t{1} << 20;
+
 // What the first line of a text says about the rest of it.
 struct CsvDialect {
   char separator = ',';
   bool byteOrderMark = false;  // the text began with a UTF-8 byte-order mark
-  bool crlf = false;           // the first line ended with CR LF (rather than LF or CR alone)
+  // The first line ended with CR LF (rather than LF or CR alone); false when its end lies
+  // beyond kMaxRecordBytes.
+  bool crlf = false;
 };
 
 // The separator of a line: ';', tab or ',', whichever splits it (outside quotes) into exactly
@@ -36,9 +43,13 @@ class CsvRecord {
   std::size_t KeptSize() const { return size_ < kKeptFieldCount ? size_ : kKeptFieldCount; }
   // index < KeptSize()
   std::string_view operator[](std::size_t index) const { return fields_[index]; }
-  // A quoted field found no closing quote: before the end of the input, or within 1 MiB from its
-  // first line end, where the record then ends so that the next line is read as the next one.
+  // A quoted field found no closing quote: before the end of the input, or within
+  // kMaxRecordBytes from the record's start. The record then ends at the field's first line end
+  // (if it has one), so that the next line is read as the next record.
   bool UnterminatedQuote() const { return unterminatedQuote_; }
+  // The record ran past kMaxRecordBytes. It then has no fields, and it ends at the first line
+  // end after that many bytes, quoted or not.
+  bool TooLong() const { return tooLong_; }
 
  private:
   friend class CsvReader;
@@ -50,15 +61,17 @@ class CsvRecord {
   std::string dropped_;  // the text of a field beyond the kept ones, while it is read
   std::size_t size_ = 0;
   bool unterminatedQuote_ = false;
+  bool tooLong_ = false;
 };
 
 class CsvReader {
  public:
   explicit CsvReader(ByteSource& source);
 
-  // Consumes a byte-order mark and blank lines, and looks ahead at the first line without
-  // consuming it: up to 1 MiB for a line end outside quotes, else to the first line end of any
-  // kind. Call once, before the first ReadRecord.
+  // Consumes a byte-order mark and blank lines, and looks ahead at the first record without
+  // consuming it, as ReadRecord would read it but with any of the candidate separators; the
+  // separator is detected from that record's text (its first kMaxRecordBytes when longer).
+  // Call once, before the first ReadRecord.
   CsvDialect ReadDialect();
 
   // Reads the next record, skipping blank lines. False at the end of the input. Outside
@@ -66,19 +79,17 @@ class CsvReader {
   bool ReadRecord(CsvRecord& record);
 
  private:
-  enum class FieldEnd { kSeparator, kRecord };
-  enum class QuotedEnd { kClosed, kLineEnd, kInputEnd };
+  enum class RecordEnd { kComplete, kOpenQuote, kTooLong };
+  struct RecordExtent {
+    std::size_t length;  // bytes from begin_, without the line end
+    RecordEnd end;
+  };
 
   bool Ensure(std::size_t count);  // at least `count` unread bytes buffered, unless at the end
   int Peek(std::size_t offset = 0);
   void SkipBlankLines();
-  std::size_t FirstRecordLength();
-  std::string_view PeekFirstLine(bool& endsWithCrLf);
-  bool ReadQuoted(std::string& field);
-  QuotedEnd ReadQuotedOnLine(std::string& field);
-  bool ClosingQuoteWithinReach();
-  void ReadToClosingQuote(std::string& field);
-  FieldEnd ReadUnquoted(std::string& field);
+  void SkipLine();
+  RecordExtent ScanRecord(std::string_view separators, CsvRecord* record);
 
   ByteSource& source_;
   std::vector<char> buffer_;

@@ -24,7 +24,7 @@ constexpr std::string_view kUsage =
     "\n"
     "Reads CSV rows of outer diameter D, inner diameter d, width G and thickness t, in mm,\n"
     "from FILE, or from standard input when FILE is absent or '-'. The separator (',', ';'\n"
-    "or tab) is taken from the first line; a first line that is not four numbers is a header.\n"
+    "or tab) is taken from the first line; a first line without any number is a header.\n"
     "Writes each row to standard output with length_m, weight_kg and error added; a refused\n"
     "row has empty results and the reason in error. With four arguments, computes one coil.\n"
     "\n"
@@ -51,7 +51,7 @@ int RunOnFile(std::FILE* file, const std::string& name) {
   palvenor::cli::FileSource input(file, name);
   palvenor::cli::FileSink output(stdout, "standard output");
   std::string diagnostic;
-  int status = palvenor::cli::RunBatch(input, output, diagnostic);
+  const palvenor::cli::ExitStatus status = palvenor::cli::RunBatch(input, output, diagnostic);
   return status == kUsageOrIoError ? Fail(diagnostic) : status;
 }
 
@@ -68,7 +68,7 @@ int RunOnPath(const std::string& path) {
 int RunOneCoil(const std::vector<std::string_view>& args) {
   palvenor::cli::FileSink output(stdout, "standard output");
   std::string diagnostic;
-  int status =
+  const palvenor::cli::ExitStatus status =
       palvenor::cli::RunSingleCoil({args[0], args[1], args[2], args[3]}, output, diagnostic);
   return status == kUsageOrIoError ? Fail(diagnostic) : status;
 }

@@ -70,6 +70,81 @@ TEST(CsvReader, RecordsSplitAcrossReads) {
   }
 }
 
+struct FirstLineCase {
+  const char* name;
+  std::string firstLine;
+  std::string expected;  // the output before the row that follows the first line
+  ExitStatus status;
+};
+
+const std::string kDefaultOut = "outer_diameter_mm,inner_diameter_mm,width_mm,thickness_mm";
+const std::string kResultsOut = ",length_m,weight_kg,error\n";
+
+// A first line is a header only when none of its fields is a number; any other first line is
+// a coil, computed or refused, and never lost. The row after it (1300,760,1000,2) shows which
+// names the messages and header took.
+const FirstLineCase kFirstLineCases[] = {
+    {"Names", "D,d,G,t", "D,d,G,t" + kResultsOut, kAllComputed},
+    {"FourNumbers", "1300,760,1000,2",
+     kDefaultOut + kResultsOut + "1300,760,1000,2,436.766625785525,6857.23602483274,\n",
+     kAllComputed},
+    {"DecimalComma", "1300;760;1000;2,5",
+     "outer_diameter_mm;inner_diameter_mm;width_mm;thickness_mm;length_m;weight_kg;error\n"
+     "1300;760;1000;2,5;;;thickness_mm: Please enter a number.\n",
+     kSomeRefused},
+    {"OneNumberAmongNames", "D,d,G,2",
+     kDefaultOut + kResultsOut + "D,d,G,2,,,outer_diameter_mm: Please enter a number.\n",
+     kSomeRefused},
+    {"NumberOutOfRange", "5000,760,1000,x",
+     kDefaultOut + kResultsOut +
+         "5000,760,1000,x,,,outer_diameter_mm: Please enter a number between 300 and 2150.\n",
+     kSomeRefused},
+    {"NumberWithBlanks", " 1300 ,d,G,t",
+     kDefaultOut + kResultsOut + " 1300 ,d,G,t,,,inner_diameter_mm: Please enter a number.\n",
+     kSomeRefused},
+    {"ThreeNumbers", "1300,760,1000",
+     kDefaultOut + kResultsOut + "1300,760,1000,,,,Expected 4 fields but found 3.\n", kSomeRefused},
+    {"FiveFieldsOneNumber", "a,b,c,d,7",
+     kDefaultOut + kResultsOut + "a,b,c,d,,,Expected 4 fields but found 5.\n", kSomeRefused},
+    {"OpenQuoteAfterNumbers", "1300,760,1000,\"2",
+     kDefaultOut + kResultsOut + "1300,760,1000,2,,,A quoted field has no closing quote.\n",
+     kSomeRefused},
+    // Only empty fields: no number, so column names, each empty one reported by its default.
+    {"EmptyNames", ",,,", ",,," + kResultsOut, kAllComputed},
+    {"QuoteInName", "5\" pipe,d,G,t", "\"5\"\" pipe\",d,G,t" + kResultsOut, kAllComputed},
+};
+
+TEST(CsvReader, FirstLineIsAHeaderOnlyWithoutNumbers) {
+  for (const FirstLineCase& c : kFirstLineCases) {
+    const char separator = c.firstLine.find(';') != std::string::npos ? ';' : ',';
+    const std::string input =
+        c.firstLine + "\n1300" + separator + "760" + separator + "1000" + separator + "2\n";
+    StringSource source(input);
+    StringSink sink;
+    std::string diagnostic;
+    EXPECT_EQ(RunBatch(source, sink, diagnostic), c.status) << c.name;
+    EXPECT_EQ(diagnostic, "") << c.name;
+    EXPECT_EQ(sink.Text(), c.expected + "1300" + separator + "760" + separator + "1000" +
+                               separator + "2" + separator + "436.766625785525" + separator +
+                               "6857.23602483274" + separator + "\n")
+        << c.name;
+  }
+}
+
+// A first line of names with the wrong width, an open quote or a NUL byte stops the run.
+TEST(CsvReader, RefusedHeaderStopsTheRun) {
+  using namespace std::string_literals;
+  for (const std::string& firstLine : {"D,d,G"s, "D,d,G,t,u"s, "D,d,G,\"t"s, "D,d\0,G,t"s}) {
+    const std::string input = firstLine + "\n1300,760,1000,2\n";
+    StringSource source(input);
+    StringSink sink;
+    std::string diagnostic;
+    EXPECT_EQ(RunBatch(source, sink, diagnostic), kUsageOrIoError) << firstLine;
+    EXPECT_NE(diagnostic, "") << firstLine;
+    EXPECT_EQ(sink.Text(), "") << firstLine;
+  }
+}
+
 // Longer than one read buffer, in the first line (looked at before reading) and in a field.
 TEST(CsvReader, FieldLongerThanTheBuffer) {
   const std::string zeros(100000, '0');
@@ -84,27 +159,86 @@ TEST(CsvReader, FieldLongerThanTheBuffer) {
   EXPECT_EQ(RunOn(trickle), expected);
 }
 
+constexpr std::size_t kOneMebibyte = std::size_t{1} << 20;
+
 // A quoted field may run over line ends, but its closing quote must come within the 1 MiB that
-// begins at its first line end; otherwise the row ends at that line end, refused, and the next
-// line is read as the next row.
+// begins at the row's start; otherwise the row ends at the field's first line end, refused,
+// and the next line is read as the next row.
 TEST(CsvReader, ClosingQuoteMustComeWithinOneMebibyte) {
-  constexpr std::size_t kOneMebibyte = std::size_t{1} << 20;
   const std::string header = "D,d,G,t\n";
   const std::string outHeader = "D,d,G,t,length_m,weight_kg,error\n";
-  for (std::size_t quoteOffset : {kOneMebibyte - 1, kOneMebibyte}) {
-    // Offset 0 is the line end after "2".
-    const std::string filler(quoteOffset - 1, 'x');
-    const std::string input = header + "1300,760,1000,\"2\n" + filler + "\"\n";
+  const std::string start = "1300,760,1000,\"2\n";
+  for (std::size_t rowLength : {kOneMebibyte, kOneMebibyte + 1}) {
+    // The row: start, filler, closing quote.
+    const std::string filler(rowLength - start.size() - 1, 'x');
+    const std::string input = header + start + filler + "\"\n1300,760,1000,2\n";
     const std::string expected =
-        quoteOffset < kOneMebibyte
-            ? outHeader + "1300,760,1000,\"2\n" + filler + "\",,,t: Please enter a number.\n"
-            : outHeader + "1300,760,1000,2,,,A quoted field has no closing quote.\n\"" + filler +
-                  "\"\"\",,,,,,Expected 4 fields but found 1.\n";
+        (rowLength <= kOneMebibyte
+             ? outHeader + start + filler + "\",,,t: Please enter a number.\n"
+             : outHeader + "1300,760,1000,2,,,A quoted field has no closing quote.\n\"" + filler +
+                   "\"\"\",,,,,,Expected 4 fields but found 1.\n") +
+        "1300,760,1000,2,436.766625785525,6857.23602483274,\n";
     StringSource whole(input);
-    EXPECT_TRUE(RunOn(whole) == expected) << "quote at " << quoteOffset;
+    EXPECT_TRUE(RunOn(whole) == expected) << "row of " << rowLength;
     TrickleSource trickle(input, 4093);
-    EXPECT_TRUE(RunOn(trickle) == expected) << "quote at " << quoteOffset;
+    EXPECT_TRUE(RunOn(trickle) == expected) << "row of " << rowLength;
   }
+}
+
+struct OversizedCase {
+  const char* name;
+  std::string row;           // past the bound
+  std::string restOut = {};  // what the row's text after its first line end past the bound gives
+};
+
+// A row over 1 MiB is refused in its place, without its text, and reading goes on after its
+// line end; the rows around it come out as always.
+TEST(CsvReader, RowOverOneMebibyteIsRefusedInItsPlace) {
+  const std::string x(kOneMebibyte, 'x');
+  const std::string digits(kOneMebibyte, '0');
+  const OversizedCase cases[] = {
+      {"Text", x + "y"},
+      {"Digits", "1300,760,1000," + digits + "2"},
+      {"Separators", std::string(kOneMebibyte + 1, ',')},
+      {"QuotedField", "1300,760,1000,\"" + x + "\""},
+      // The first line end past the bound ends the row, even inside quotes.
+      {"QuotedFieldWithLineEndPastTheBound", "\"" + x + "\nend\"",
+       "\"end\"\"\",,,,,,Expected 4 fields but found 1."},
+      {"OpenQuote", "1300,760,1000,\"" + x},
+      {"LoneCarriageReturns", "1300,760,1000,\"2\"" + x},
+  };
+  const std::string good = "1300,760,1000,2";
+  const std::string goodOut = good + ",436.766625785525,6857.23602483274,";
+  const std::string refused = ",,,,,,The row is longer than 1 MiB (1048576 bytes).";
+  for (const OversizedCase& c : cases) {
+    for (const char* lineEnd : {"\n", "\r\n", "\r"}) {
+      const std::string input = good + lineEnd + c.row + lineEnd + good + lineEnd;
+      // The output ends its lines with CR LF or LF, as the first line did.
+      const std::string outEnd = lineEnd == std::string("\r\n") ? "\r\n" : "\n";
+      const std::string expected = kDefaultOut + ",length_m,weight_kg,error" + outEnd + goodOut +
+                                   outEnd + refused + outEnd +
+                                   (c.restOut.empty() ? "" : c.restOut + outEnd) + goodOut + outEnd;
+      StringSource whole(input);
+      StringSink sink;
+      std::string diagnostic;
+      EXPECT_EQ(RunBatch(whole, sink, diagnostic), kSomeRefused) << c.name;
+      EXPECT_TRUE(sink.Text() == expected) << c.name;
+      TrickleSource trickle(input, 4093);
+      EXPECT_TRUE(RunOn(trickle) == expected) << c.name;
+    }
+  }
+}
+
+// Not a header, whatever its text: its fields are not known.
+TEST(CsvReader, FirstRowOverOneMebibyteIsRefusedInItsPlace) {
+  const std::string input = std::string(kOneMebibyte + 1, 'D') + "\n1300,760,1000,2\n";
+  StringSource source(input);
+  StringSink sink;
+  std::string diagnostic;
+  EXPECT_EQ(RunBatch(source, sink, diagnostic), kSomeRefused);
+  EXPECT_EQ(sink.Text(), kDefaultOut + kResultsOut +
+                             ",,,,,,The row is longer than 1 MiB (1048576 bytes).\n"
+                             "1300,760,1000,2,436.766625785525,6857.23602483274,\n");
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
-// palvenor-calc on hostile input and broken output: lines of 10 MB, bytes that are not UTF-8,
-// NUL bytes, closed or full standard streams. Each run must end on its own, with the right exit
-// status and a message or a refused row; nothing may be cut short silently. Expected digits come
-// from the worked coil table (1300, 760, 1000, 2 gives 436.766625785525 m, 6857.23602483274 kg).
+// palvenor-calc on hostile input and broken output: rows of the largest size, input without
+// line ends, bytes that are not UTF-8, NUL bytes, closed or full standard streams. Each run must
+// end on its own, with the right exit status and a message or a refused row; nothing may be cut
+// short silently. Expected digits come from the worked coil table (1300, 760, 1000, 2 gives
+// 436.766625785525 m, 6857.23602483274 kg).
 #include <fcntl.h>
 #include <malloc.h>
 #include <sys/stat.h>
@@ -16,6 +17,7 @@
 #include <ostream>
 #include <random>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <tuple>
 #include <vector>
@@ -32,10 +34,11 @@ const std::string kWorkedResults = ",436.766625785525,6857.23602483274,";
 const std::string kNulHeaderMessage =
     "palvenor-calc: the header line holds a NUL byte (is the file UTF-16? save it as CSV in "
     "UTF-8)\n";
-constexpr std::size_t kTenMegabytes = 10'000'000;
+// The largest row, as the manual gives it: 1 MiB, line ends inside quotes included.
+constexpr std::size_t kRowLimit = std::size_t{1} << 20;
 
 // One record may be held, and the output row built from it, but no more than a few copies:
-// a line of 10 MB may cost some tens of megabytes, never hundreds. (Not under AddressSanitizer,
+// a line of 1 MiB may cost some megabytes, never hundreds. (Not under AddressSanitizer,
 // which keeps freed memory in quarantine.)
 #ifdef PALVENOR_UNDER_ASAN
 void ExpectMemoryForOneLine(const RunResult&, std::size_t) {}
@@ -64,8 +67,8 @@ RunResult RunOnFile(const std::string& input) {
   return result;
 }
 
-// A row holding a run of 10 MB of one character: prefix, the run, suffix. The program reads
-// the whole text (as the window does), so the run decides the result.
+// A row of the largest size holding a long run of one character: prefix, the run, suffix. The
+// program reads the whole text (as the window does), so the run decides the result.
 struct LongRowCase {
   std::string name;
   std::string header;  // the input's first line; empty: none, so the long row comes first
@@ -83,13 +86,13 @@ const LongRowCase kLongRowCases[] = {
     {"LeadingZeros", "", "1300,760,1000,", '0', "2", kWorkedResults, 0},
     {"LeadingBlanks", "", "1300,760,1000,", ' ', "2", kWorkedResults, 0},
     {"LongFraction", "", "1300,760,1000,2.", '0', "1", kWorkedResults, 0},
-    // 2e10000000 overflows to infinity; 3e-10000001 underflows to zero, a number since the
-    // text starts with '0'; both are out of range.
+    // 2 and a million zeros overflows to infinity; 0.000...3 underflows to zero, a number
+    // since the text starts with '0'; both are out of range.
     {"DigitsOverflow", "", "1300,760,1000,2", '0', "",
      ",,,thickness_mm: Please enter a number between 0.3 and 30.", 1},
     {"DigitsUnderflow", "", "1300,760,1000,0.", '0', "3",
      ",,,thickness_mm: Please enter a number between 0.3 and 30.", 1},
-    // What follows 10 MB of digits still counts.
+    // What follows a million digits still counts.
     {"LetterAfterDigits", "D,d,G,t\n", "1300,760,1000,", '0', "2x", ",,,t: Please enter a number.",
      1},
     {"TextField", "D,d,G,t\n", "1300,760,1000,", 'x', "", ",,,t: Please enter a number.", 1},
@@ -106,11 +109,12 @@ class LongRow : public ::testing::TestWithParam<LongRowCase> {};
 
 TEST_P(LongRow, IsReadWhole) {
   const LongRowCase& c = GetParam();
-  const std::string row = c.prefix + std::string(kTenMegabytes, c.fill) + c.suffix;
+  const std::string row =
+      c.prefix + std::string(kRowLimit - c.prefix.size() - c.suffix.size(), c.fill) + c.suffix;
   const RunResult result = RunOnFile(c.header + row + "\n");
   const std::string header =
       c.header.empty() ? kDefaultHeader : "D,d,G,t,length_m,weight_kg,error\n";
-  // Compared piecewise: a mismatch in 10 MB of text must stay readable.
+  // Compared piecewise: a mismatch in 1 MiB of text must stay readable.
   ASSERT_EQ(result.out.size(), header.size() + row.size() + c.results.size() + 1);
   EXPECT_EQ(result.out.substr(0, header.size()), header);
   EXPECT_TRUE(result.out.compare(header.size(), row.size(), row) == 0);
@@ -181,13 +185,13 @@ TEST_P(OpenQuote, RowsAfterItAreComputedAsTheyCome) {
 INSTANTIATE_TEST_SUITE_P(PalvenorCalcFault, OpenQuote, ::testing::ValuesIn(kOpenQuoteCases),
                          [](const auto& info) { return info.param.name; });
 
-// Ten million digits that do not end in zeros: the thickness is their correctly rounded value,
-// found here by std::from_chars, and the row is the one-coil result for that double's
-// shortest text.
+// A million digits that do not end in zeros, filling the largest row: the thickness is their
+// correctly rounded value, found here by std::from_chars, and the row is the one-coil result for
+// that double's shortest text.
 TEST(PalvenorCalcFault, LongMantissaIsRoundedOnce) {
   std::minstd_rand random(20260101);
   std::string thickness = "1.";
-  while (thickness.size() < kTenMegabytes) {
+  while (thickness.size() < kRowLimit - std::string_view("1300,760,1000,").size()) {
     thickness += static_cast<char>('0' + random() % 10);
   }
   double value = 0;
@@ -206,13 +210,13 @@ TEST(PalvenorCalcFault, LongMantissaIsRoundedOnce) {
   EXPECT_TRUE(result.out.ends_with(thickness + results)) << reference.out;
 }
 
-// Ten million separators make ten million and one empty fields: counted, not stored.
+// A million separators make a million and one empty fields: counted, not stored.
 TEST(PalvenorCalcFault, LineOfSeparatorsIsRefusedWithItsCount) {
-  const std::string line(kTenMegabytes, ';');
+  const std::string line(kRowLimit, ';');
   const RunResult result = RunOnFile("D;d;G;t\n" + line + "\n1300;760;1000;2\n");
   EXPECT_EQ(result.out,
             "D;d;G;t;length_m;weight_kg;error\n"
-            ";;;;;;Expected 4 fields but found 10000001.\n"
+            ";;;;;;Expected 4 fields but found 1048577.\n"
             "1300;760;1000;2;436.766625785525;6857.23602483274;\n");
   EXPECT_EQ(result.exitCode, 1);
   ExpectMemoryForOneLine(result, line.size());
@@ -220,18 +224,18 @@ TEST(PalvenorCalcFault, LineOfSeparatorsIsRefusedWithItsCount) {
 
 // A first line that long is a header of the wrong width: nothing is computed.
 TEST(PalvenorCalcFault, HeaderOfSeparatorsIsRefused) {
-  const std::string line(kTenMegabytes, ',');
+  const std::string line(kRowLimit, ',');
   const RunResult result = RunOnFile(line + "\n1300,760,1000,2\n");
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.exitCode, 2);
   EXPECT_NE(result.err.find("the header line must name 4 columns"), std::string::npos);
-  EXPECT_NE(result.err.find("not 10000001"), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find("not 1048577"), std::string::npos) << result.err;
   ExpectMemoryForOneLine(result, line.size());
 }
 
-// A column name of 10 MB is echoed in the header and in each message about its column.
+// A column name of nearly 1 MiB is echoed in the header and in each message about its column.
 TEST(PalvenorCalcFault, LongColumnNameInHeaderAndMessage) {
-  const std::string name(kTenMegabytes, 'T');
+  const std::string name(kRowLimit - std::string_view("D,d,G,").size(), 'T');
   const RunResult result = RunOnFile("D,d,G," + name + "\n1300,760,1000,x\n");
   EXPECT_EQ(result.exitCode, 1);
   const std::string expected = "D,d,G," + name + ",length_m,weight_kg,error\n" +
@@ -306,11 +310,13 @@ const EncodingCase kEncodingCases[] = {
     {"NulInRowOfThreeFields", kHeaderIn + "1300,\0,1000\n"s,
      kHeaderOut + "1300,\0,1000,,,,Expected 4 fields but found 3.\n"s, 1},
     {"NulInHeader", "D,d\0,G,t\n1300,760,1000,2\n"s, "", 2, kNulHeaderMessage},
-    // A first line with a NUL is not four numbers, so it is a header.
+    // A first line with a number in it is a coil, refused for its NUL like any other row.
     {"NulInFirstRowWithoutHeader",
      "1300,76\0"s
      "0,1000,2\n",
-     "", 2, kNulHeaderMessage},
+     kDefaultHeader + "1300,76\0"s
+                      "0,1000,2,,,inner_diameter_mm: The field holds a NUL byte.\n",
+     1},
     {"Utf16File", Utf16LittleEndian("D;d;G;t\r\n1300;760;1000;2\r\n"), "", 2, kNulHeaderMessage},
 };
 
@@ -429,6 +435,46 @@ INSTANTIATE_TEST_SUITE_P(PalvenorCalcFault, EndlessInput,
                                            OutputFault{"BrokenPipe", Stdout::kBrokenPipe,
                                                        "Broken pipe"}),
                          [](const auto& info) { return info.param.name; });
+
+// Hundreds of megabytes without a line end, streamed (as from /dev/zero), are read in the
+// memory of one row and refused as one row; the rows before and after it come out.
+TEST(PalvenorCalcFault, EndlessLineIsReadInBoundedMemory) {
+  std::signal(SIGPIPE, SIG_IGN);
+  const std::string fifo = WriteTempFile("fifo", "");
+  unlink(fifo.c_str());
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  constexpr std::size_t kChunks = 4096;  // of 64 KiB: 256 MiB
+  std::thread writer([&fifo] {
+    const int fd = open(fifo.c_str(), O_WRONLY);
+    const std::string chunk(std::size_t{1} << 16, 'a');
+    auto put = [fd](std::string_view text) {
+      while (fd >= 0 && !text.empty()) {
+        const ssize_t n = write(fd, text.data(), text.size());
+        if (n <= 0) {
+          return;
+        }
+        text.remove_prefix(static_cast<std::size_t>(n));
+      }
+    };
+    put("1300,760,1000,2\n");
+    for (std::size_t i = 0; i < kChunks; ++i) {
+      put(chunk);
+    }
+    put("\n1300,760,1000,2\n");
+    close(fd);
+  });
+  ForgetPeakMemory();
+  const RunResult result = RunCalc({}, Streams{fifo, Stdout::kFile});
+  writer.join();
+  unlink(fifo.c_str());
+  EXPECT_FALSE(result.timedOut);
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.out, kDefaultHeader + "1300,760,1000,2" + kWorkedResults + "\n" +
+                            ",,,,,,The row is longer than 1 MiB (1048576 bytes).\n" +
+                            "1300,760,1000,2" + kWorkedResults + "\n");
+  ExpectMemoryForOneLine(result, kRowLimit);
+}
 
 // With standard error closed too, the message is lost but the status still tells.
 TEST(PalvenorCalcFault, StatusSurvivesClosedStandardError) {

@@ -1,12 +1,13 @@
 // The batch calculator on arbitrary input text. For each input, RunBatch must not crash, and:
-//   - a first record that is a header (one of its kept fields not a number) with a quote left
+//   - a first record that is a header (none of its kept fields a number) with a quote left
 //     open, another number of fields than four, or a NUL byte gives status 2, a diagnostic and
 //     no output; otherwise the status is 0 or 1 and the diagnostic empty;
 //   - the output parses as strict RFC 4180 with the input's separator, line end and byte-order
 //     mark, and has exactly one row for the header plus one per non-blank input record;
 //   - every row has 7 fields; the first four are the record's first four fields as given (empty
 //     when missing); a row has either both results and no error or an error and no results;
-//   - a record with another number of fields or an open quote is refused with its message,
+//   - a record over 1 MiB, with another number of fields or an open quote is refused with its
+//     message,
 //     then one with a NUL byte; the status is 1 exactly when some row was refused;
 //   - the same text handed out in small pieces gives the same bytes and status.
 // The input side is read here independently, in one pass over the whole text, from the rules
@@ -44,6 +45,7 @@ bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 struct InputRecord {
   std::vector<std::string> fields;
   bool openQuote = false;
+  bool tooLong = false;  // then without fields
 };
 
 struct Input {
@@ -53,8 +55,9 @@ struct Input {
   std::vector<InputRecord> records;
 };
 
-// How far the reader looks ahead for a line end or a closing quote.
-constexpr std::size_t kLookAhead = std::size_t{1} << 20;
+// The most bytes of a record, from its start: past them the reader finds no line end and no
+// closing quote.
+constexpr std::size_t kRecordLimit = std::size_t{1} << 20;
 
 bool IsCandidate(char c) { return c == ';' || c == '\t' || c == ','; }
 
@@ -82,19 +85,32 @@ std::vector<bool> OutsideQuotes(std::string_view line) {
   return outside;
 }
 
-// The first line after blank lines: it ends at a line end outside quotes within kLookAhead
-// bytes; failing that (or with a quote open to the end), at the first line end of any kind.
+// The first record after blank lines, read as records are but with any candidate separator:
+// it ends at a line end outside quotes, or at the end. A quote still open at the end or at
+// kRecordLimit bytes ends it at its field's first line end, if any; otherwise the first
+// kRecordLimit bytes stand for it.
 std::string_view FirstLine(std::string_view text, bool& crlf) {
   std::size_t begin = 0;
   while (begin < text.size() && IsLineEnd(text[begin])) ++begin;
   const std::string_view rest = text.substr(begin);
   const std::vector<bool> outside = OutsideQuotes(rest);
   std::size_t end = 0;
-  while (end < rest.size() && end < kLookAhead && !(outside[end] && IsLineEnd(rest[end]))) ++end;
-  const bool openToTheEnd = end == rest.size() && !outside.back();
-  if (end == kLookAhead || openToTheEnd) {
-    end = 0;
-    while (end < rest.size() && !IsLineEnd(rest[end])) ++end;
+  std::size_t quotedLineEnd = text.npos;
+  while (end < rest.size() && end < kRecordLimit && !(outside[end] && IsLineEnd(rest[end]))) {
+    if (outside[end]) {
+      quotedLineEnd = text.npos;
+    } else if (IsLineEnd(rest[end]) && quotedLineEnd == text.npos) {
+      quotedLineEnd = end;
+    }
+    ++end;
+  }
+  const bool quotedAtEnd = end < rest.size() ? !outside[end] : !outside.back();
+  const bool withinLimit =
+      end < kRecordLimit || (end == kRecordLimit && (end == rest.size() || IsLineEnd(rest[end])));
+  if (quotedAtEnd && quotedLineEnd != text.npos) {
+    end = quotedLineEnd;
+  } else if (!withinLimit) {
+    end = kRecordLimit;
   }
   crlf = rest.substr(end, 2) == "\r\n";
   return rest.substr(0, end);
@@ -117,18 +133,35 @@ char Separator(std::string_view line) {
 }
 
 // One record from `pos`, which is not at a line end. A quoted field runs to its closing quote
-// ("" inside is one quote); whatever follows up to the separator or line end is kept. Without a
-// closing quote before the end or within kLookAhead bytes from the field's first line end, the
-// record is open and ends at that line end.
+// ("" inside is one quote); whatever follows up to the separator or line end is kept. A record
+// ends at a line end outside quotes or at the end, within kRecordLimit bytes from its start.
+// A quoted field without a closing quote there leaves the record open, ending at the field's
+// first line end (or the end of the text). Any other record longer than that is too long and
+// ends at the first line end past the limit.
 InputRecord ReadRecord(std::string_view text, char separator, std::size_t& pos) {
+  const std::size_t start = pos;
   InputRecord record;
+  auto tooLong = [&] {
+    record.fields.clear();
+    record.tooLong = true;
+    pos = start + kRecordLimit;
+    while (pos < text.size() && !IsLineEnd(text[pos])) ++pos;
+    return record;
+  };
+  // Whether the byte at pos, the next of the record unless it ends it, is past the limit.
+  auto pastLimit = [&](bool endsRecord) {
+    return pos - start > kRecordLimit || (pos - start == kRecordLimit && !endsRecord);
+  };
   for (;;) {
     std::string& field = record.fields.emplace_back();
     if (pos < text.size() && text[pos] == '"') {
       std::size_t lineEnd = text.npos;
       std::size_t lengthAtLineEnd = 0;
       for (++pos;; ++pos) {
-        if (pos == text.size() || (lineEnd != text.npos && pos - lineEnd >= kLookAhead)) {
+        const bool past =
+            pos - start > kRecordLimit || (pos - start == kRecordLimit && pos < text.size());
+        if (pos == text.size() || past) {
+          if (lineEnd == text.npos && past) return tooLong();
           record.openQuote = true;
           if (lineEnd != text.npos) {
             field.resize(lengthAtLineEnd);
@@ -151,7 +184,10 @@ InputRecord ReadRecord(std::string_view text, char separator, std::size_t& pos) 
         field.push_back(text[pos]);
       }
     }
-    while (pos < text.size() && text[pos] != separator && !IsLineEnd(text[pos])) {
+    for (;;) {
+      const bool ends = pos == text.size() || IsLineEnd(text[pos]);
+      if (pastLimit(ends)) return tooLong();
+      if (ends || text[pos] == separator) break;
       field.push_back(text[pos++]);
     }
     if (pos == text.size()) return record;
@@ -219,8 +255,9 @@ std::vector<Row> ParseOutput(std::string_view text, char separator, std::string_
 bool IsNumber(std::string_view text) { return palvenor::ParseFieldNumber(text).has_value(); }
 
 bool IsHeader(const InputRecord& record) {
+  if (record.tooLong) return false;
   const std::size_t kept = std::min(record.fields.size(), CsvRecord::kKeptFieldCount);
-  return !std::all_of(record.fields.begin(), record.fields.begin() + kept, IsNumber);
+  return std::none_of(record.fields.begin(), record.fields.begin() + kept, IsNumber);
 }
 
 bool HoldsNul(const InputRecord& record) {
@@ -233,6 +270,7 @@ bool IsRefusedHeader(const InputRecord& header) {
 }
 
 std::string MalformedMessage(const InputRecord& record) {
+  if (record.tooLong) return "The row is longer than 1 MiB (1048576 bytes).";
   if (record.openQuote) return "A quoted field has no closing quote.";
   if (record.fields.size() != kColumns) {
     return "Expected 4 fields but found " + std::to_string(record.fields.size()) + ".";
@@ -300,7 +338,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   palvenor::cli::StringSource whole(text);
   palvenor::cli::StringSink output;
   std::string diagnostic;
-  const int status = palvenor::cli::RunBatch(whole, output, diagnostic);
+  const palvenor::cli::ExitStatus status = palvenor::cli::RunBatch(whole, output, diagnostic);
   CheckOutput(ReadInput(text), status, output.Text(), diagnostic);
 
   TrickleSource trickle(text, 1 + size % 7);

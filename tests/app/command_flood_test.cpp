@@ -14,7 +14,7 @@
 #include "res/resource.h"
 #include "tests/app/config_home.h"
 
-namespace palvenor::testing {
+namespace palvenor::test {
 namespace {
 
 constexpr int kFlood = 100000;
@@ -72,4 +72,4 @@ TEST(CommandFloodTest, OneAboutBoxAtATimeAndThePositionIsSaved) {
 }
 
 }  // namespace
-}  // namespace palvenor::testing
+}  // namespace palvenor::test

@@ -7,7 +7,9 @@
 #include <QString>
 #include <QTemporaryDir>
 
-namespace palvenor::testing {
+#include "tests/common/file_bytes.h"
+
+namespace palvenor::test {
 
 class ScopedConfigHome {
  public:
@@ -35,13 +37,12 @@ class ScopedConfigHome {
 
 // Whole-file helpers for profile fixtures.
 inline bool WriteBytes(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+  return WriteFileBytes(QFile::encodeName(path).toStdString(), bytes.toStdString());
 }
 
 inline QByteArray ReadBytes(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+  if (!QFile::exists(path)) return QByteArray("<missing>");
+  return QByteArray::fromStdString(ReadFileBytes(QFile::encodeName(path).toStdString()));
 }
 
-}  // namespace palvenor::testing
+}  // namespace palvenor::test

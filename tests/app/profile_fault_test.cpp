@@ -43,8 +43,8 @@ void Store(const QString& path, const QByteArray& bytes) {
   ASSERT_EQ(file.write(bytes), bytes.size());
 }
 
-using testing::Complaints;
-using testing::RunWithoutRoot;
+using test::Complaints;
+using test::RunWithoutRoot;
 
 // The configuration folder points at a fresh folder for each test; the profile is in it.
 class ProfileFaultTest : public ::testing::Test {
@@ -53,7 +53,7 @@ class ProfileFaultTest : public ::testing::Test {
 
   QString Profile() const { return dir_.filePath("palvenor.INI"); }
 
-  testing::ScopedConfigHome dir_;
+  test::ScopedConfigHome dir_;
 };
 
 // ---- Files that are no profile --------------------------------------------------------------

@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "tests/app/without_root.h"
+#include "tests/common/scoped_environment.h"
 
 namespace palvenor {
 namespace {
@@ -124,10 +125,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ProfileTest, TurkishLocaleDoesNotChangeMatching) {
-  const std::string previous = std::setlocale(LC_ALL, nullptr);
-  if (std::setlocale(LC_ALL, "tr_TR.UTF-8") == nullptr) {
-    GTEST_SKIP() << "tr_TR.UTF-8 locale not installed";
-  }
+  const test::ScopedLocale turkish("tr_TR.UTF-8");
+  if (!turkish.Active()) GTEST_SKIP() << "tr_TR.UTF-8 locale not installed";
   const QString path =
       WriteFixture("[SETT\xC4\xB0NGS]\nypos=3\n[SETTINGS]\nXPOS=1\nWIDTH=2\nypos=4\n");
   EXPECT_EQ(GetProfileInt(path, "settings", "xpos", 0), 1);
@@ -135,7 +134,6 @@ TEST_F(ProfileTest, TurkishLocaleDoesNotChangeMatching) {
   EXPECT_EQ(GetProfileInt(path, "Settings", "width", 0), 2);
   EXPECT_EQ(GetProfileInt(path, "Settings", "W\u0130DTH", 0), 0);
   EXPECT_EQ(GetProfileInt(path, "Settings", "ypos", 0), 4);  // "[SETTİNGS]" is not it
-  std::setlocale(LC_ALL, previous.c_str());
 }
 
 // ---- Files that are not plain profiles ------------------------------------------------------
@@ -278,8 +276,8 @@ TEST_F(ProfileTest, DirectoryInPlaceOfTheFileFails) {
 // As root these run as "nobody" (see RunWithoutRoot): root itself writes anywhere.
 TEST_F(ProfileTest, ReadOnlyFolderFailsWithoutHarm) {
   const QString path = WriteFixture("[Settings]\nxpos=1\nypos=2\n");
-  const std::string complaints = testing::RunWithoutRoot(dir_.path(), [&] {
-    testing::Complaints complaints;
+  const std::string complaints = test::RunWithoutRoot(dir_.path(), [&] {
+    test::Complaints complaints;
     const QByteArray folder = QFile::encodeName(dir_.path());
     complaints.Expect(chmod(folder.constData(), 0500) == 0, "cannot make the folder read-only");
     complaints.Expect(!WriteProfileInts(path, "Settings", {{"xpos", 5}, {"ypos", 6}}),
@@ -297,8 +295,8 @@ TEST_F(ProfileTest, ReadOnlyFolderFailsWithoutHarm) {
 TEST_F(ProfileTest, ReadOnlyFileIsLeftAlone) {
   const QString path = WriteFixture("[Settings]\nxpos=1\nypos=2\n");
   ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner));
-  const std::string complaints = testing::RunWithoutRoot(dir_.path(), [&] {
-    testing::Complaints complaints;
+  const std::string complaints = test::RunWithoutRoot(dir_.path(), [&] {
+    test::Complaints complaints;
     complaints.Expect(!WriteProfileInts(path, "Settings", {{"xpos", 5}, {"ypos", 6}}),
                       "saving claimed success");
     complaints.Expect(Contents(path) == "[Settings]\nxpos=1\nypos=2\n", "the profile changed");
@@ -402,8 +400,8 @@ TEST_F(ProfileTest, ProfileOfAnotherOwnerIsLeftAlone) {
   ASSERT_TRUE(QFile::setPermissions(
       path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther | QFile::WriteOther));
   // The child is "nobody"; the folder and the profile in it stay root's.
-  const std::string complaints = testing::RunWithoutRoot(dir_.path(), [&] {
-    testing::Complaints complaints;
+  const std::string complaints = test::RunWithoutRoot(dir_.path(), [&] {
+    test::Complaints complaints;
     complaints.Expect(!WriteProfileInts(path, "Settings", {{"xpos", 5}, {"ypos", 6}}),
                       "the save claimed success");
     complaints.Expect(Contents(path) == "[Settings]\nxpos=1\nypos=2\n", "the profile changed");
@@ -498,19 +496,13 @@ TEST_F(ProfileTest, ConcurrentWritersNeverLeaveATornFile) {
 }
 
 TEST(ProfilePathTest, UsesTheUserConfigurationFolder) {
-  const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
-  const QByteArray savedHome = qgetenv("HOME");
-  qputenv("XDG_CONFIG_HOME", "/tmp/palvenor-config-test");
-  EXPECT_EQ(ProfilePath("palvenor.INI"), QString("/tmp/palvenor-config-test/palvenor.INI"));
-  qunsetenv("XDG_CONFIG_HOME");
-  qputenv("HOME", "/tmp/palvenor-home-test");
-  EXPECT_EQ(ProfilePath("PALVENOR.INI"), QString("/tmp/palvenor-home-test/.config/PALVENOR.INI"));
-  qputenv("HOME", savedHome);
-  if (savedConfig.isNull()) {
-    qunsetenv("XDG_CONFIG_HOME");
-  } else {
-    qputenv("XDG_CONFIG_HOME", savedConfig);
+  const test::ScopedEnv home("HOME", "/tmp/palvenor-home-test");
+  {
+    const test::ScopedEnv config("XDG_CONFIG_HOME", "/tmp/palvenor-config-test");
+    EXPECT_EQ(ProfilePath("palvenor.INI"), QString("/tmp/palvenor-config-test/palvenor.INI"));
   }
+  const test::ScopedEnv noConfig("XDG_CONFIG_HOME", std::nullopt);
+  EXPECT_EQ(ProfilePath("PALVENOR.INI"), QString("/tmp/palvenor-home-test/.config/PALVENOR.INI"));
 }
 
 }  // namespace

@@ -35,9 +35,9 @@ class RememberedPositionTest : public ::testing::Test {
   QString ProfilePath() const { return m_dir.filePath(theApp.ProfileName()); }
 
   void WriteProfile(const QByteArray& bytes) const {
-    ASSERT_TRUE(testing::WriteBytes(ProfilePath(), bytes));
+    ASSERT_TRUE(test::WriteBytes(ProfilePath(), bytes));
   }
-  QByteArray ReadProfile() const { return testing::ReadBytes(ProfilePath()); }
+  QByteArray ReadProfile() const { return test::ReadBytes(ProfilePath()); }
 
   // Starts the window as the program does and waits until it is on screen.
   CSheetCoilDlg* Open() {
@@ -57,7 +57,7 @@ class RememberedPositionTest : public ::testing::Test {
   // Positions are relative to the primary screen's available area.
   static QPoint Origin() { return QGuiApplication::primaryScreen()->availableGeometry().topLeft(); }
 
-  testing::ScopedConfigHome m_dir;
+  test::ScopedConfigHome m_dir;
   QPointer<CSheetCoilDlg> m_window;
 };
 
@@ -132,7 +132,7 @@ TEST_F(RememberedPositionTest, StartRemovesWhatKilledSavesLeft) {
   const QString stale = ProfilePath() + ".LzFZTT";
   const QString fresh = ProfilePath() + ".tnFtMa";
   for (const QString& leftover : {stale, fresh}) {
-    ASSERT_TRUE(testing::WriteBytes(leftover, "[Settings]\nxpos=1\nypos=2\n"));
+    ASSERT_TRUE(test::WriteBytes(leftover, "[Settings]\nxpos=1\nypos=2\n"));
   }
   QFile old(stale);
   ASSERT_TRUE(old.open(QIODevice::ReadWrite));

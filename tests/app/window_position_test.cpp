@@ -19,9 +19,9 @@ class WindowPositionTest : public ::testing::Test {
 
   QString Profile() const { return dir_.filePath("palvenor.INI"); }
   void WriteProfile(const QByteArray& bytes) const {
-    ASSERT_TRUE(testing::WriteBytes(Profile(), bytes));
+    ASSERT_TRUE(test::WriteBytes(Profile(), bytes));
   }
-  QByteArray ReadProfile() const { return testing::ReadBytes(Profile()); }
+  QByteArray ReadProfile() const { return test::ReadBytes(Profile()); }
 
   QTemporaryDir dir_;
 };

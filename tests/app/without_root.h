@@ -16,7 +16,7 @@
 #include <functional>
 #include <string>
 
-namespace palvenor::testing {
+namespace palvenor::test {
 
 // Collects what went wrong as text: in a child process GoogleTest's assertions would be lost.
 class Complaints {
@@ -69,4 +69,4 @@ inline std::string RunWithoutRoot(const QString& folder, const std::function<std
   return complaints;
 }
 
-}  // namespace palvenor::testing
+}  // namespace palvenor::test

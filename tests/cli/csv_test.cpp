@@ -40,7 +40,7 @@ TEST(DetectSeparator, FromFirstLine) {
   }
 }
 
-using testing::TrickleSource;
+using test::TrickleSource;
 
 std::string RunOn(ByteSource& source) {
   StringSink sink;

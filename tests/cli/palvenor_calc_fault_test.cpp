@@ -25,7 +25,8 @@
 #include "process.h"
 #include "tests/common/sanitizer.h"
 
-namespace palvenor::cli::testing {
+namespace palvenor::test {
+
 namespace {
 
 const std::string kDefaultHeader =
@@ -496,4 +497,4 @@ TEST(PalvenorCalcFault, ClosedStandardInputIsAReadError) {
 }
 
 }  // namespace
-}  // namespace palvenor::cli::testing
+}  // namespace palvenor::test

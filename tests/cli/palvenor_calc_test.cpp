@@ -11,7 +11,8 @@
 #include "process.h"
 #include "tests/common/sanitizer.h"
 
-namespace palvenor::cli::testing {
+namespace palvenor::test {
+
 namespace {
 
 const std::string kHeader =
@@ -318,4 +319,4 @@ TEST(PalvenorCalc, MemoryDoesNotGrowWithRows) {
 }
 
 }  // namespace
-}  // namespace palvenor::cli::testing
+}  // namespace palvenor::test

@@ -1,5 +1,7 @@
 #include "process.h"
 
+#include "tests/common/file_bytes.h"
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -15,7 +17,8 @@
 
 extern char** environ;
 
-namespace palvenor::cli::testing {
+namespace palvenor::test {
+
 namespace {
 
 std::string TempPath(const std::string& name) {
@@ -91,15 +94,8 @@ int WaitWithDeadline(pid_t pid, rusage& usage, bool& timedOut) {
 
 std::string WriteTempFile(const std::string& name, const std::string& content) {
   std::string path = TempPath(name);
-  std::ofstream(path, std::ios::binary) << content;
+  WriteFileBytes(path, content);
   return path;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
 }
 
 RunResult RunCalc(const std::vector<std::string>& args, const std::string& stdinPath,
@@ -136,12 +132,12 @@ RunResult RunCalc(const std::vector<std::string>& args, const Streams& streams) 
   rusage usage{};
   int status = WaitWithDeadline(pid, usage, result.timedOut);
   result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  result.out = streams.stdoutKind == Stdout::kFile ? ReadFile(outPath) : std::string();
-  result.err = streams.stderrClosed ? std::string() : ReadFile(errPath);
+  result.out = streams.stdoutKind == Stdout::kFile ? ReadFileBytes(outPath) : std::string();
+  result.err = streams.stderrClosed ? std::string() : ReadFileBytes(errPath);
   result.maxResidentKb = usage.ru_maxrss;
   unlink(outPath.c_str());
   unlink(errPath.c_str());
   return result;
 }
 
-}  // namespace palvenor::cli::testing
+}  // namespace palvenor::test

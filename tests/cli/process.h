@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace palvenor::cli::testing {
+namespace palvenor::test {
 
 enum class Stdout { kFile, kDevFull, kClosed, kBrokenPipe, kDevNull };
 
@@ -35,6 +35,4 @@ RunResult RunCalc(const std::vector<std::string>& args, const std::string& stdin
 // A fresh file under the test's temporary directory holding `content`; returns its path.
 std::string WriteTempFile(const std::string& name, const std::string& content);
 
-std::string ReadFile(const std::string& path);
-
-}  // namespace palvenor::cli::testing
+}  // namespace palvenor::test

@@ -8,9 +8,9 @@
 
 #include "cli/byte_stream.h"
 
-namespace palvenor::cli::testing {
+namespace palvenor::test {
 
-class TrickleSource : public ByteSource {
+class TrickleSource : public cli::ByteSource {
  public:
   TrickleSource(std::string_view text, std::size_t step) : text_(text), step_(step) {}
   std::size_t Read(char* buffer, std::size_t size) override {
@@ -26,4 +26,4 @@ class TrickleSource : public ByteSource {
   std::size_t step_;
 };
 
-}  // namespace palvenor::cli::testing
+}  // namespace palvenor::test

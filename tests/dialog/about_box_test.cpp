@@ -15,7 +15,7 @@
 #include "palvenor_config.h"
 #include "tests/dialog/window_fixture.h"
 
-namespace palvenor::testing {
+namespace palvenor::test {
 namespace {
 
 // Watches for About boxes while it lives. Each box that opens is handed to `inside` from the
@@ -255,4 +255,4 @@ TEST_F(WindowTest, BannerKeepsMovingWhileTheAboutBoxIsOpen) {
 }
 
 }  // namespace
-}  // namespace palvenor::testing
+}  // namespace palvenor::test

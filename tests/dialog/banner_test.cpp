@@ -26,7 +26,15 @@ bool DefaultSettings() {
          std::strcmp(PALVENOR_MAKER_PHONE, "+90 000 000 00 00") == 0;
 }
 
-TEST(BannerTextTest, TitleHasFiftyTwoCharacters) { EXPECT_EQ(Characters(kTitle), 52); }
+// The program's title in the banner: what stands between the maker's name and web address.
+TEST(BannerTextTest, TitleHasFiftyTwoCharacters) {
+  const QString name = Utf8(PALVENOR_MAKER_NAME) + "  ";
+  const qsizetype start = BannerText().indexOf(name) + name.size();
+  const qsizetype end = BannerText().indexOf("  " + Utf8(PALVENOR_MAKER_WEB), start);
+  ASSERT_GT(start, name.size() - 1);
+  ASSERT_GT(end, start);
+  EXPECT_EQ(Characters(BannerText().mid(start, end - start)), 52);
+}
 
 TEST(BannerTextTest, SegmentsInOrder) {
   const QString expected = "   " + Utf8(PALVENOR_MAKER_NAME) + "  " + kTitle + "  " +

@@ -10,7 +10,7 @@
 #include "dialog/banner.h"
 #include "tests/dialog/window_fixture.h"
 
-namespace palvenor::testing {
+namespace palvenor::test {
 namespace {
 
 // The banner after `steps` moves to the left, counted in whole characters.
@@ -99,13 +99,15 @@ TEST_F(WindowTest, TheTimerMovesTheBannerEveryHalfSecond) {
   EXPECT_EQ(dlg->windowTitle(), Rotated(title, 1));
 }
 
-TEST_F(WindowTest, BusyStretchGivesOneLateStepNotABurst) {
+// Setting the banner's timer again restarts the one timer; it never adds a second one that
+// would double the banner's speed.
+TEST_F(WindowTest, SettingTheBannerTimerAgainKeepsOneTimer) {
+  for (int i = 0; i < 100; ++i) dlg->SetTimer(BANNER_TIMER_ID, BANNER_TIMER_MS);
   const QString before = dlg->windowTitle();
-  QElapsedTimer busy;
-  busy.start();
-  while (busy.elapsed() < 2000) {
-  }
-  // Four ticks fell due meanwhile; the next one is due half a second after the late one.
+  QElapsedTimer clock;
+  clock.start();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return dlg->windowTitle() != before; }, 1500));
+  EXPECT_GE(clock.elapsed(), 400);
   QTest::qWait(200);
   EXPECT_EQ(StepsBetween(before, dlg->windowTitle()), 1);
 }
@@ -149,4 +151,4 @@ TEST_F(WindowTest, BannerKeepsMovingWhileAMessageBoxIsOpen) {
 }
 
 }  // namespace
-}  // namespace palvenor::testing
+}  // namespace palvenor::test

@@ -7,7 +7,7 @@
 #include "tests/dialog/window_fixture.h"
 #include "tests/numtext/refusal_cases.h"
 
-namespace palvenor::testing {
+namespace palvenor::test {
 namespace {
 
 constexpr const char* kStartWeight = "6857.23602483274";
@@ -283,4 +283,4 @@ TEST_F(CalculateAgainTest, EnterInEveryFieldCalculatesAndNeverCloses) {
 }
 
 }  // namespace
-}  // namespace palvenor::testing
+}  // namespace palvenor::test

@@ -9,7 +9,7 @@
 #include "dialog/svg_picture.h"
 #include "tests/dialog/window_fixture.h"
 
-namespace palvenor::testing {
+namespace palvenor::test {
 namespace {
 
 QImage RenderSvg(const QString& path, QSize size) {
@@ -56,4 +56,4 @@ TEST_F(HiDpiTest, PictureIsRenderedAtDevicePixels) {
 }
 
 }  // namespace
-}  // namespace palvenor::testing
+}  // namespace palvenor::test

@@ -4,7 +4,7 @@
 
 #include "tests/dialog/window_fixture.h"
 
-namespace palvenor::testing {
+namespace palvenor::test {
 namespace {
 
 TEST_F(WindowTest, TurkishLocaleStillShowsAndReadsDecimalPoints) {
@@ -26,4 +26,4 @@ TEST_F(WindowTest, TurkishLocaleStillShowsAndReadsDecimalPoints) {
 }
 
 }  // namespace
-}  // namespace palvenor::testing
+}  // namespace palvenor::test

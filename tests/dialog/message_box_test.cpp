@@ -5,7 +5,7 @@
 
 #include "tests/dialog/window_fixture.h"
 
-namespace palvenor::testing {
+namespace palvenor::test {
 namespace {
 
 struct SeenBox {
@@ -65,4 +65,4 @@ TEST(MessageBoxTest, RefusalShowsTheRealBoxThenSelectsTheField) {
 }
 
 }  // namespace
-}  // namespace palvenor::testing
+}  // namespace palvenor::test

@@ -10,7 +10,7 @@
 #include "tests/common/sanitizer.h"
 #include "tests/dialog/window_fixture.h"
 
-namespace palvenor::testing {
+namespace palvenor::test {
 namespace {
 
 long ResidentBytes() {
@@ -97,4 +97,4 @@ TEST_F(SoakTest, TenThousandCalculateCyclesStayExact) {
 }
 
 }  // namespace
-}  // namespace palvenor::testing
+}  // namespace palvenor::test

@@ -11,7 +11,7 @@
 #include "res/sheet_coil_template.h"
 #include "tests/dialog/window_fixture.h"
 
-namespace palvenor::testing {
+namespace palvenor::test {
 namespace {
 
 TEST_F(WindowTest, StartsWithDefaultsAndTheirResults) {
@@ -340,4 +340,4 @@ TEST_F(WindowTest, CloseRequestEndsLikeEscape) {
 }
 
 }  // namespace
-}  // namespace palvenor::testing
+}  // namespace palvenor::test

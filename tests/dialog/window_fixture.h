@@ -18,7 +18,7 @@
 #include "numtext/input_limits.h"
 #include "res/resource.h"
 
-namespace palvenor::testing {
+namespace palvenor::test {
 
 // The four input fields in exchange order (D, d, G, t), as the exchange table lists them.
 inline constexpr std::array<int, kInputFieldCount> kInputIds = {
@@ -78,4 +78,4 @@ class WindowTest : public ::testing::Test {
   QPointer<CSheetCoilDlg> dlg;
 };
 
-}  // namespace palvenor::testing
+}  // namespace palvenor::test

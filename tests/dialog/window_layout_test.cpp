@@ -10,7 +10,7 @@
 #include "dialog/svg_picture.h"
 #include "tests/dialog/window_fixture.h"
 
-namespace palvenor::testing {
+namespace palvenor::test {
 namespace {
 
 TEST_F(WindowTest, UsesBoldDejaVuSansAtEightPoints) {
@@ -139,4 +139,4 @@ TEST(DialogUnitsTest, MapsUnitsWithQuarterWidthAndEighthHeight) {
 }
 
 }  // namespace
-}  // namespace palvenor::testing
+}  // namespace palvenor::test

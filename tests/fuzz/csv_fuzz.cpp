@@ -329,7 +329,7 @@ void CheckOutput(const Input& input, int status, const std::string& output,
   Require(status == (allComputed ? palvenor::cli::kAllComputed : palvenor::cli::kSomeRefused));
 }
 
-using palvenor::cli::testing::TrickleSource;
+using palvenor::test::TrickleSource;
 
 }  // namespace
 

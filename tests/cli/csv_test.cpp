@@ -9,6 +9,7 @@
 #include "cli/byte_stream.h"
 #include "cli/csv_reader.h"
 #include "tests/cli/trickle_source.h"
+#include "tests/numtext/refusal_cases.h"
 
 namespace palvenor::cli {
 namespace {
@@ -240,6 +241,27 @@ TEST(CsvReader, FirstRowOverOneMebibyteIsRefusedInItsPlace) {
                              ",,,,,,The row is longer than 1 MiB (1048576 bytes).\n"
                              "1300,760,1000,2,436.766625785525,6857.23602483274,\n");
 }
+
+// The batch calculator refuses what the window refuses, naming the same field in its words.
+class RefusalTableTest : public testing::TestWithParam<test::RefusalCase> {};
+
+TEST_P(RefusalTableTest, RefusesWhatTheRulesRefuse) {
+  const test::RefusalCase& c = GetParam();
+  StringSink sink;
+  std::string diagnostic;
+  const ExitStatus status = RunSingleCoil(c.texts, sink, diagnostic);
+  if (!c.refusedField) {
+    EXPECT_EQ(status, kAllComputed) << sink.Text();
+    return;
+  }
+  EXPECT_EQ(status, kSomeRefused);
+  const std::string refusal =
+      std::string(kDefaultColumnNames[*c.refusedField]) + ": " + std::string(c.message);
+  EXPECT_NE(sink.Text().find(refusal), std::string::npos) << sink.Text();
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RefusalTableTest, testing::ValuesIn(test::kRefusalCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace palvenor::cli

@@ -1,5 +1,7 @@
 #include "app/command_channel.h"
 
+#include "app/environment.h"
+
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QTimer>
@@ -20,11 +22,6 @@ void DeliverToMainWindow(unsigned id) {
   if (app == nullptr) return;
   // The window may be gone by the time the queued command runs.
   if (auto* dlg = qobject_cast<CSheetCoilDlg*>(app->m_pMainWnd.data())) dlg->OnCommand(id);
-}
-
-std::optional<std::string> Env(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
 }
 
 }  // namespace
@@ -48,7 +45,9 @@ void CCommandChannel::Command(uint id) {
 
 bool StartCommandChannel(QObject* owner) {
   // Only a bus that runs already: libdbus would otherwise start one that outlives us.
-  if (!SessionBusExists(Env("DBUS_SESSION_BUS_ADDRESS"), Env("XDG_RUNTIME_DIR"))) return false;
+  if (!SessionBusExists(EnvironmentValue("DBUS_SESSION_BUS_ADDRESS"),
+                        EnvironmentValue("XDG_RUNTIME_DIR")))
+    return false;
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (!bus.isConnected()) return false;
   auto* channel = new CCommandChannel(owner);

@@ -1,5 +1,7 @@
 #include "app/display_check.h"
 
+#include "app/environment.h"
+
 #include <algorithm>
 
 #include <QString>
@@ -11,12 +13,6 @@
 
 namespace palvenor {
 namespace {
-
-std::optional<std::string> Env(const char* name) {
-  const char* value = std::getenv(name);
-  if (value == nullptr) return std::nullopt;
-  return std::string(value);
-}
 
 bool IsSet(const std::optional<std::string>& value) { return value && !value->empty(); }
 
@@ -68,7 +64,8 @@ void GuardHandler(QtMsgType type, const QMessageLogContext&, const QString& mess
 }  // namespace
 
 DisplayEnvironment ReadDisplayEnvironment() {
-  return {Env("QT_QPA_PLATFORM"), Env("DISPLAY"), Env("WAYLAND_DISPLAY")};
+  return {EnvironmentValue("QT_QPA_PLATFORM"), EnvironmentValue("DISPLAY"),
+          EnvironmentValue("WAYLAND_DISPLAY")};
 }
 
 std::optional<std::string> MissingDisplayReason(const DisplayEnvironment& environment) {

@@ -1,19 +1,12 @@
 #include "app/session_bus.h"
 
+#include "app/environment.h"
+
 #include <sys/stat.h>
 
 #include <cstdlib>
 
 namespace palvenor {
-namespace {
-
-std::optional<std::string> Env(const char* name) {
-  const char* value = std::getenv(name);
-  if (value == nullptr) return std::nullopt;
-  return std::string(value);
-}
-
-}  // namespace
 
 bool SessionBusExists(const std::optional<std::string>& busAddress,
                       const std::optional<std::string>& runtimeDir) {
@@ -26,7 +19,9 @@ bool SessionBusExists(const std::optional<std::string>& busAddress,
 }
 
 void PreventSessionBusAutolaunch() {
-  if (SessionBusExists(Env("DBUS_SESSION_BUS_ADDRESS"), Env("XDG_RUNTIME_DIR"))) return;
+  if (SessionBusExists(EnvironmentValue("DBUS_SESSION_BUS_ADDRESS"),
+                       EnvironmentValue("XDG_RUNTIME_DIR")))
+    return;
   // libdbus autolaunches only when no address is set. An address of a kind it does not know
   // fails at once, quietly, and starts nothing. Qt reads it when it first asks for the bus;
   // the program starts no processes that could inherit it.

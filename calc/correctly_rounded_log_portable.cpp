@@ -302,9 +302,13 @@ std::array<double, K> LogParts(double z) {
   return Distill<K>(x);
 }
 
+}  // namespace
+
+namespace detail {
+
 // Rounds v = hi + mid + lo to the nearest double when every value within eps of v rounds the
 // same way. |mid| and |lo| are far below ulp(hi); v is not near 0 or the overflow threshold.
-bool RoundNearest(double hi, double mid, double lo, double eps, double* result) {
+bool RoundToNearestDouble(double hi, double mid, double lo, double eps, double* result) {
   const Pair a = TwoSum(hi, mid);
   const double r = a.hi;
   const Pair b = TwoSum(a.lo, lo);  // v == r + b.hi + b.lo, |b.hi| about ulp(r) / 2 at most
@@ -328,18 +332,18 @@ bool RoundNearest(double hi, double mid, double lo, double eps, double* result) 
   return false;
 }
 
-}  // namespace
+std::array<double, 2> PortableLogFirstStageParts(double z) { return LogParts<2, 14>(z); }
 
-namespace detail {
+std::array<double, 3> PortableLogSecondStageParts(double z) { return LogParts<3, 21>(z); }
 
 bool PortableLogFirstStage(double z, double* result) {
-  const std::array<double, 2> v = LogParts<2, 14>(z);
-  return RoundNearest(v[0], v[1], 0.0, std::ldexp(std::fabs(v[0]), -89), result);
+  const std::array<double, 2> v = PortableLogFirstStageParts(z);
+  return RoundToNearestDouble(v[0], v[1], 0.0, std::ldexp(std::fabs(v[0]), -89), result);
 }
 
 bool PortableLogSecondStage(double z, double* result) {
-  const std::array<double, 3> v = LogParts<3, 21>(z);
-  return RoundNearest(v[0], v[1], v[2], std::ldexp(std::fabs(v[0]), -136), result);
+  const std::array<double, 3> v = PortableLogSecondStageParts(z);
+  return RoundToNearestDouble(v[0], v[1], v[2], std::ldexp(std::fabs(v[0]), -136), result);
 }
 
 }  // namespace detail

@@ -18,6 +18,14 @@ namespace detail {
 bool PortableLogFirstStage(double z, double* result);
 bool PortableLogSecondStage(double z, double* result);
 
+// Their unrounded sums: ln z within 2^-91.8 |ln z| (first) and 2^-139.9 |ln z| (second).
+std::array<double, 2> PortableLogFirstStageParts(double z);
+std::array<double, 3> PortableLogSecondStageParts(double z);
+
+// Rounds v = hi + mid + lo (|mid|, |lo| far below ulp(hi), v a normal double's size) to the
+// nearest double when every value within eps of v rounds alike; false when one may not.
+bool RoundToNearestDouble(double hi, double mid, double lo, double eps, double* result);
+
 // Its constants, each as three doubles hi + mid + lo, for checking against an independent
 // source: the reciprocals r_i = k/256 for m in [1 + i/128, 1 + (i+1)/128) with -ln r_i (i < 64)
 // or -ln 2r_i (i >= 64), ln 2, and the series coefficients (-1)^(k+1) / k for k = 1..21.

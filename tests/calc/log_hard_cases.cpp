@@ -29,6 +29,21 @@ double LogMidpointDistanceLog2(double z) {
   return result;
 }
 
+double LogErrorLog2(const double* parts, int count, double z) {
+  mpfr_t exact, error;
+  mpfr_inits2(320, exact, error, static_cast<mpfr_ptr>(nullptr));
+  mpfr_set_d(exact, z, MPFR_RNDN);
+  mpfr_log(exact, exact, MPFR_RNDN);
+  mpfr_set_d(error, 0, MPFR_RNDN);
+  for (int i = 0; i < count; ++i) mpfr_add_d(error, error, parts[i], MPFR_RNDN);  // exact
+  mpfr_sub(error, error, exact, MPFR_RNDN);
+  mpfr_div(error, error, exact, MPFR_RNDN);
+  mpfr_abs(error, error, MPFR_RNDN);
+  const double result = mpfr_zero_p(error) ? -INFINITY : std::log2(mpfr_get_d(error, MPFR_RNDN));
+  mpfr_clears(exact, error, static_cast<mpfr_ptr>(nullptr));
+  return result;
+}
+
 std::vector<HardLogCase> FindHardLogCases(std::uint64_t perSide, std::uint64_t randomCount,
                                           std::size_t keep, std::uint64_t seed) {
   std::vector<HardLogCase> found;

@@ -16,6 +16,9 @@ struct HardLogCase {
 // doubles, from a 320-bit MPFR logarithm.
 double LogMidpointDistanceLog2(double z);
 
+// log2 of |sum(parts) - ln z| / |ln z| from a 320-bit MPFR logarithm; -inf when exact.
+double LogErrorLog2(const double* parts, int count, double z);
+
 // Scans 1 + k 2^-52 and 1 - k 2^-53 for k = 1..perSide, then `randomCount` random doubles
 // (seeded), and returns the `keep` cases closest to a midpoint, closest first.
 std::vector<HardLogCase> FindHardLogCases(std::uint64_t perSide, std::uint64_t randomCount,

@@ -138,6 +138,68 @@ TEST(PortableLog, AgreesWithMpfrOnEdgesAndRandomArguments) {
   }
 }
 
+// The error bounds the rounding tests rely on, measured with MPFR on the arguments that
+// stress the series most (|y| near 2^-7 at the table intervals' ends) and on random ones.
+TEST(PortableLog, StagesStayWithinTheirErrorBounds) {
+  InitFloatingPoint();
+  std::vector<double> arguments;
+  for (int i = 0; i < 128; ++i) {
+    for (double scale : {1.0, 0.5, 0x1p-600, 0x1p700}) {
+      arguments.push_back((1 + i / 128.0) * scale);
+      arguments.push_back(std::nextafter(1 + (i + 1) / 128.0, 0.0) * scale);
+    }
+  }
+  std::mt19937_64 random(5);
+  for (int i = 0; i < 20000; ++i) {
+    const double z = std::bit_cast<double>(random() >> 1);
+    if (std::isfinite(z) && z != 0 && z != 1) arguments.push_back(z);
+  }
+  double worstFirst = -INFINITY, worstSecond = -INFINITY;
+  for (double z : arguments) {
+    if (z == 1) continue;
+    const std::array<double, 2> first = detail::PortableLogFirstStageParts(z);
+    const std::array<double, 3> second = detail::PortableLogSecondStageParts(z);
+    worstFirst = std::fmax(worstFirst, test::LogErrorLog2(first.data(), 2, z));
+    worstSecond = std::fmax(worstSecond, test::LogErrorLog2(second.data(), 3, z));
+  }
+  EXPECT_LT(worstFirst, -91.8);
+  EXPECT_LT(worstSecond, -139.9);
+}
+
+// Hand-worked cases around the midpoints next to 1 (ulp 2^-52 above, 2^-53 below) and -1.
+TEST(PortableLog, RoundsTripleDoublesToNearest) {
+  struct Case {
+    double hi, mid, lo, eps;
+    bool decided;
+    double expected;
+  };
+  const Case cases[] = {
+      {1, 0x1p-53, 0x1p-130, 0x1p-140, true, 1 + 0x1p-52},  // just above 1 + 2^-53
+      {1, 0x1p-53, -0x1p-130, 0x1p-140, true, 1},           // just below it
+      {1, 0x1p-53, 0x1p-130, 0x1p-125, false, 0},           // too close to tell
+      {1 + 0x1p-52, -0x1p-53, 0x1p-130, 0x1p-140, true, 1 + 0x1p-52},
+      {1 + 0x1p-52, -0x1p-53, -0x1p-130, 0x1p-140, true, 1},
+      {1, -0x1p-54, 0x1p-130, 0x1p-140, true, 1},  // the midpoint below 1 is 1 - 2^-54
+      {1, -0x1p-54, -0x1p-130, 0x1p-140, true, 1 - 0x1p-53},
+      {-1, -0x1p-53, -0x1p-130, 0x1p-140, true, -1 - 0x1p-52},
+      {-1, -0x1p-53, 0x1p-130, 0x1p-140, true, -1},
+      {1, 0x1p-53 - 0x1p-80, 0, 0x1p-100, true, 1},
+      {1, 0x1p-53 + 0x1p-80, 0, 0x1p-100, true, 1 + 0x1p-52},
+      {1, 0x1p-60, 0x1p-130, 0x1p-100, true, 1},
+      {1, 3 * 0x1p-53, 0x1p-130, 0x1p-140, true, 1 + 0x1p-51},  // mid past half an ulp
+      {1, 3 * 0x1p-53, -0x1p-130, 0x1p-140, true, 1 + 0x1p-52},
+  };
+  for (const Case& c : cases) {
+    double result = NAN;
+    EXPECT_EQ(detail::RoundToNearestDouble(c.hi, c.mid, c.lo, c.eps, &result), c.decided)
+        << std::hexfloat << c.hi << " + " << c.mid << " + " << c.lo;
+    if (c.decided) {
+      EXPECT_EQ(Bits(result), Bits(c.expected))
+          << std::hexfloat << c.hi << " + " << c.mid << " + " << c.lo << " -> " << result;
+    }
+  }
+}
+
 TEST(PortableLog, LiteratureWorstCaseIsWhatItIsCitedAs) {
   // Independent of the code under test: MPFR confirms the cited argument's ln lies within
   // 2^-117 relative of a double, the hardest case the worst-case search reported for ln.

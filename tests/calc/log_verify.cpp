@@ -2,6 +2,7 @@
 // MPFR on many arguments: any positive double, the coil arguments 1..1e6, values just above
 // and below 1, and the hardest cases a brute-force MPFR scan finds. Not a CTest test: a full
 // run takes minutes. Usage: log_verify [count=100000000] [seed=1]
+#include <array>
 #include <bit>
 #include <chrono>
 #include <cmath>
@@ -22,6 +23,19 @@ namespace {
 struct Tally {
   std::uint64_t checked = 0, wrong = 0, secondUndecided = 0, firstUndecided = 0;
 };
+
+// The largest relative errors seen before rounding, log2, over the arguments measured.
+double worstFirst = -INFINITY, worstSecond = -INFINITY;
+std::uint64_t measured = 0;
+
+void MeasureError(double z) {
+  using namespace palvenor;
+  const std::array<double, 2> first = detail::PortableLogFirstStageParts(z);
+  const std::array<double, 3> second = detail::PortableLogSecondStageParts(z);
+  worstFirst = std::fmax(worstFirst, test::LogErrorLog2(first.data(), 2, z));
+  worstSecond = std::fmax(worstSecond, test::LogErrorLog2(second.data(), 3, z));
+  ++measured;
+}
 
 void Check(double z, Tally& tally) {
   using namespace palvenor;
@@ -72,7 +86,10 @@ int main(int argc, char** argv) {
       3 << 20, hard.size(), hard.front().log2Distance, hard.back().log2Distance, Since(start));
   start = std::chrono::steady_clock::now();
   Tally hardTally;
-  for (const auto& c : hard) Check(c.z, hardTally);
+  for (const auto& c : hard) {
+    Check(c.z, hardTally);
+    MeasureError(c.z);
+  }
   Print("hard cases", hardTally, Since(start));
 
   std::mt19937_64 random(seed);
@@ -100,6 +117,7 @@ int main(int argc, char** argv) {
         z = 1 - std::ldexp(static_cast<double>(steps(random)), -53);
     }
     Check(z, kinds[kind]);
+    if (i % 256 < 4) MeasureError(z);  // one in 64 of each kind: a 320-bit log is slow
     ++i;
     if (i % 10000000 == 0) {
       std::printf("  %llu done, %.0f s\n", static_cast<unsigned long long>(i), Since(start));
@@ -116,5 +134,10 @@ int main(int argc, char** argv) {
     total.firstUndecided += kinds[k].firstUndecided;
   }
   Print("total (random part's time)", total, seconds);
-  return total.wrong == 0 && total.secondUndecided == 0 ? 0 : 1;
+  std::printf(
+      "largest error before rounding over %llu arguments: first stage 2^%.2f (bound "
+      "2^-91.8), second stage 2^%.2f (bound 2^-139.9)\n",
+      static_cast<unsigned long long>(measured), worstFirst, worstSecond);
+  const bool withinBounds = worstFirst < -91.8 && worstSecond < -139.9;
+  return total.wrong == 0 && total.secondUndecided == 0 && withinBounds ? 0 : 1;
 }

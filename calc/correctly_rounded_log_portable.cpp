@@ -22,7 +22,8 @@
 //   S = |E ln 2| + |T_i| + |y P|, S / |ln z| <= 2^6.72 over all E, i (worst: E = 0, z just
 //   below 1 - 1/256, where T_i is still there; i = 0 and i = 127 have T_i = 0, so z near 1
 //   never cancels), and |ln z| >= 2^-8 whenever T_i != 0.
-// Stage 1, K = 2, N = 14: 2^7 (2^-105 + 2^-100.6 + 100 u^2 = 2^-99.36) + 2^-100.9 < 2^-91.8.
+// Stage 1, K = 2, N = 14, its top 7 coefficients in plain doubles (2.2 u |y|^7 / 8, that is
+// 2^-103.8 more on P): 2^7 (2^-105 + 2^-100.4 + 100 u^2 = 2^-99.36) + 2^-100.9 < 2^-91.7.
 // Stage 2, K = 3, N = 21: 2^7 (2^-149.4 + 3375 u^3 = 2^-147.28) + 2^-150.4 < 2^-139.9.
 // Lefevre and Muller's exhaustive search for the worst cases of correct rounding in double
 // precision ("Worst cases for correct rounding of the elementary functions in double
@@ -266,7 +267,9 @@ std::array<double, K> Distill(std::array<double, N> x) {
 }
 
 // The three-part sum hi + mid + lo of ln z; E ln 2 + T_i + y P(y) as above.
-template <int K, int N>
+// The Plain highest coefficients go through a plain double Horner first: its relative error
+// stays under 2.2 u (|y q| <= 2^-6.9 |c_k| at every step), and y^(N-Plain) scales it down.
+template <int K, int N, int Plain>
 std::array<double, K> LogParts(double z) {
   int e;
   const double m = 2 * std::frexp(z, &e);  // z = m 2^(e-1), m in [1, 2)
@@ -276,9 +279,16 @@ std::array<double, K> LogParts(double z) {
   const Pair mr = TwoProd(m, t.r);
   const double y = (mr.hi - 1) + mr.lo;  // exact, see above
 
-  std::array<double, K> p;
-  for (int j = 0; j < K; ++j) p[j] = kLogSeries[N - 1][j];
-  for (int k = N - 2; k >= 0; --k) {
+  std::array<double, K> p{};
+  int next = N - 2;
+  if constexpr (Plain > 0) {
+    double q = kLogSeries[N - 1][0];
+    for (; next >= N - Plain; --next) q = kLogSeries[next][0] + y * q;
+    p[0] = q;
+  } else {
+    for (int j = 0; j < K; ++j) p[j] = kLogSeries[N - 1][j];
+  }
+  for (int k = next; k >= 0; --k) {
     std::array<double, 3 * K> x;
     for (int j = 0; j < K; ++j) {
       const Pair yp = TwoProd(y, p[j]);
@@ -332,9 +342,9 @@ bool RoundToNearestDouble(double hi, double mid, double lo, double eps, double* 
   return false;
 }
 
-std::array<double, 2> PortableLogFirstStageParts(double z) { return LogParts<2, 14>(z); }
+std::array<double, 2> PortableLogFirstStageParts(double z) { return LogParts<2, 14, 7>(z); }
 
-std::array<double, 3> PortableLogSecondStageParts(double z) { return LogParts<3, 21>(z); }
+std::array<double, 3> PortableLogSecondStageParts(double z) { return LogParts<3, 21, 0>(z); }
 
 bool PortableLogFirstStage(double z, double* result) {
   const std::array<double, 2> v = PortableLogFirstStageParts(z);

@@ -18,7 +18,7 @@ namespace detail {
 bool PortableLogFirstStage(double z, double* result);
 bool PortableLogSecondStage(double z, double* result);
 
-// Their unrounded sums: ln z within 2^-91.8 |ln z| (first) and 2^-139.9 |ln z| (second).
+// Their unrounded sums: ln z within 2^-91.7 |ln z| (first) and 2^-139.9 |ln z| (second).
 std::array<double, 2> PortableLogFirstStageParts(double z);
 std::array<double, 3> PortableLogSecondStageParts(double z);
 

@@ -136,8 +136,8 @@ int main(int argc, char** argv) {
   Print("total (random part's time)", total, seconds);
   std::printf(
       "largest error before rounding over %llu arguments: first stage 2^%.2f (bound "
-      "2^-91.8), second stage 2^%.2f (bound 2^-139.9)\n",
+      "2^-91.7), second stage 2^%.2f (bound 2^-139.9)\n",
       static_cast<unsigned long long>(measured), worstFirst, worstSecond);
-  const bool withinBounds = worstFirst < -91.8 && worstSecond < -139.9;
+  const bool withinBounds = worstFirst < -91.7 && worstSecond < -139.9;
   return total.wrong == 0 && total.secondUndecided == 0 && withinBounds ? 0 : 1;
 }

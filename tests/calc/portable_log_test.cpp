@@ -162,7 +162,7 @@ TEST(PortableLog, StagesStayWithinTheirErrorBounds) {
     worstFirst = std::fmax(worstFirst, test::LogErrorLog2(first.data(), 2, z));
     worstSecond = std::fmax(worstSecond, test::LogErrorLog2(second.data(), 3, z));
   }
-  EXPECT_LT(worstFirst, -91.8);
+  EXPECT_LT(worstFirst, -91.7);
   EXPECT_LT(worstSecond, -139.9);
 }
 
@@ -224,7 +224,7 @@ TEST(PortableLog, HardCasesReachTheSecondStageAndRoundCorrectly) {
   for (const test::HardLogCase& c : cases) {
     ExpectCorrectlyRounded(c.z, &failures);
     EXPECT_EQ(Bits(CorrectlyRoundedLog(c.z)), Bits(test::ReferenceLog(c.z))) << c.z;
-    // The first stage errs by under 2^-91.8 and needs a 2^-88 margin: it must pass these on.
+    // The first stage errs by under 2^-91.7 and needs a 2^-88 margin: it must pass these on.
     if (c.log2Distance < -93) {
       ++belowFirstStage;
       double result;

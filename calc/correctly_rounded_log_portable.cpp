@@ -1,16 +1,20 @@
-// ln z = E ln 2 + T_i + ln(1 + y), with z = 2^E m, m in [0.75, 1.5), y = m r_i - 1 and the
-// table term T_i = -ln r_i. Everything runs in IEEE doubles with error-free transformations
-// (TwoSum, Dekker's TwoProd), so the result is the same on every target whose double
-// operations round once to binary64: x86-64 (SSE2; the x87 control word set in fpu.cpp does
-// not touch them) and WebAssembly. 32-bit x87, where doubles are evaluated in 80-bit
-// registers, is not a target; FLT_EVAL_METHOD rejects it at compile time. FMA contraction
-// would break TwoProd: the build passes -ffp-contract=off and clang gets the pragma below.
+// ln z = E ln 2 + T_i + ln(1 + y): z = 2^e m with m in [1, 2), i = the top 7 bits of m's
+// fraction, y = m r_i - 1 and T_i = -ln r_i; from m = 1.5 on, T_i = -ln 2r_i and E = e + 1, so
+// that z / 2^E lies in [0.75, 1.5) and z near 1 has E = 0 and T_i = 0.
+//
+// Everything runs in IEEE doubles with error-free transformations (TwoSum, Dekker's TwoProd), so
+// the result is the same on every target whose double operations round once to binary64: x86-64
+// (SSE2; the x87 control word set in fpu.cpp does not touch them) and WebAssembly. 32-bit x87,
+// where doubles are evaluated in 80-bit registers, is not a target; FLT_EVAL_METHOD rejects it at
+// compile time. FMA contraction would break TwoProd: the build passes -ffp-contract=off and clang
+// gets the pragma below.
 //
 // Error bound. Let u = 2^-53. Distill<K> turns n doubles into K by K-1 exact VecSum passes and
 // a plain sum of what remains; the value it drops is at most n^K u^K sum|x| (each pass's error
 // terms total at most (n-1) u times the previous pass's sum|x|, up to (1+u)^n).
-// - Reduction: frexp is exact; r_i = k/256 and |y| <= 2^-7 (printed by log_table_gen), so m r_i
-//   is a multiple of 2^-60 within 2^-7 of 1 and y = (RN(m r_i) - 1) + err(m r_i) is exact.
+// - Reduction: frexp is exact; r_i = k/256 and |y| <= 2^-7 (portable_log_test checks both),
+//   so m r_i is a multiple of 2^-60 within 2^-7 of 1, and y = (RN(m r_i) - 1) + err(m r_i)
+//   is exact.
 // - Constants (T_i, ln 2, 1/k) are three doubles, each nearest to what the ones before leave,
 //   so K of them err by gamma_K < 2 u^K relative.
 // - Horner on P(y) = sum_{k=1..N} (-1)^(k+1) y^(k-1) / k: each step distils the 2K exact
@@ -25,11 +29,13 @@
 // Stage 1, K = 2, N = 14, its top 7 coefficients in plain doubles (2.2 u |y|^7 / 8, that is
 // 2^-103.8 more on P): 2^7 (2^-105 + 2^-100.4 + 100 u^2 = 2^-99.36) + 2^-100.9 < 2^-91.7.
 // Stage 2, K = 3, N = 21: 2^7 (2^-149.4 + 3375 u^3 = 2^-147.28) + 2^-150.4 < 2^-139.9.
-// Lefevre and Muller's exhaustive search for the worst cases of correct rounding in double
-// precision ("Worst cases for correct rounding of the elementary functions in double
-// precision", ARITH 15, 2001) shows that for every double z != 1 in the whole range, ln z is
-// farther than 2^-118 |ln z| from any midpoint between doubles. Stage 2's bound is far below
-// that, so its rounding test (run with 2^-136) always decides.
+// Why that decides every double: Lefevre and Muller's exhaustive search for the worst cases of
+// correct rounding ("Worst cases for correct rounding of the elementary functions in double
+// precision", ARITH 15, 2001) found that ln of a double never has more than 64 equal bits
+// after its rounding bit (the worst, z = 0x1.62a88613629b6p+678, has 64 zeros there), so ln z
+// is farther than 2^-119 |ln z| from any midpoint between doubles: the 2^-118 accuracy quoted
+// for ln. Stage 2's bound is 2^20 below that, so its rounding test (run with 2^-136, above
+// the bound) always decides, and would even for runs 20 bits longer.
 #include "calc/correctly_rounded_log_portable.h"
 
 #include <array>

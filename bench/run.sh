@@ -7,11 +7,13 @@ set -euo pipefail
 build=${1:-build}
 calc=$build/cli/palvenor-calc
 backends=$build/bench/bench_coil_backends
-for program in "$calc" "$backends"; do
+for program in "$calc" "$backends" "$build/bench/bench_log"; do
   [[ -x $program ]] || { echo "run.sh: $program is not built" >&2; exit 2; }
 done
 
 "$backends"
+echo
+"$build/bench/bench_log"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

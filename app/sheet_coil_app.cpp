@@ -1,46 +1,42 @@
 #include "app/sheet_coil_app.h"
 
-#include <QApplication>
-#include <QScreen>
-#include <QTimer>
+#include <QList>
+#include <QPoint>
+#include <QRect>
+#include <QString>
 
-#include "app/command_channel.h"
+#include "app/outside_commands.h"
 #include "app/profile.h"
 #include "app/window_position.h"
 #include "dialog/sheet_coil_dlg.h"
 
 namespace palvenor {
-namespace {
-
-QList<QRect> AvailableAreas() {
-  QList<QRect> areas;
-  for (const QScreen* screen : QGuiApplication::screens())
-    areas.append(screen->availableGeometry());
-  return areas;
-}
-
-}  // namespace
 
 CSheetCoilApp theApp;
 
 bool CSheetCoilApp::InitInstance() {
-  m_profilePath = palvenor::ProfilePath(m_pszProfileName);
-  RemoveStaleSaveLeftovers(m_profilePath);
+  const QString path = palvenor::ProfilePath(QString::fromStdString(m_pszProfileName));
+  m_profilePath = path.toStdString();
+  RemoveStaleSaveLeftovers(path);
   auto* dialog = new CSheetCoilDlg(nullptr);  // owns itself; created and shown already
   m_pMainWnd = dialog;
-  dialog->show();
-  // Not before the loop runs: the bus round trips must not hold up the first frame.
-  QTimer::singleShot(0, qApp, [] { StartCommandChannel(qApp); });
+  dialog->ShowWindow();
+  StartOutsideCommands();
   return true;
 }
 
-QPoint CSheetCoilApp::RememberedWindowPosition(QSize frameSize) {
-  return PositionOnScreen(LoadWindowPosition(m_profilePath), frameSize, AvailableAreas(),
-                          PrimaryWorkArea());
+Point CSheetCoilApp::RememberedWindowPosition(Size frameSize) {
+  QList<QRect> areas;
+  for (const Rect& r : WorkAreas()) areas.append(QRect(r.left, r.top, r.width, r.height));
+  const Rect primary = PrimaryWorkArea();
+  const QPoint position = PositionOnScreen(
+      LoadWindowPosition(QString::fromStdString(m_profilePath)), QSize(frameSize.cx, frameSize.cy),
+      areas, QRect(primary.left, primary.top, primary.width, primary.height));
+  return {position.x(), position.y()};
 }
 
-void CSheetCoilApp::RememberWindowPosition(QPoint position) {
-  SaveWindowPosition(m_profilePath, position);
+void CSheetCoilApp::RememberWindowPosition(Point position) {
+  SaveWindowPosition(QString::fromStdString(m_profilePath), QPoint(position.x, position.y));
 }
 
 int AfxWinMain() {

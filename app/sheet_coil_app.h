@@ -1,8 +1,10 @@
 // The application object: start-up creates the calculator window, the window's end ends the
-// process.
+// process. The same on every platform.
 #pragma once
 
-#include "dialog/win_app.h"
+#include <string>
+
+#include "framework/win_app.h"
 
 namespace palvenor {
 
@@ -10,25 +12,25 @@ class CSheetCoilApp : public CWinApp {
  public:
   CSheetCoilApp() = default;
   // Finds the profile (removing what killed saves left of it), creates the calculator window
-  // and makes it the main window; once the event loop runs, opens the outside command channel.
+  // and makes it the main window, then opens the outside command channel.
   bool InitInstance() override;
 
   // The profile's [Settings] xpos/ypos through LoadWindowPosition, kept on a screen.
-  QPoint RememberedWindowPosition(QSize frameSize) override;
+  Point RememberedWindowPosition(Size frameSize) override;
   // Through SaveWindowPosition; a profile that cannot be written is skipped.
-  void RememberWindowPosition(QPoint position) override;
+  void RememberWindowPosition(Point position) override;
 
   // <configuration folder>/<profile name>; empty before InitInstance or without a folder.
-  const QString& ProfilePath() const { return m_profilePath; }
+  const std::string& ProfilePath() const { return m_profilePath; }
 
  private:
-  QString m_profilePath;
+  std::string m_profilePath;
 };
 
 extern CSheetCoilApp theApp;
 
-// The entry sequence after the QApplication exists: names, InitApplication, InitInstance,
-// the message loop, ExitInstance. Returns the process exit code.
+// The entry sequence after the platform's start-up: names, InitApplication, InitInstance, the
+// message loop, ExitInstance. Returns the process exit code.
 int AfxWinMain();
 
 }  // namespace palvenor

@@ -12,7 +12,8 @@
 #include "calc/fpu.h"
 #include "numtext/input_limits.h"
 #include "dialog/sheet_coil_dlg.h"
-#include "dialog/win_app.h"
+#include "framework/qt/dialog_window.h"
+#include "framework/win_app.h"
 #include "res/resource.h"
 
 namespace {
@@ -29,8 +30,8 @@ void Formulas(benchmark::State& state) {
 // Alternates two coils so every press really changes the inputs and the result texts.
 void Calculate(benchmark::State& state) {
   auto* dlg = new palvenor::CSheetCoilDlg(nullptr);
-  auto* button = qobject_cast<QPushButton*>(dlg->GetDlgItem(palvenor::IDOK));
-  auto* thickness = qobject_cast<QLineEdit*>(dlg->GetDlgItem(palvenor::IDC_THICKNESS));
+  auto* button = qobject_cast<QPushButton*>(palvenor::QtItem(dlg, palvenor::IDOK));
+  auto* thickness = qobject_cast<QLineEdit*>(palvenor::QtItem(dlg, palvenor::IDC_THICKNESS));
   const QString texts[] = {QStringLiteral("0.3"), QStringLiteral("0.5")};
   int next = 0;
   for (auto _ : state) {

@@ -7,4 +7,4 @@ target_link_libraries(minimal_qt PRIVATE Qt6::Widgets)
 
 # One Calculate in the window against the formulas alone.
 add_executable(bench_calculate calculate_bench.cpp)
-target_link_libraries(bench_calculate PRIVATE palvenor_dialog benchmark::benchmark)
+target_link_libraries(bench_calculate PRIVATE palvenor_dialog palvenor_framework_qt benchmark::benchmark)

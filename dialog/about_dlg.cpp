@@ -5,7 +5,7 @@
 namespace palvenor {
 
 // Everything else is CDialog's: OK, Enter, Escape and the close box all end the box.
-CAboutDlg::CAboutDlg(QWidget* pParent) : CDialog(AboutDialogTemplate(), pParent) {}
+CAboutDlg::CAboutDlg(CDialog* pParent) : CDialog(AboutDialogTemplate(), pParent) {}
 
 CAboutDlg::~CAboutDlg() = default;
 

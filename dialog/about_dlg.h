@@ -3,16 +3,14 @@
 // OnShowAbout opens it, and window code must not reach up into the application.
 #pragma once
 
-#include "dialog/cdialog.h"
+#include "framework/cdialog.h"
 
 namespace palvenor {
 
 class CAboutDlg : public CDialog {
-  Q_OBJECT
-
  public:
   // Template 100. Without a parent, DoModal places it over the application's main window.
-  explicit CAboutDlg(QWidget* pParent = nullptr);
+  explicit CAboutDlg(CDialog* pParent = nullptr);
   ~CAboutDlg() override;
 };
 

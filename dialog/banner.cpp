@@ -5,22 +5,24 @@
 namespace palvenor {
 
 // The title reads: steel sheet coil weight and length calculation program.
-const QString& BannerText() {
-  static const QString text =
-      QStringLiteral("   " PALVENOR_MAKER_NAME
+const std::string& BannerText() {
+  static const std::string text("   " PALVENOR_MAKER_NAME
                      "  Çelik Sac Rulo Ağırlık ve Uzunluk Hesaplama Programı  " PALVENOR_MAKER_WEB
                      "  " PALVENOR_MAKER_EMAIL "  Tel.:" PALVENOR_MAKER_PHONE "  ");
   return text;
 }
 
-QString RotateBanner(const QString& caption) {
-  if (caption.isEmpty()) {
-    return caption;
+std::string RotateBanner(std::string_view caption) {
+  if (caption.empty()) return std::string(caption);
+  // The first character ends where the next one begins: at the next byte that is no UTF-8
+  // continuation byte (10xxxxxx).
+  std::size_t first = 1;
+  while (first < caption.size() && (static_cast<unsigned char>(caption[first]) & 0xC0) == 0x80) {
+    ++first;
   }
-  const bool pair =
-      caption.size() >= 2 && caption.front().isHighSurrogate() && caption.at(1).isLowSurrogate();
-  const qsizetype first = pair ? 2 : 1;
-  return caption.mid(first) + caption.first(first);
+  std::string rotated(caption.substr(first));
+  rotated.append(caption.substr(0, first));
+  return rotated;
 }
 
 }  // namespace palvenor

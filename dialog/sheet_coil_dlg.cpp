@@ -1,17 +1,13 @@
 #include "dialog/sheet_coil_dlg.h"
 
-#include <QGuiApplication>
-#include <QScreen>
-#include <QWidget>
 #include <array>
 #include <cmath>
 
 #include "calc/coil.h"
 #include "dialog/about_dlg.h"
 #include "dialog/banner.h"
-#include "dialog/data_exchange.h"
-#include "dialog/utf8_text.h"
-#include "dialog/win_app.h"
+#include "framework/data_exchange.h"
+#include "framework/win_app.h"
 #include "numtext/input_limits.h"
 #include "res/sheet_coil_template.h"
 
@@ -28,9 +24,9 @@ static_assert(kExchangeTable[1].controlId == IDC_INNER_DIAMETER &&
                   kExchangeTable[4].controlId == IDC_WEIGHT,
               "kExchangeValues follows the exchange table's order");
 
-// Positions are kept relative to the primary screen's available area, which the task bar and
-// panels leave free.
-QPoint PrimaryAvailableOrigin() { return PrimaryWorkArea().topLeft(); }
+// Positions are kept relative to the primary screen's work area, which the task bar and panels
+// leave free.
+Point PrimaryWorkAreaOrigin() { return PrimaryWorkArea().TopLeft(); }
 
 bool IsClearedResult(double value) { return value == 0.0 || std::isnan(value); }
 
@@ -41,13 +37,13 @@ void DDV_DiameterOrder(CDataExchange* pDX, const InputCheck& check,
   pDX->PrepareEditCtrl(kExchangeTable[check.field].controlId);
   const std::optional<std::string> refusal = NumberRefusal(check, inputs);
   if (!refusal) return;
-  AfxMessageBox(FromUtf8(*refusal));
+  AfxMessageBox(*refusal);
   pDX->Fail();
 }
 
 }  // namespace
 
-CSheetCoilDlg::CSheetCoilDlg(QWidget* pParent) : CDialog(SheetCoilDialogTemplate(), pParent) {
+CSheetCoilDlg::CSheetCoilDlg(CDialog* pParent) : CDialog(SheetCoilDialogTemplate(), pParent) {
   Create();
 }
 
@@ -106,43 +102,33 @@ bool CSheetCoilDlg::OnInitDialog() {
   Calculate();
   UpdateData(false);
 
-  setWindowTitle(BannerText());
+  SetWindowText(BannerText());
   SetTimer(BANNER_TIMER_ID, BANNER_TIMER_MS);
 
   return true;
 }
 
-// Not yet shown, the window has no frame: move() places where the frame's top-left corner
+// Not yet shown, the window has no frame: the move places where the frame's top-left corner
 // will be, and the client size stands in for the frame's in the application's screen check.
 void CSheetCoilDlg::RestoreWindowPosition() {
   CWinApp* app = AfxGetApp();
-  const QPoint remembered = app != nullptr ? app->RememberedWindowPosition(size()) : QPoint();
-  move(PrimaryAvailableOrigin() + remembered);
+  const Point remembered = app != nullptr ? app->RememberedWindowPosition(GetWindowSize()) : Point();
+  MoveWindow(PrimaryWorkAreaOrigin() + remembered);
 }
 
 void CSheetCoilDlg::CaptureWindowPosition() {
   if (CWinApp* app = AfxGetApp()) {
-    app->RememberWindowPosition(NormalFramePosition() - PrimaryAvailableOrigin());
+    app->RememberWindowPosition(GetNormalWindowPosition() - PrimaryWorkAreaOrigin());
   }
-}
-
-// Where the frame's top-left corner is, or will be when the window is restored. A minimised
-// window keeps its restored geometry; a maximised or full-screen one keeps it aside as
-// normalGeometry(), the client area, from which the frame's margins are subtracted.
-QPoint CSheetCoilDlg::NormalFramePosition() const {
-  if (!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) return pos();
-  const QPoint frameMargin = geometry().topLeft() - frameGeometry().topLeft();
-  return normalGeometry().topLeft() - frameMargin;
 }
 
 void CSheetCoilDlg::SetCaptionTexts() {
   for (const CaptionText& caption : kSheetCoilCaptionTexts) {
-    SetDlgItemText(caption.controlId, FromUtf8(caption.text));
+    SetDlgItemText(caption.controlId, caption.text);
   }
   // A screen reader names each value by its row's caption.
   for (const ValueRow& row : kSheetCoilValueRows) {
-    const auto* caption = qobject_cast<QLineEdit*>(GetDlgItem(row.captionId));
-    GetDlgItem(row.valueId)->setAccessibleName(caption->text());
+    SetItemAccessibleName(row.valueId, GetDlgItemText(row.captionId));
   }
 }
 
@@ -181,7 +167,7 @@ void CSheetCoilDlg::OnInputChanged() {
 
 void CSheetCoilDlg::OnTimer(unsigned /*nIDEvent*/) {
   // The caption is the banner's only state: a step works on whatever it shows now.
-  setWindowTitle(RotateBanner(windowTitle()));
+  SetWindowText(RotateBanner(GetWindowText()));
 }
 
 bool CSheetCoilDlg::OnCommand(unsigned nID) {
@@ -192,15 +178,13 @@ bool CSheetCoilDlg::OnCommand(unsigned nID) {
 
 void CSheetCoilDlg::OnShowAbout() {
   if (m_pAboutDlg != nullptr) {
-    if (!m_pAboutDlg->isActiveWindow()) {
-      m_pAboutDlg->raise();
-      m_pAboutDlg->activateWindow();
-    }
+    m_pAboutDlg->BringWindowToTop();
     return;
   }
   CAboutDlg dlgAbout(nullptr);
   m_pAboutDlg = &dlgAbout;
   dlgAbout.DoModal();
+  m_pAboutDlg = nullptr;
 }
 
 void CSheetCoilDlg::OnCancel() { DestroyWindow(); }
@@ -214,6 +198,6 @@ void CSheetCoilDlg::OnDestroy() {
 
 // The object owns itself once its window exists. Deferred, because the destruction runs
 // inside this object's own key or close handler.
-void CSheetCoilDlg::PostNcDestroy() { deleteLater(); }
+void CSheetCoilDlg::PostNcDestroy() { DeleteSelfLater(); }
 
 }  // namespace palvenor

@@ -1,9 +1,7 @@
 // The calculator window: four coil inputs, two results, Calculate.
 #pragma once
 
-#include <QPointer>
-
-#include "dialog/cdialog.h"
+#include "framework/cdialog.h"
 #include "numtext/input_limits.h"
 
 namespace palvenor {
@@ -13,12 +11,10 @@ inline constexpr unsigned BANNER_TIMER_ID = 1;
 inline constexpr int BANNER_TIMER_MS = 500;
 
 class CSheetCoilDlg : public CDialog {
-  Q_OBJECT
-
  public:
   // Creates the window at once: when the constructor returns it is initialised, has
   // calculated and is shown. The object deletes itself when its window is destroyed.
-  explicit CSheetCoilDlg(QWidget* pParent = nullptr);
+  explicit CSheetCoilDlg(CDialog* pParent = nullptr);
   ~CSheetCoilDlg() override;
 
   // In this order of declaration.
@@ -38,7 +34,7 @@ class CSheetCoilDlg : public CDialog {
   void OnInputChanged();
   // A command sent to the window, as a menu or an outside program would: ID_SHOW_ABOUT opens
   // the About box; other ids do nothing. Returns whether the id has a handler.
-  bool OnCommand(unsigned nID);
+  bool OnCommand(unsigned nID) override;
   // Opens the About box and returns when it is closed. While one is open, brings that one to
   // the front instead: there is never more than one.
   void OnShowAbout();
@@ -62,9 +58,8 @@ class CSheetCoilDlg : public CDialog {
   void ExchangeResult(CDataExchange* pDX, std::size_t row);
   void RestoreWindowPosition();
   void CaptureWindowPosition();
-  QPoint NormalFramePosition() const;
 
-  QPointer<CDialog> m_pAboutDlg;  // the About box while its modal loop runs
+  CDialog* m_pAboutDlg = nullptr;  // the About box while its modal loop runs
 };
 
 }  // namespace palvenor

@@ -12,6 +12,7 @@ inline constexpr int IDI_MAINFRAME = 102;
 inline constexpr int IDB_COIL_PICTURE = 130;
 
 inline constexpr int IDOK = 1;
+inline constexpr int IDCANCEL = 2;
 inline constexpr int IDC_STATIC = -1;
 
 // The command that opens the About box; only a request from outside the program sends it.

@@ -17,11 +17,13 @@
 
 #include <cstring>
 
-#include "app/display_check.h"
-#include "app/session_bus.h"
+#include "app/qt/display_check.h"
+#include "app/qt/session_bus.h"
 #include "app/sheet_coil_app.h"
 #include "dialog/banner.h"
 #include "dialog/sheet_coil_dlg.h"
+#include "framework/qt/dialog_window.h"
+#include "framework/qt/qt_geometry.h"
 
 namespace palvenor {
 namespace {
@@ -38,8 +40,8 @@ TEST(ExeNameTest, DropsDirectoryAndExtension) {
 }
 
 TEST(AppNamesTest, NameStartedByIsArgvZerosFileName) {
-  const QString exe = "/usr/lib/palvenor/palvenor";
-  const std::pair<QString, const char*> cases[] = {
+  const std::string exe = "/usr/lib/palvenor/palvenor";
+  const std::pair<std::string, const char*> cases[] = {
       {"/home/u/bin/coils", "coils"},  // a link or a copy: its own name
       {"coils", "coils"},              // found through PATH
       {"./Coils.sh", "Coils"},
@@ -49,11 +51,12 @@ TEST(AppNamesTest, NameStartedByIsArgvZerosFileName) {
       {".", "palvenor"},
       {"/tmp/..", "palvenor"},
       {"/tmp/.hidden", "palvenor"},
-      {QString::fromUtf8("/tmp/\xff\xfe"), "palvenor"},  // bytes that are no UTF-8
-      {QString::fromUtf8("/opt/rulo-ağırlık"), "rulo-ağırlık"},
+      {"/tmp/\xff\xfe", "palvenor"},             // bytes that are no UTF-8
+      {"/tmp/\xEF\xBF\xBD", "palvenor"},         // already decoded by a toolkit
+      {"/opt/rulo-ağırlık", "rulo-ağırlık"},
   };
   for (const auto& [argv0, name] : cases) {
-    EXPECT_EQ(NameStartedBy(argv0, exe), QString::fromUtf8(name)) << argv0.toStdString();
+    EXPECT_EQ(NameStartedBy(argv0, exe), name) << argv0;
   }
 }
 
@@ -66,8 +69,8 @@ TEST(AppNamesTest, ComeFromTheRunningExecutable) {
 }
 
 TEST(PrimaryWorkAreaTest, IsThePrimaryScreensAvailableArea) {
-  EXPECT_EQ(PrimaryWorkArea(), QGuiApplication::primaryScreen()->availableGeometry());
-  EXPECT_FALSE(PrimaryWorkArea().isEmpty());
+  EXPECT_EQ(ToQRect(PrimaryWorkArea()), QGuiApplication::primaryScreen()->availableGeometry());
+  EXPECT_FALSE(PrimaryWorkArea().IsEmpty());
 }
 
 struct DisplayCase {
@@ -199,7 +202,7 @@ TEST_F(SessionBusEnvironmentTest, ABusThatRunsIsLeftAsNamed) {
 int RunAndClose(const std::function<void(QWidget*)>& closeWindow, QPointer<QWidget>* window) {
   theApp.AfxWinInit();
   EXPECT_TRUE(theApp.InitInstance());
-  *window = theApp.m_pMainWnd;
+  *window = QtWindow(theApp.m_pMainWnd);
   EXPECT_TRUE(window->data() != nullptr && (*window)->isVisible());
   QTimer::singleShot(0, [window, closeWindow] {
     if (!window->isNull() && QTest::qWaitForWindowActive(window->data())) {
@@ -214,7 +217,7 @@ TEST(AppRunTest, EscapeEndsTheLoopWithZeroAndTheWindowDeletesItself) {
   const int code = RunAndClose([](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); }, &window);
   EXPECT_EQ(code, 0);
   EXPECT_TRUE(window.isNull());
-  EXPECT_TRUE(theApp.m_pMainWnd.isNull());
+  EXPECT_TRUE(theApp.m_pMainWnd == nullptr);
 }
 
 // A window's destruction may ask to quit more than once; the first request's code stands.
@@ -244,14 +247,16 @@ TEST(AppRunTest, StartsWithTheCalculatorAsMainWindow) {
   const int code = RunAndClose(
       [&title](QWidget* w) {
         title = w->windowTitle();
-        EXPECT_NE(qobject_cast<CSheetCoilDlg*>(w), nullptr);
+        EXPECT_NE(dynamic_cast<CSheetCoilDlg*>(theApp.m_pMainWnd), nullptr);
+        EXPECT_EQ(QtWindow(theApp.m_pMainWnd), w);
         QTest::keyClick(w, Qt::Key_Escape);
       },
       &window);
   EXPECT_EQ(code, 0);
   // The caption banner, moved by however many ticks fell due meanwhile.
-  EXPECT_TRUE((BannerText() + BannerText()).contains(title));
-  EXPECT_EQ(title.size(), BannerText().size());
+  const QString banner = QString::fromStdString(BannerText());
+  EXPECT_TRUE((banner + banner).contains(title));
+  EXPECT_EQ(title.size(), banner.size());
 }
 
 }  // namespace

@@ -8,9 +8,11 @@
 #include <QTest>
 #include <QTimer>
 
-#include "app/command_channel.h"
+#include "app/qt/command_channel.h"
 #include "app/sheet_coil_app.h"
-#include "dialog/about_dlg.h"
+#include <QDialog>
+
+#include "framework/qt/dialog_window.h"
 #include "res/resource.h"
 #include "tests/app/config_home.h"
 
@@ -37,7 +39,7 @@ TEST(CommandFloodTest, OneAboutBoxAtATimeAndThePositionIsSaved) {
   ASSERT_TRUE(home.isValid());
   theApp.AfxWinInit();
   ASSERT_TRUE(theApp.InitInstance());
-  QPointer<QWidget> window = theApp.m_pMainWnd;
+  QPointer<QWidget> window = QtWindow(theApp.m_pMainWnd);
   ASSERT_TRUE(QTest::qWaitForWindowActive(window.data()));
   window->move(123, 77);
 
@@ -46,8 +48,8 @@ TEST(CommandFloodTest, OneAboutBoxAtATimeAndThePositionIsSaved) {
   int floodsInsideTheBox = 0;
   QTimer watch;
   QObject::connect(&watch, &QTimer::timeout, [&] {
-    auto* box = qobject_cast<CAboutDlg*>(QApplication::activeModalWidget());
-    if (box == nullptr) return;
+    auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (box == nullptr || box == window) return;
     boxes.insert(box);
     if (floodsInsideTheBox++ < 3) {
       for (int i = 0; i < kFlood; ++i) channel.Command(ID_SHOW_ABOUT);
@@ -66,7 +68,7 @@ TEST(CommandFloodTest, OneAboutBoxAtATimeAndThePositionIsSaved) {
   EXPECT_EQ(theApp.Run(), 0);
   EXPECT_EQ(boxes.size(), 1);
   EXPECT_TRUE(window.isNull());
-  const QByteArray profile = ReadBytes(home.filePath(theApp.ProfileName()));
+  const QByteArray profile = ReadBytes(home.filePath(QString::fromStdString(theApp.ProfileName())));
   EXPECT_TRUE(profile.contains("xpos=123")) << profile.constData();
   EXPECT_TRUE(profile.contains("ypos=77")) << profile.constData();
 }

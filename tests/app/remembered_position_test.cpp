@@ -15,6 +15,7 @@
 #include "app/sheet_coil_app.h"
 #include "app/window_position.h"
 #include "dialog/sheet_coil_dlg.h"
+#include "framework/qt/dialog_window.h"
 #include "tests/app/config_home.h"
 
 namespace palvenor {
@@ -28,11 +29,13 @@ class RememberedPositionTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    delete m_window.data();
+    if (!m_window.isNull()) delete m_dialog;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
 
-  QString ProfilePath() const { return m_dir.filePath(theApp.ProfileName()); }
+  QString ProfilePath() const {
+    return m_dir.filePath(QString::fromStdString(theApp.ProfileName()));
+  }
 
   void WriteProfile(const QByteArray& bytes) const {
     ASSERT_TRUE(test::WriteBytes(ProfilePath(), bytes));
@@ -40,9 +43,10 @@ class RememberedPositionTest : public ::testing::Test {
   QByteArray ReadProfile() const { return test::ReadBytes(ProfilePath()); }
 
   // Starts the window as the program does and waits until it is on screen.
-  CSheetCoilDlg* Open() {
+  QWidget* Open() {
     EXPECT_TRUE(theApp.InitInstance());
-    m_window = qobject_cast<CSheetCoilDlg*>(theApp.m_pMainWnd.data());
+    m_dialog = theApp.m_pMainWnd;
+    m_window = QtWindow(m_dialog);
     EXPECT_TRUE(m_window != nullptr && QTest::qWaitForWindowExposed(m_window));
     return m_window;
   }
@@ -58,11 +62,12 @@ class RememberedPositionTest : public ::testing::Test {
   static QPoint Origin() { return QGuiApplication::primaryScreen()->availableGeometry().topLeft(); }
 
   test::ScopedConfigHome m_dir;
-  QPointer<CSheetCoilDlg> m_window;
+  CDialog* m_dialog = nullptr;
+  QPointer<QWidget> m_window;  // goes with the dialog
 };
 
 TEST_F(RememberedPositionTest, FirstRunOpensAtTheTopLeftCornerNotCentred) {
-  CSheetCoilDlg* window = Open();
+  QWidget* window = Open();
   EXPECT_EQ(window->pos(), Origin());
   const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
   EXPECT_NE(window->frameGeometry().center(), available.center());
@@ -147,7 +152,7 @@ TEST_F(RememberedPositionTest, StartRemovesWhatKilledSavesLeft) {
 // Minimised or maximised, the window saves its normal rectangle: where it reappears when
 // restored.
 TEST_F(RememberedPositionTest, ClosingWhileMinimisedSavesWhereItWouldReappear) {
-  CSheetCoilDlg* window = Open();
+  QWidget* window = Open();
   window->move(Origin() + QPoint(200, 150));
   window->showMinimized();
   ASSERT_TRUE(QTest::qWaitFor([window] { return window->isMinimized(); }));
@@ -157,7 +162,7 @@ TEST_F(RememberedPositionTest, ClosingWhileMinimisedSavesWhereItWouldReappear) {
 }
 
 TEST_F(RememberedPositionTest, ClosingWhileMaximisedSavesTheNormalPosition) {
-  CSheetCoilDlg* window = Open();
+  QWidget* window = Open();
   window->move(Origin() + QPoint(210, 160));
   window->showMaximized();
   ASSERT_TRUE(QTest::qWaitFor([window] { return window->isMaximized(); }));

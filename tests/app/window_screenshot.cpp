@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "app/sheet_coil_app.h"
+#include "framework/qt/dialog_window.h"
 
 int main(int argc, char* argv[]) {
   if (argc != 2) {
@@ -16,7 +17,7 @@ int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
   palvenor::theApp.AfxWinInit();
   palvenor::theApp.InitInstance();
-  QWidget* window = palvenor::theApp.m_pMainWnd;
+  QWidget* window = palvenor::QtWindow(palvenor::theApp.m_pMainWnd);
   if (window == nullptr || !QTest::qWaitForWindowExposed(window)) return 1;
   QTest::qWait(300);
   const QPixmap shot = window->screen()->grabWindow(window->winId());

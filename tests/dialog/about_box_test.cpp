@@ -10,13 +10,26 @@
 #include <set>
 
 #include "dialog/about_dlg.h"
-#include "dialog/dialog_units.h"
-#include "dialog/svg_picture.h"
+#include "framework/qt/dialog_window.h"
+#include "res/about_template.h"
+#include "framework/dialog_units.h"
+#include "framework/qt/svg_picture.h"
 #include "palvenor_config.h"
+#include "framework/qt/qt_geometry.h"
 #include "tests/dialog/window_fixture.h"
 
 namespace palvenor::test {
 namespace {
+
+// The modal box on screen when it is an About box (template 100's caption), else nullptr.
+QDialog* AboutBoxOnScreen() {
+  auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+  const std::string_view caption = AboutDialogTemplate().caption;
+  if (box == nullptr || box->windowTitle() != QString::fromUtf8(caption.data(), caption.size())) {
+    return nullptr;
+  }
+  return box;
+}
 
 // Watches for About boxes while it lives. Each box that opens is handed to `inside` from the
 // box's own modal loop; a box still open afterwards is closed unless `inside` means to close it
@@ -25,7 +38,7 @@ class AboutBoxWatch {
  public:
   enum class Afterwards { CloseTheBox, LeaveItOpen };
 
-  explicit AboutBoxWatch(std::function<void(CAboutDlg*)> inside = {},
+  explicit AboutBoxWatch(std::function<void(QDialog*)> inside = {},
                          Afterwards afterwards = Afterwards::CloseTheBox)
       : m_inside(std::move(inside)), m_afterwards(afterwards) {
     QObject::connect(&m_timer, &QTimer::timeout, [this] { Poll(); });
@@ -35,7 +48,7 @@ class AboutBoxWatch {
 
  private:
   void Poll() {
-    auto* box = qobject_cast<CAboutDlg*>(QApplication::activeModalWidget());
+    QDialog* box = AboutBoxOnScreen();
     if (box == nullptr || !box->isVisible() || box == m_seen) return;
     m_seen = box;
     ++m_opened;
@@ -45,9 +58,9 @@ class AboutBoxWatch {
     }
   }
 
-  std::function<void(CAboutDlg*)> m_inside;
+  std::function<void(QDialog*)> m_inside;
   Afterwards m_afterwards;
-  QPointer<CAboutDlg> m_seen;
+  QPointer<QDialog> m_seen;
   int m_opened = 0;
   QTimer m_timer;
 };
@@ -60,25 +73,25 @@ QLabel* LabelWithText(QWidget* box, const QString& text) {
 }
 
 TEST_F(WindowTest, AboutBoxFollowsItsTemplate) {
-  AboutBoxWatch watch([this](CAboutDlg* box) {
-    const DialogBaseUnits units = box->BaseUnits();
+  AboutBoxWatch watch([this](QDialog* box) {
+    const DialogBaseUnits units = MeasureDialogBaseUnits(box->font());
     EXPECT_EQ(box->windowTitle(), "About PALVENOR ");
     const QFontInfo font(box->font());
     EXPECT_EQ(font.family(), "DejaVu Sans");
     EXPECT_EQ(font.pointSize(), 8);
     EXPECT_FALSE(font.bold());
-    EXPECT_EQ(box->size(), MapDialogRect(units, {0, 0, 226, 55}).size());
+    EXPECT_EQ(box->size(), ToQRect(MapDialogRect(units, {0, 0, 226, 55})).size());
     // Not centred: 40 and 50 units from the calculator's client area, in the box's own units.
-    EXPECT_EQ(box->pos(), dlg->mapToGlobal(QPoint(0, 0)) + MapDialogPoint(units, 40, 50));
+    EXPECT_EQ(box->pos(), window->mapToGlobal(QPoint(0, 0)) + ToQPoint(MapDialogPoint(units, 40, 50)));
 
     const auto pictures = box->findChildren<SvgPicture*>();
     ASSERT_EQ(pictures.size(), 1);
     EXPECT_TRUE(pictures.front()->IsLoaded());
-    EXPECT_EQ(pictures.front()->geometry(), QRect(MapDialogPoint(units, 11, 17), QSize(32, 32)));
+    EXPECT_EQ(pictures.front()->geometry(), QRect(ToQPoint(MapDialogPoint(units, 11, 17)), QSize(32, 32)));
 
     QLabel* version = LabelWithText(box, "PALVENOR Version 1.0");
     ASSERT_NE(version, nullptr);
-    EXPECT_EQ(version->pos(), MapDialogPoint(units, 40, 10));
+    EXPECT_EQ(version->pos(), ToQPoint(MapDialogPoint(units, 40, 10)));
     QLabel* notice = LabelWithText(box, QString::fromUtf8(PALVENOR_ABOUT_NOTICE));
     ASSERT_NE(notice, nullptr);
     EXPECT_GT(notice->y(), version->geometry().bottom());
@@ -89,11 +102,11 @@ TEST_F(WindowTest, AboutBoxFollowsItsTemplate) {
       EXPECT_TRUE(label->contentsRect().contains(needed)) << label->text().toStdString();
     }
 
-    auto* ok = qobject_cast<QPushButton*>(box->GetDlgItem(IDOK));
+    auto* ok = box->findChild<QPushButton*>();
     ASSERT_NE(ok, nullptr);
     EXPECT_EQ(ok->text(), "OK");
     EXPECT_TRUE(ok->isDefault());
-    EXPECT_EQ(ok->geometry(), MapDialogRect(units, {180, 6, 40, 14}));
+    EXPECT_EQ(ok->geometry(), ToQRect(MapDialogRect(units, {180, 6, 40, 14})));
     EXPECT_EQ(box->focusWidget(), ok);
     EXPECT_LE(ok->sizeHint().height(), ok->height() + 4);
     for (QWidget* child : box->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
@@ -101,7 +114,7 @@ TEST_F(WindowTest, AboutBoxFollowsItsTemplate) {
     }
 
     // Modal over the calculator, with no minimise or maximise box.
-    EXPECT_EQ(box->parentWidget(), dlg.data());
+    EXPECT_EQ(box->parentWidget(), window.data());
     EXPECT_EQ(box->windowModality(), Qt::ApplicationModal);
     const Qt::WindowFlags flags = box->windowFlags();
     EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Dialog);
@@ -115,7 +128,7 @@ TEST_F(WindowTest, AboutBoxFollowsItsTemplate) {
 
 TEST_F(WindowTest, AboutBoxShowsTheProgramIcon) {
   std::set<QRgb> colours;
-  AboutBoxWatch watch([&colours](CAboutDlg* box) {
+  AboutBoxWatch watch([&colours](QDialog* box) {
     SvgPicture* icon = box->findChildren<SvgPicture*>().front();
     QImage image(32, 32, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
@@ -133,25 +146,25 @@ TEST_F(WindowTest, AboutBoxShowsTheProgramIcon) {
 
 struct CloseWay {
   const char* name;
-  std::function<void(CAboutDlg*)> close;
+  std::function<void(QDialog*)> close;
   int result;
 };
 
 TEST_F(WindowTest, EveryWayOfClosingTheAboutBoxLeavesTheCalculator) {
   const CloseWay ways[] = {
       {"OK clicked",
-       [](CAboutDlg* box) { QTest::mouseClick(box->GetDlgItem(IDOK), Qt::LeftButton); },
-       QDialog::Accepted},
-      {"Enter", [](CAboutDlg* box) { QTest::keyClick(box->focusWidget(), Qt::Key_Return); },
-       QDialog::Accepted},
-      {"Escape", [](CAboutDlg* box) { QTest::keyClick(box->focusWidget(), Qt::Key_Escape); },
-       QDialog::Rejected},
-      {"close box", [](CAboutDlg* box) { box->close(); }, QDialog::Rejected},
+       [](QDialog* box) { QTest::mouseClick(box->findChild<QPushButton*>(), Qt::LeftButton); },
+       IDOK},
+      {"Enter", [](QDialog* box) { QTest::keyClick(box->focusWidget(), Qt::Key_Return); },
+       IDOK},
+      {"Escape", [](QDialog* box) { QTest::keyClick(box->focusWidget(), Qt::Key_Escape); },
+       IDCANCEL},
+      {"close box", [](QDialog* box) { box->close(); }, IDCANCEL},
   };
   for (const CloseWay& way : ways) {
-    QPointer<CAboutDlg> seen;
+    QPointer<QDialog> seen;
     bool closedByTheWay = false;
-    AboutBoxWatch watch([&](CAboutDlg* box) {
+    AboutBoxWatch watch([&](QDialog* box) {
       seen = box;
       way.close(box);
       closedByTheWay = !box->isVisible();
@@ -159,17 +172,17 @@ TEST_F(WindowTest, EveryWayOfClosingTheAboutBoxLeavesTheCalculator) {
     CAboutDlg box(nullptr);
     EXPECT_EQ(box.DoModal(), way.result) << way.name;
     EXPECT_TRUE(closedByTheWay) << way.name;
-    EXPECT_EQ(seen.data(), &box) << way.name;
-    EXPECT_FALSE(dlg.isNull()) << way.name;
-    EXPECT_TRUE(dlg->isVisible()) << way.name;
-    EXPECT_EQ(app.m_pMainWnd, dlg.data()) << way.name;
+    EXPECT_EQ(seen.data(), QtWindow(&box)) << way.name;
+    EXPECT_FALSE(window.isNull()) << way.name;
+    EXPECT_TRUE(window->isVisible()) << way.name;
+    EXPECT_EQ(app.m_pMainWnd, dlg) << way.name;
     EXPECT_FALSE(app.IsQuitRequested()) << way.name;
   }
 }
 
 TEST_F(WindowTest, CommandElevenOpensAFreshBoxEachTime) {
-  QList<QPointer<CAboutDlg>> boxes;
-  AboutBoxWatch watch([&boxes](CAboutDlg* box) {
+  QList<QPointer<QDialog>> boxes;
+  AboutBoxWatch watch([&boxes](QDialog* box) {
     boxes.append(box);
     QTest::keyClick(box->focusWidget(), Qt::Key_Escape);
   });
@@ -186,13 +199,14 @@ TEST_F(WindowTest, CommandElevenOpensAFreshBoxEachTime) {
 // Command 11 while a box is open (a flood from outside, a second request) brings that box to
 // the front; it never opens a box inside the box's own loop.
 TEST_F(WindowTest, CommandElevenWhileABoxIsOpenKeepsThatOneBox) {
-  QPointer<CAboutDlg> first;
+  QPointer<QDialog> first;
   int boxesOpen = 0;
   {
-    AboutBoxWatch watch([&](CAboutDlg* box) {
+    AboutBoxWatch watch([&](QDialog* box) {
       first = box;
       for (int i = 0; i < 10000; ++i) EXPECT_TRUE(dlg->OnCommand(ID_SHOW_ABOUT));
-      boxesOpen = static_cast<int>(dlg->findChildren<CAboutDlg*>().size());
+      boxesOpen = 0;
+      for (QDialog* child : window->findChildren<QDialog*>()) boxesOpen += child->isVisible();
       EXPECT_EQ(QApplication::activeModalWidget(), box);
     });
     EXPECT_TRUE(dlg->OnCommand(ID_SHOW_ABOUT));
@@ -212,22 +226,22 @@ TEST_F(WindowTest, OtherCommandsDoNothing) {
     EXPECT_FALSE(dlg->OnCommand(id)) << id;
   }
   EXPECT_EQ(watch.Opened(), 0);
-  EXPECT_TRUE(dlg->isVisible());
+  EXPECT_TRUE(window->isVisible());
   EXPECT_EQ(Text(IDC_WEIGHT), "6857.23602483274");
 }
 
 TEST_F(WindowTest, NothingInTheWindowOpensTheAboutBox) {
   AboutBoxWatch watch;
-  EXPECT_EQ(dlg->GetDlgItem(ID_SHOW_ABOUT), nullptr);
-  EXPECT_TRUE(dlg->actions().isEmpty());
-  EXPECT_EQ(dlg->contextMenuPolicy(), Qt::DefaultContextMenu);
+  EXPECT_EQ(Item(ID_SHOW_ABOUT), nullptr);
+  EXPECT_TRUE(window->actions().isEmpty());
+  EXPECT_EQ(window->contextMenuPolicy(), Qt::DefaultContextMenu);
   const Qt::Key keys[] = {Qt::Key_F1, Qt::Key_Menu, Qt::Key_A, Qt::Key_Space};
   for (Qt::Key key : keys) {
     Press(key);
     Press(key, Qt::AltModifier);
     Press(key, Qt::ControlModifier);
   }
-  QTest::mouseClick(dlg, Qt::LeftButton);
+  QTest::mouseClick(window, Qt::LeftButton);
   QTest::qWait(50);
   EXPECT_EQ(watch.Opened(), 0);
 }
@@ -238,10 +252,10 @@ TEST_F(WindowTest, BannerKeepsMovingWhileTheAboutBoxIsOpen) {
   QString titleAtOpen;
   QString titleAtClose;
   AboutBoxWatch watch(
-      [&](CAboutDlg* box) {
-        titleAtOpen = dlg->windowTitle();
+      [&](QDialog* box) {
+        titleAtOpen = window->windowTitle();
         QTimer::singleShot(1300, box, [&, box] {
-          titleAtClose = dlg->windowTitle();
+          titleAtClose = window->windowTitle();
           QTest::keyClick(box->focusWidget(), Qt::Key_Escape);
         });
       },
@@ -251,7 +265,7 @@ TEST_F(WindowTest, BannerKeepsMovingWhileTheAboutBoxIsOpen) {
   EXPECT_NE(titleAtClose, titleAtOpen);
   const QString twice = titleAtOpen + titleAtOpen;
   EXPECT_TRUE(twice.contains(titleAtClose)) << "the title is still a rotation of the banner";
-  EXPECT_TRUE(dlg->isVisible());
+  EXPECT_TRUE(window->isVisible());
 }
 
 }  // namespace

@@ -3,8 +3,6 @@
 #include "palvenor_config.h"
 
 #include <gtest/gtest.h>
-#include <QList>
-#include <QString>
 
 #include <cstring>
 #include <ostream>
@@ -13,11 +11,18 @@
 namespace palvenor {
 namespace {
 
-QString Utf8(const char* text) { return QString::fromUtf8(text); }
+std::string Utf8(const char* text) { return text; }
 
-qsizetype Characters(const QString& text) { return text.toUcs4().size(); }
+// Code points: every byte that does not continue a UTF-8 sequence starts one.
+std::ptrdiff_t Characters(const std::string& text) {
+  std::ptrdiff_t count = 0;
+  for (char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return count;
+}
 
-const QString kTitle = Utf8("Çelik Sac Rulo Ağırlık ve Uzunluk Hesaplama Programı");
+bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+const std::string kTitle = "Çelik Sac Rulo Ağırlık ve Uzunluk Hesaplama Programı";
 
 bool DefaultSettings() {
   return std::strcmp(PALVENOR_MAKER_NAME, "Palvenor Works") == 0 &&
@@ -28,23 +33,24 @@ bool DefaultSettings() {
 
 // The program's title in the banner: what stands between the maker's name and web address.
 TEST(BannerTextTest, TitleHasFiftyTwoCharacters) {
-  const QString name = Utf8(PALVENOR_MAKER_NAME) + "  ";
-  const qsizetype start = BannerText().indexOf(name) + name.size();
-  const qsizetype end = BannerText().indexOf("  " + Utf8(PALVENOR_MAKER_WEB), start);
-  ASSERT_GT(start, name.size() - 1);
-  ASSERT_GT(end, start);
-  EXPECT_EQ(Characters(BannerText().mid(start, end - start)), 52);
+  const std::string name = Utf8(PALVENOR_MAKER_NAME) + "  ";
+  const std::size_t found = BannerText().find(name);
+  ASSERT_NE(found, std::string::npos);
+  const std::size_t start = found + name.size();
+  const std::size_t end = BannerText().find("  " + Utf8(PALVENOR_MAKER_WEB), start);
+  ASSERT_NE(end, std::string::npos);
+  EXPECT_EQ(Characters(BannerText().substr(start, end - start)), 52);
 }
 
 TEST(BannerTextTest, SegmentsInOrder) {
-  const QString expected = "   " + Utf8(PALVENOR_MAKER_NAME) + "  " + kTitle + "  " +
+  const std::string expected = "   " + Utf8(PALVENOR_MAKER_NAME) + "  " + kTitle + "  " +
                            Utf8(PALVENOR_MAKER_WEB) + "  " + Utf8(PALVENOR_MAKER_EMAIL) +
                            "  Tel.:" + Utf8(PALVENOR_MAKER_PHONE) + "  ";
   EXPECT_EQ(BannerText(), expected);
 }
 
 TEST(BannerTextTest, SeventyFixedCharactersPlusTheMakersDetails) {
-  const qsizetype details =
+  const std::ptrdiff_t details =
       Characters(Utf8(PALVENOR_MAKER_NAME)) + Characters(Utf8(PALVENOR_MAKER_WEB)) +
       Characters(Utf8(PALVENOR_MAKER_EMAIL)) + Characters(Utf8(PALVENOR_MAKER_PHONE));
   EXPECT_EQ(Characters(BannerText()), 70 + details);
@@ -62,7 +68,7 @@ TEST(BannerTextTest, DefaultSettingsGiveTheNeutralBanner) {
 
 TEST(RotateBannerTest, FiveCharacterExample) {
   const char* const steps[] = {"ABC  ", "BC  A", "C  AB", "  ABC", " ABC ", "ABC  "};
-  QString caption = Utf8(steps[0]);
+  std::string caption = Utf8(steps[0]);
   for (int tick = 1; tick < 6; ++tick) {
     caption = RotateBanner(caption);
     EXPECT_EQ(caption, Utf8(steps[tick])) << "after tick " << tick;
@@ -70,9 +76,9 @@ TEST(RotateBannerTest, FiveCharacterExample) {
 }
 
 TEST(RotateBannerTest, FullCycleReturnsToTheBanner) {
-  const qsizetype n = Characters(BannerText());
-  QString caption = BannerText();
-  for (qsizetype tick = 1; tick < n; ++tick) {
+  const std::ptrdiff_t n = Characters(BannerText());
+  std::string caption = BannerText();
+  for (std::ptrdiff_t tick = 1; tick < n; ++tick) {
     caption = RotateBanner(caption);
     ASSERT_NE(caption, BannerText()) << "back too early, after tick " << tick;
   }
@@ -109,19 +115,18 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RotateBannerTest, TurkishWordCyclesInFiveSteps) {
   const char* const steps[] = {"Ağır ", "ğır A", "ır Ağ", "r Ağı", " Ağır", "Ağır "};
-  QString caption = Utf8(steps[0]);
+  std::string caption = Utf8(steps[0]);
   for (int tick = 1; tick < 6; ++tick) {
     caption = RotateBanner(caption);
     EXPECT_EQ(caption, Utf8(steps[tick])) << "after tick " << tick;
   }
 }
 
-TEST(RotateBannerTest, SurrogatePairNeverSplitsOverACycle) {
-  QString caption = Utf8("x\U0001F600y");
+TEST(RotateBannerTest, FourByteCharacterNeverSplitsOverACycle) {
+  std::string caption = Utf8("x\U0001F600y");
   for (int tick = 0; tick < 3; ++tick) {
     caption = RotateBanner(caption);
-    EXPECT_FALSE(caption.front().isLowSurrogate()) << "after tick " << tick + 1;
-    EXPECT_FALSE(caption.back().isHighSurrogate()) << "after tick " << tick + 1;
+    EXPECT_FALSE(IsContinuation(caption.front())) << "after tick " << tick + 1;
   }
   EXPECT_EQ(caption, Utf8("x\U0001F600y"));
 }

@@ -39,90 +39,90 @@ void Tick(QWidget* window, int timerId) {
 
 TEST(BannerWindowTest, TitleIsTheBannerWhenTheWindowExists) {
   RecordingApp app;
-  QPointer<CSheetCoilDlg> dlg = new CSheetCoilDlg(nullptr);
+  auto* dlg = new CSheetCoilDlg(nullptr);
   // No event has been handled yet, so no tick either.
-  EXPECT_EQ(dlg->windowTitle(), BannerText());
-  delete dlg.data();
+  EXPECT_EQ(QtWindow(dlg)->windowTitle(), QString::fromStdString(BannerText()));
+  delete dlg;
 }
 
 TEST_F(WindowTest, EachTickMovesOneCharacterWhateverItsId) {
   // Sent ticks carry ids the banner timer never has: the step does not look at them.
-  const QString start = dlg->windowTitle();
+  const QString start = window->windowTitle();
   const int ids[] = {static_cast<int>(BANNER_TIMER_ID), 2, 4711};
   qsizetype steps = 0;
   for (int id : ids) {
-    Tick(dlg, id);
-    EXPECT_EQ(dlg->windowTitle(), Rotated(start, ++steps)) << "id " << id;
+    Tick(window, id);
+    EXPECT_EQ(window->windowTitle(), Rotated(start, ++steps)) << "id " << id;
   }
 }
 
 TEST_F(WindowTest, TurkishLettersMoveAsOneCharacterAndAFullCycleComesBack) {
-  const QString start = dlg->windowTitle();
-  ASSERT_EQ(StepsBetween(BannerText(), start), 0) << "a timer tick came early";
-  const qsizetype length = BannerText().toUcs4().size();
-  const qsizetype cedilla = BannerText().indexOf(QString::fromUtf8("Çelik"));
+  const QString start = window->windowTitle();
+  ASSERT_EQ(StepsBetween(Banner(), start), 0) << "a timer tick came early";
+  const qsizetype length = Banner().toUcs4().size();
+  const qsizetype cedilla = Banner().indexOf(QString::fromUtf8("Çelik"));
   ASSERT_GT(cedilla, 0);
   for (qsizetype step = 1; step <= length; ++step) {
-    Tick(dlg, 1);
+    Tick(window, 1);
     if (step == cedilla) {
-      EXPECT_TRUE(dlg->windowTitle().startsWith(QString::fromUtf8("Çelik")));
+      EXPECT_TRUE(window->windowTitle().startsWith(QString::fromUtf8("Çelik")));
     }
     if (step == cedilla + 1) {
-      EXPECT_TRUE(dlg->windowTitle().startsWith("elik"));
-      EXPECT_TRUE(dlg->windowTitle().endsWith(QString::fromUtf8("Ç")));
+      EXPECT_TRUE(window->windowTitle().startsWith("elik"));
+      EXPECT_TRUE(window->windowTitle().endsWith(QString::fromUtf8("Ç")));
     }
   }
-  EXPECT_EQ(dlg->windowTitle(), BannerText());
+  EXPECT_EQ(window->windowTitle(), Banner());
 }
 
 TEST_F(WindowTest, ShortTitlesStayAsTheyAre) {
   for (const QString& title : {QString(), QStringLiteral("A"), QString::fromUtf8("ğ")}) {
-    dlg->setWindowTitle(title);
-    Tick(dlg, 1);
-    EXPECT_EQ(dlg->windowTitle(), title);
+    window->setWindowTitle(title);
+    Tick(window, 1);
+    EXPECT_EQ(window->windowTitle(), title);
   }
 }
 
 TEST_F(WindowTest, TheTimerMovesTheBannerEveryHalfSecond) {
-  QString title = dlg->windowTitle();
+  QString title = window->windowTitle();
   QElapsedTimer clock;
   clock.start();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return dlg->windowTitle() != title; }, 1500));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window->windowTitle() != title; }, 1500));
   const qint64 firstStep = clock.restart();
-  EXPECT_EQ(dlg->windowTitle(), Rotated(title, 1));
-  title = dlg->windowTitle();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return dlg->windowTitle() != title; }, 1500));
+  EXPECT_EQ(window->windowTitle(), Rotated(title, 1));
+  title = window->windowTitle();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window->windowTitle() != title; }, 1500));
   const qint64 secondStep = clock.elapsed();
   EXPECT_LE(firstStep, 600);
   EXPECT_GE(secondStep, 400);
   EXPECT_LE(secondStep, 900);
-  EXPECT_EQ(dlg->windowTitle(), Rotated(title, 1));
+  EXPECT_EQ(window->windowTitle(), Rotated(title, 1));
 }
 
 // Setting the banner's timer again restarts the one timer; it never adds a second one that
 // would double the banner's speed.
 TEST_F(WindowTest, SettingTheBannerTimerAgainKeepsOneTimer) {
   for (int i = 0; i < 100; ++i) dlg->SetTimer(BANNER_TIMER_ID, BANNER_TIMER_MS);
-  const QString before = dlg->windowTitle();
+  const QString before = window->windowTitle();
   QElapsedTimer clock;
   clock.start();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return dlg->windowTitle() != before; }, 1500));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window->windowTitle() != before; }, 1500));
   EXPECT_GE(clock.elapsed(), 400);
   QTest::qWait(200);
-  EXPECT_EQ(StepsBetween(before, dlg->windowTitle()), 1);
+  EXPECT_EQ(StepsBetween(before, window->windowTitle()), 1);
 }
 
 TEST_F(WindowTest, BannerKeepsMovingWhileMinimised) {
-  dlg->showMinimized();
-  const QString title = dlg->windowTitle();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return dlg->windowTitle() != title; }, 1500));
-  EXPECT_EQ(StepsBetween(title, dlg->windowTitle()), 1);
+  window->showMinimized();
+  const QString title = window->windowTitle();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return window->windowTitle() != title; }, 1500));
+  EXPECT_EQ(StepsBetween(title, window->windowTitle()), 1);
 }
 
 // The real message box of a refused field stays open for 1.3 s; its modal loop must
 // deliver the banner's ticks meanwhile.
 TEST_F(WindowTest, BannerKeepsMovingWhileAMessageBoxIsOpen) {
-  app.onMessage = [this] { app.CWinApp::DoMessageBox(app.messages.back()); };
+  app.onMessage = [this] { app.CWinApp::DoMessageBox(app.messages.back().toStdString()); };
   QString titleAtOpen;
   QString titleAtClose;
   QElapsedTimer open;
@@ -131,10 +131,10 @@ TEST_F(WindowTest, BannerKeepsMovingWhileAMessageBoxIsOpen) {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (box == nullptr) return;
     if (titleAtOpen.isNull()) {
-      titleAtOpen = dlg->windowTitle();
+      titleAtOpen = window->windowTitle();
       open.start();
     } else if (open.elapsed() >= 1300) {
-      titleAtClose = dlg->windowTitle();
+      titleAtClose = window->windowTitle();
       watch.stop();
       box->button(QMessageBox::Ok)->click();
     }

@@ -175,7 +175,7 @@ TEST_P(CalculateTest, ShowsResultsOrRefusesAndKeepsTheTypedTexts) {
 
   Press(Qt::Key_Return);
 
-  ASSERT_TRUE(dlg) << "Enter must not close the window";
+  ASSERT_TRUE(window) << "Enter must not close the window";
   if (c.message == nullptr) {
     EXPECT_TRUE(app.messages.isEmpty()) << app.messages.join('|').toStdString();
     EXPECT_EQ(Focused(), pressedIn);
@@ -264,7 +264,7 @@ TEST_F(CalculateAgainTest, AltHCalculatesFromAnInputField) {
   Press(Qt::Key_H, Qt::AltModifier);
   EXPECT_TRUE(QTest::qWaitFor([&] { return Text(IDC_WEIGHT) == kStartWeight; }, 2000));
   EXPECT_EQ(Text(IDC_LENGTH), kStartLength);
-  EXPECT_TRUE(dlg->isVisible());
+  EXPECT_TRUE(window->isVisible());
 }
 
 TEST_F(CalculateAgainTest, EnterInEveryFieldCalculatesAndNeverCloses) {
@@ -272,11 +272,11 @@ TEST_F(CalculateAgainTest, EnterInEveryFieldCalculatesAndNeverCloses) {
     TypeInto(id, Text(id));
     ASSERT_EQ(Text(IDC_WEIGHT), "0");
     Press(Qt::Key_Return);
-    ASSERT_TRUE(dlg);
-    EXPECT_TRUE(dlg->isVisible());
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(Text(IDC_WEIGHT), kStartWeight) << "field " << id;
     Press(Qt::Key_Enter);
-    EXPECT_TRUE(dlg->isVisible());
+    EXPECT_TRUE(window->isVisible());
   }
   EXPECT_TRUE(app.messages.isEmpty());
   EXPECT_FALSE(app.IsQuitRequested());

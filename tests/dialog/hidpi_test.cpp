@@ -5,8 +5,9 @@
 #include <QPixmap>
 #include <QSvgRenderer>
 
-#include "dialog/dialog_units.h"
-#include "dialog/svg_picture.h"
+#include "framework/dialog_units.h"
+#include "framework/qt/svg_picture.h"
+#include "framework/qt/qt_geometry.h"
 #include "tests/dialog/window_fixture.h"
 
 namespace palvenor::test {
@@ -29,18 +30,18 @@ class HiDpiTest : public WindowTest {
 };
 
 TEST_F(HiDpiTest, LayoutStaysInLogicalPixels) {
-  EXPECT_EQ(dlg->devicePixelRatio(), 2.0);
+  EXPECT_EQ(window->devicePixelRatio(), 2.0);
   // The client area is the template's 273 x 135 units in the font's logical metrics.
-  const DialogBaseUnits units = MeasureDialogBaseUnits(dlg->font());
-  EXPECT_EQ(dlg->size(), MapDialogRect(units, {20, 20, 273, 135}).size());
-  const auto* picture = dlg->findChild<SvgPicture*>();
+  const DialogBaseUnits units = MeasureDialogBaseUnits(window->font());
+  EXPECT_EQ(window->size(), ToQRect(MapDialogRect(units, {20, 20, 273, 135})).size());
+  const auto* picture = window->findChild<SvgPicture*>();
   ASSERT_NE(picture, nullptr);
   // The picture control sits at (4, 4) units and shows the drawing at its own size.
-  EXPECT_EQ(picture->geometry(), QRect(MapDialogPoint(units, 4, 4), QSize(165, 150)));
+  EXPECT_EQ(picture->geometry(), QRect(ToQPoint(MapDialogPoint(units, 4, 4)), QSize(165, 150)));
 }
 
 TEST_F(HiDpiTest, PictureIsRenderedAtDevicePixels) {
-  const auto* picture = dlg->findChild<SvgPicture*>();
+  const auto* picture = window->findChild<SvgPicture*>();
   ASSERT_NE(picture, nullptr);
   const QImage shown = const_cast<SvgPicture*>(picture)->grab().toImage().convertToFormat(
       QImage::Format_ARGB32_Premultiplied);

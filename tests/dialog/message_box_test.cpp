@@ -3,6 +3,7 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include "framework/qt/qt_geometry.h"
 #include "tests/dialog/window_fixture.h"
 
 namespace palvenor::test {
@@ -34,11 +35,12 @@ void AnswerNextBox(SeenBox* seen) {
 
 TEST(MessageBoxTest, RefusalShowsTheRealBoxThenSelectsTheField) {
   CWinApp app;
-  app.m_pszAppName = QStringLiteral("COILS");
-  QPointer<CSheetCoilDlg> dlg = new CSheetCoilDlg(nullptr);
+  app.m_pszAppName = "COILS";
+  auto* dlg = new CSheetCoilDlg(nullptr);
+  QWidget* window = QtWindow(dlg);
   app.m_pMainWnd = dlg;
-  ASSERT_TRUE(QTest::qWaitForWindowActive(dlg));
-  auto* inner = qobject_cast<QLineEdit*>(dlg->GetDlgItem(IDC_INNER_DIAMETER));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  auto* inner = qobject_cast<QLineEdit*>(QtItem(dlg, IDC_INNER_DIAMETER));
   QTest::mouseClick(inner, Qt::LeftButton);
   QTest::keyClick(inner, Qt::Key_A, Qt::ControlModifier);
   QTest::keyClicks(inner, "abc");
@@ -52,16 +54,16 @@ TEST(MessageBoxTest, RefusalShowsTheRealBoxThenSelectsTheField) {
   EXPECT_EQ(seen.text, "Please enter a number.");
   EXPECT_EQ(seen.icon, QMessageBox::Warning);
   EXPECT_EQ(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-  EXPECT_EQ(seen.parent, dlg.data());
+  EXPECT_EQ(seen.parent, window);
   EXPECT_TRUE(seen.modal);
   // The focus goes to the refused field; it shows as soon as the window is active again.
-  EXPECT_EQ(dlg->focusWidget(), inner);
-  dlg->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(dlg));
+  EXPECT_EQ(window->focusWidget(), inner);
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
   EXPECT_EQ(QApplication::focusWidget(), inner);
   EXPECT_EQ(inner->selectedText(), "abc");
-  EXPECT_EQ(qobject_cast<QLineEdit*>(dlg->GetDlgItem(IDC_WEIGHT))->text(), "0");
-  delete dlg.data();
+  EXPECT_EQ(qobject_cast<QLineEdit*>(QtItem(dlg, IDC_WEIGHT))->text(), "0");
+  delete dlg;
 }
 
 }  // namespace

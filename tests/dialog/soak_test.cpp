@@ -42,7 +42,7 @@ class SoakTest : public WindowTest {
  protected:
   void Tick() {
     QTimerEvent tick(BANNER_TIMER_ID);
-    QCoreApplication::sendEvent(dlg, &tick);
+    QCoreApplication::sendEvent(window, &tick);
   }
 
   // Calculate, a refused Calculate, and a user edit that clears; false at the first wrong
@@ -67,15 +67,15 @@ class SoakTest : public WindowTest {
 };
 
 TEST_F(SoakTest, MillionTicksKeepMemoryAndComeBackToTheBanner) {
-  const QString start = dlg->windowTitle();
-  ASSERT_EQ(start, BannerText());
+  const QString start = window->windowTitle();
+  ASSERT_EQ(start, Banner());
   for (int i = 0; i < 1000; ++i) Tick();  // let caches settle before the first reading
   const long before = ResidentBytes();
   for (int i = 1000; i < 1000000; ++i) Tick();
   const long growth = ResidentBytes() - before;
 
-  const qsizetype shift = 1000000 % BannerText().size();  // the banner's letters are all in the BMP
-  EXPECT_EQ(dlg->windowTitle(), BannerText().mid(shift) + BannerText().left(shift));
+  const qsizetype shift = 1000000 % Banner().size();  // the banner's letters are all in the BMP
+  EXPECT_EQ(window->windowTitle(), Banner().mid(shift) + Banner().left(shift));
   RecordProperty("resident_growth_bytes", std::to_string(growth));
   if (kMemoryIsMeasurable) {
     EXPECT_LT(growth, kAllowedGrowth);

@@ -7,7 +7,7 @@
 #include <array>
 
 #include "dialog/banner.h"
-#include "dialog/data_exchange.h"
+#include "framework/data_exchange.h"
 #include "res/sheet_coil_template.h"
 #include "tests/dialog/window_fixture.h"
 
@@ -23,8 +23,8 @@ TEST_F(WindowTest, StartsWithDefaultsAndTheirResults) {
   EXPECT_EQ(Text(IDC_LENGTH), "436.766625785525");
   EXPECT_TRUE(app.messages.isEmpty());
   // The banner has replaced the template's caption; a tick may have moved it already.
-  EXPECT_TRUE((BannerText() + BannerText()).contains(dlg->windowTitle()));
-  EXPECT_EQ(dlg->windowTitle().size(), BannerText().size());
+  EXPECT_TRUE((Banner() + Banner()).contains(window->windowTitle()));
+  EXPECT_EQ(window->windowTitle().size(), Banner().size());
 }
 
 TEST_F(WindowTest, LongResultShowsItsBeginning) {
@@ -70,7 +70,7 @@ TEST_F(WindowTest, TabFromAnyControlFollowsTheTemplateOrder) {
   };
   for (const Step& step : steps) {
     for (bool forward : {true, false}) {
-      QWidget* from = dlg->GetDlgItem(step.from);
+      QWidget* from = Item(step.from);
       QTest::mouseClick(from, Qt::LeftButton, Qt::NoModifier, QPoint(4, from->height() / 2));
       ASSERT_EQ(Focused(), from) << step.from;
       if (forward) {
@@ -78,7 +78,7 @@ TEST_F(WindowTest, TabFromAnyControlFollowsTheTemplateOrder) {
       } else {
         Press(Qt::Key_Backtab, Qt::ShiftModifier);
       }
-      EXPECT_EQ(Focused(), dlg->GetDlgItem(forward ? step.next : step.previous))
+      EXPECT_EQ(Focused(), Item(forward ? step.next : step.previous))
           << "from " << step.from << (forward ? " Tab" : " Shift+Tab");
     }
   }
@@ -284,7 +284,7 @@ TEST_F(WindowTest, ResultFieldsAreReadOnlyAndOutOfTheTabOrder) {
 
 TEST_F(WindowTest, CaptionsAreSelectableButNeverEditable) {
   for (const CaptionText& caption : kSheetCoilCaptionTexts) {
-    auto* field = qobject_cast<QLineEdit*>(dlg->GetDlgItem(caption.controlId));
+    auto* field = qobject_cast<QLineEdit*>(Item(caption.controlId));
     ASSERT_NE(field, nullptr);
     EXPECT_EQ(field->text(), QString::fromUtf8(caption.text.data(), caption.text.size()));
     EXPECT_FALSE(field->hasFrame());
@@ -301,7 +301,7 @@ TEST_F(WindowTest, CaptionsAreSelectableButNeverEditable) {
 }
 
 TEST_F(WindowTest, MaterialNoteShowsThePercentSignLiterally) {
-  auto* note = qobject_cast<QLineEdit*>(dlg->GetDlgItem(IDC_MATERIAL_NOTE));
+  auto* note = qobject_cast<QLineEdit*>(Item(IDC_MATERIAL_NOTE));
   EXPECT_TRUE(note->text().endsWith(QStringLiteral("± %2")));
 }
 
@@ -326,17 +326,17 @@ TEST_F(WindowTest, EscapeWithAnInvalidFieldClosesAtOnceWithoutAMessage) {
   EXPECT_TRUE(app.messages.isEmpty());
   EXPECT_TRUE(app.IsQuitRequested());
   EXPECT_EQ(app.QuitCode(), 0);
-  EXPECT_TRUE(app.m_pMainWnd.isNull());
+  EXPECT_TRUE(app.m_pMainWnd == nullptr);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  EXPECT_TRUE(dlg.isNull()) << "the window object must delete itself";
+  EXPECT_TRUE(window.isNull()) << "the window object must delete itself";
 }
 
 TEST_F(WindowTest, CloseRequestEndsLikeEscape) {
-  dlg->close();
+  window->close();
   EXPECT_TRUE(app.IsQuitRequested());
   EXPECT_EQ(app.QuitCode(), 0);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  EXPECT_TRUE(dlg.isNull());
+  EXPECT_TRUE(window.isNull());
 }
 
 }  // namespace

@@ -13,8 +13,10 @@
 #include <array>
 #include <functional>
 
+#include "dialog/banner.h"
 #include "dialog/sheet_coil_dlg.h"
-#include "dialog/win_app.h"
+#include "framework/qt/dialog_window.h"
+#include "framework/win_app.h"
 #include "numtext/input_limits.h"
 #include "res/resource.h"
 
@@ -27,8 +29,8 @@ inline constexpr std::array<int, kInputFieldCount> kInputIds = {
 
 class RecordingApp : public CWinApp {
  public:
-  int DoMessageBox(const QString& text) override {
-    messages.push_back(text);
+  int DoMessageBox(const std::string& text) override {
+    messages.push_back(QString::fromStdString(text));
     if (onMessage) onMessage();
     return 1;
   }
@@ -39,26 +41,29 @@ class RecordingApp : public CWinApp {
 class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    app.m_pszAppName = QStringLiteral("palvenor");
+    app.m_pszAppName = "palvenor";
     dlg = new CSheetCoilDlg(nullptr);
+    window = QtWindow(dlg);
     app.m_pMainWnd = dlg;
-    dlg->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(dlg));
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
   }
 
   void TearDown() override {
-    delete dlg.data();
+    if (!window.isNull()) delete dlg;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
 
-  QLineEdit* Field(int id) const { return qobject_cast<QLineEdit*>(dlg->GetDlgItem(id)); }
-  QPushButton* Button() const { return qobject_cast<QPushButton*>(dlg->GetDlgItem(IDOK)); }
+  QWidget* Item(int id) const { return QtItem(dlg, id); }
+  QLineEdit* Field(int id) const { return qobject_cast<QLineEdit*>(Item(id)); }
+  QPushButton* Button() const { return qobject_cast<QPushButton*>(Item(IDOK)); }
   QString Text(int id) const { return Field(id)->text(); }
+  QString Title() const { return window->windowTitle(); }
   QWidget* Focused() const { return QApplication::focusWidget(); }
 
   // A key as the user presses it: to whatever has the focus.
   void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QWidget* target = Focused() != nullptr ? Focused() : dlg.data();
+    QWidget* target = Focused() != nullptr ? Focused() : window.data();
     QTest::keyClick(target, key, modifiers);
   }
 
@@ -74,8 +79,14 @@ class WindowTest : public ::testing::Test {
     }
   }
 
+  // The banner, as the window shows it.
+  static QString Banner() { return QString::fromStdString(BannerText()); }
+
   RecordingApp app;
-  QPointer<CSheetCoilDlg> dlg;
+  // The window under test, and its Qt widget: the widget goes when the object does, so a null
+  // `window` means the dialog has deleted itself.
+  CSheetCoilDlg* dlg = nullptr;
+  QPointer<QWidget> window;
 };
 
 }  // namespace palvenor::test

@@ -6,25 +6,26 @@
 #include <QLabel>
 #include <set>
 
-#include "dialog/dialog_units.h"
-#include "dialog/svg_picture.h"
+#include "framework/dialog_units.h"
+#include "framework/qt/svg_picture.h"
+#include "framework/qt/qt_geometry.h"
 #include "tests/dialog/window_fixture.h"
 
 namespace palvenor::test {
 namespace {
 
 TEST_F(WindowTest, UsesBoldDejaVuSansAtEightPoints) {
-  const QFontInfo info(dlg->font());
+  const QFontInfo info(window->font());
   EXPECT_EQ(info.family(), "DejaVu Sans");
   EXPECT_TRUE(info.bold());
   EXPECT_EQ(info.pointSize(), 8);
-  EXPECT_EQ(Field(IDC_LABEL_OUTER_DIAMETER)->font(), dlg->font());
+  EXPECT_EQ(Field(IDC_LABEL_OUTER_DIAMETER)->font(), window->font());
 }
 
 TEST_F(WindowTest, HasAFixedSizeAndCanBeMinimisedButNotMaximised) {
-  EXPECT_EQ(dlg->minimumSize(), dlg->maximumSize());
-  EXPECT_EQ(dlg->size(), dlg->minimumSize());
-  const Qt::WindowFlags flags = dlg->windowFlags();
+  EXPECT_EQ(window->minimumSize(), window->maximumSize());
+  EXPECT_EQ(window->size(), window->minimumSize());
+  const Qt::WindowFlags flags = window->windowFlags();
   EXPECT_TRUE(flags.testFlag(Qt::WindowMinimizeButtonHint));
   EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
   EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
@@ -38,20 +39,20 @@ TEST_F(WindowTest, RowsLineUpAsInTheTemplate) {
     const QRect value = Field(id)->geometry();
     EXPECT_GT(value.top(), previousTop);
     previousTop = value.top();
-    EXPECT_LE(value.right(), dlg->width());
-    EXPECT_LE(value.bottom(), dlg->height());
+    EXPECT_LE(value.right(), window->width());
+    EXPECT_LE(value.bottom(), window->height());
   }
   EXPECT_LT(Field(IDC_LABEL_OUTER_DIAMETER)->geometry().right(),
             Field(IDC_OUTER_DIAMETER)->geometry().left());
 }
 
 TEST_F(WindowTest, ShowsTheCoilPictureAtItsOwnSize) {
-  auto pictures = dlg->findChildren<SvgPicture*>();
+  auto pictures = window->findChildren<SvgPicture*>();
   ASSERT_EQ(pictures.size(), 1);
   SvgPicture* picture = pictures.front();
   EXPECT_TRUE(picture->IsLoaded());
   EXPECT_EQ(picture->size(), QSize(165, 150));
-  EXPECT_EQ(picture->pos(), MapDialogPoint(dlg->BaseUnits(), 4, 4));
+  EXPECT_EQ(picture->pos(), ToQPoint(MapDialogPoint(dlg->Window()->BaseUnits(), 4, 4)));
 
   // Drawn at twice the pixels, as on a scale factor of 2; the colours of the drawing show.
   QPixmap pixmap(330, 300);
@@ -102,7 +103,7 @@ TEST_F(WindowTest, NoInputTextIsClipped) {
 }
 
 TEST_F(WindowTest, NoUnitLabelOrButtonTextIsClipped) {
-  const QList<QLabel*> labels = dlg->findChildren<QLabel*>();
+  const QList<QLabel*> labels = window->findChildren<QLabel*>();
   ASSERT_EQ(labels.size(), 6);
   for (QLabel* label : labels) {
     const QFontMetrics metrics(label->font());
@@ -131,11 +132,11 @@ TEST(DialogUnitsTest, MulDivRoundsHalvesAwayFromZero) {
 
 TEST(DialogUnitsTest, MapsUnitsWithQuarterWidthAndEighthHeight) {
   const DialogBaseUnits units{8, 13};
-  EXPECT_EQ(MapDialogRect(units, {138, 10, 54, 13}), QRect(276, 16, 108, 21));
-  EXPECT_EQ(MapDialogRect(units, {138, 30, 54, 12}), QRect(276, 49, 108, 20));
-  EXPECT_EQ(MapDialogRect(units, {0, 0, 273, 135}), QRect(0, 0, 546, 219));
+  EXPECT_EQ(ToQRect(MapDialogRect(units, {138, 10, 54, 13})), QRect(276, 16, 108, 21));
+  EXPECT_EQ(ToQRect(MapDialogRect(units, {138, 30, 54, 12})), QRect(276, 49, 108, 20));
+  EXPECT_EQ(ToQRect(MapDialogRect(units, {0, 0, 273, 135})), QRect(0, 0, 546, 219));
   const DialogBaseUnits narrow{6, 13};
-  EXPECT_EQ(MapDialogRect(narrow, {5, 111, 116, 13}), QRect(8, 180, 174, 21));
+  EXPECT_EQ(ToQRect(MapDialogRect(narrow, {5, 111, 116, 13})), QRect(8, 180, 174, 21));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "app/session_bus.h"
+#include "app/qt/session_bus.h"
 
 #include "app/environment.h"
 

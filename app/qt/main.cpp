@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <cstdio>
 
-#include "app/display_check.h"
-#include "app/session_bus.h"
+#include "app/qt/display_check.h"
+#include "app/qt/session_bus.h"
 #include "app/sheet_coil_app.h"
 #include "calc/fpu.h"
 

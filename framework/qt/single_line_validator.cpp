@@ -1,4 +1,4 @@
-#include "dialog/single_line_validator.h"
+#include "framework/qt/single_line_validator.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "dialog/svg_picture.h"
+#include "framework/qt/svg_picture.h"
 
 #include <QPainter>
 

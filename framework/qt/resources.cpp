@@ -1,4 +1,4 @@
-#include "res/resources.h"
+#include "framework/qt/resources.h"
 
 #include <QtGlobal>
 #include <mutex>

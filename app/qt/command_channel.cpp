@@ -1,4 +1,4 @@
-#include "app/command_channel.h"
+#include "app/qt/command_channel.h"
 
 #include "app/environment.h"
 
@@ -10,9 +10,9 @@
 #include <optional>
 #include <string>
 
-#include "app/session_bus.h"
+#include "app/qt/session_bus.h"
 #include "dialog/sheet_coil_dlg.h"
-#include "dialog/win_app.h"
+#include "framework/win_app.h"
 
 namespace palvenor {
 namespace {
@@ -21,7 +21,9 @@ void DeliverToMainWindow(unsigned id) {
   CWinApp* app = AfxGetApp();
   if (app == nullptr) return;
   // The window may be gone by the time the queued command runs.
-  if (auto* dlg = qobject_cast<CSheetCoilDlg*>(app->m_pMainWnd.data())) dlg->OnCommand(id);
+  // Only the window's own commands: an id that means a button (OK, Cancel) is not a command
+  // an outside program may give.
+  if (auto* dlg = dynamic_cast<CSheetCoilDlg*>(app->m_pMainWnd)) dlg->OnCommand(id);
 }
 
 }  // namespace

@@ -2,8 +2,6 @@
 // range tests, in the manner of the old framework (UpdateData -> DoDataExchange -> DDX/DDV).
 #pragma once
 
-#include <QLineEdit>
-
 namespace palvenor {
 
 class CDialog;
@@ -17,19 +15,17 @@ class CDataExchange {
  public:
   CDataExchange(CDialog* pDlgWnd, bool bSaveAndValidate);
 
-  // Finds the edit field with that id and remembers it as the one a refusal points at.
-  QLineEdit* PrepareEditCtrl(int nIDC);
+  // Checks that the edit field with that id exists and remembers it as the one a refusal
+  // points at.
+  void PrepareEditCtrl(int nIDC);
   // Focus and whole-text selection to the last prepared field (when saving), then ends the
   // exchange with a CUserException.
   [[noreturn]] void Fail();
 
   bool m_bSaveAndValidate;
   CDialog* m_pDlgWnd;
-  QLineEdit* m_hWndLastControl = nullptr;
+  int m_idLastControl = 0;  // 0: none prepared yet
 };
-
-// Writes a field's text and shows its beginning, as the old edit control did.
-void SetEditText(QLineEdit* edit, const QString& text);
 
 // Loading: formats value ("%.*g", 15 digits) into the field when the text differs.
 // Saving: reads the whole field text; refuses it with "Please enter a number." unless it is

@@ -1,0 +1,392 @@
+#include "framework/qt/dialog_window.h"
+#include "framework/qt/qt_geometry.h"
+
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimerEvent>
+
+#include "framework/qt/single_line_validator.h"
+#include "framework/qt/svg_picture.h"
+#include "framework/qt/utf8_text.h"
+#include "framework/win_app.h"
+#include "res/resource.h"
+#include "framework/qt/resources.h"
+
+namespace palvenor {
+namespace {
+
+bool Has(unsigned style, unsigned flag) { return (style & flag) != 0; }
+
+// The template's window: its keys, close box and timers go to the CDialog's message map.
+class PortDialog : public QDialog {
+ public:
+  PortDialog(DialogWindow& window, QWidget* parent) : QDialog(parent), m_window(window) {}
+
+ protected:
+  // Enter on the default button, Escape and the close box arrive here through QDialog.
+  void accept() override { m_window.Command(IDOK); }
+  void reject() override { m_window.Command(IDCANCEL); }
+  void timerEvent(QTimerEvent* event) override { m_window.OnTimerEvent(event->timerId()); }
+
+ private:
+  DialogWindow& m_window;
+};
+
+// "&HESAPLA" -> "HESAPLA"; "&&" stands for one '&'.
+QString StripMnemonic(const QString& text) {
+  QString plain;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i] == QLatin1Char('&') && i + 1 < text.size()) ++i;
+    plain += text[i];
+  }
+  return plain;
+}
+
+// Read-only fields show the window's background, as the old read-only edits did.
+void UseWindowBackground(QWidget* widget) {
+  QPalette palette = widget->palette();
+  palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+  widget->setPalette(palette);
+}
+
+QWidget* CreatePushButton(const ControlTemplate& control, QWidget* parent) {
+  auto* button = new QPushButton(FromUtf8(control.text), parent);
+  button->setDefault(Has(control.style, kStyleDefaultButton));
+  button->setAccessibleName(StripMnemonic(button->text()));
+  return button;
+}
+
+QWidget* CreateEdit(const ControlTemplate& control, QWidget* parent) {
+  auto* edit = new QLineEdit(parent);
+  edit->setFrame(Has(control.style, kStyleBorder));
+  edit->setReadOnly(Has(control.style, kStyleReadOnly));
+  if (edit->isReadOnly()) {
+    UseWindowBackground(edit);
+  } else {
+    edit->setValidator(new SingleLineValidator(edit));
+  }
+  edit->setText(FromUtf8(control.text));
+  // Qt keeps a fixed 2-pixel gap inside every line edit; a borderless field had none, and
+  // the captions were sized to the pixel without it.
+  if (!edit->hasFrame()) edit->setTextMargins(-2, 0, -2, 0);
+  return edit;
+}
+
+QWidget* CreateStaticText(const ControlTemplate& control, QWidget* parent) {
+  auto* label = new QLabel(FromUtf8(control.text), parent);
+  label->setTextFormat(Qt::PlainText);
+  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  // A left-aligned static text wrapped its words at the control's edge.
+  label->setWordWrap(Has(control.style, kStyleLeft));
+  return label;
+}
+
+QWidget* CreatePicture(const ControlTemplate& control, QWidget* parent) {
+  InitResources();
+  const QString path = Has(control.style, kStyleIcon) ? IconResourcePath(control.imageId)
+                                                      : BitmapResourcePath(control.imageId);
+  return new SvgPicture(path, parent);
+}
+
+}  // namespace
+
+QString StandInFace(std::string_view templateFace) {
+  if (templateFace == "MS Sans Serif") return QStringLiteral("DejaVu Sans");
+  return FromUtf8(templateFace);
+}
+
+QFont DialogFont(const DialogFontTemplate& font) {
+  return QFont(StandInFace(font.face), font.pointSize, font.weight >= 700 ? QFont::Bold : -1,
+               font.italic);
+}
+
+DialogBaseUnits MeasureDialogBaseUnits(const QFont& font) {
+  const QFontMetrics metrics(font);
+  const int extent = metrics.horizontalAdvance(
+      QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+  return BaseUnitsFromMetrics(extent, metrics.ascent() + metrics.descent());
+}
+
+DialogWindow::DialogWindow(CDialog& owner) : m_owner(owner) {}
+
+DialogWindow::~DialogWindow() { delete m_widget.data(); }
+
+QWidget* DialogWindow::Item(int nID) const {
+  const auto it = m_items.find(nID);
+  return it == m_items.end() ? nullptr : it->second;
+}
+
+void DialogWindow::Build(QWidget* owner) {
+  m_widget = new PortDialog(*this, owner);
+  ApplyFrame();
+  CreateControls();
+}
+
+void DialogWindow::ApplyFrame() {
+  const DialogTemplate& dialogTemplate = m_owner.Template();
+  const Qt::WindowType type =
+      Has(dialogTemplate.frameStyle, kFrameModal) ? Qt::Dialog : Qt::Window;
+  Qt::WindowFlags flags = type | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+  if (Has(dialogTemplate.frameStyle, kFrameMinimizeBox)) flags |= Qt::WindowMinimizeButtonHint;
+  if (Has(dialogTemplate.frameStyle, kFrameMaximizeBox)) flags |= Qt::WindowMaximizeButtonHint;
+  m_widget->setWindowFlags(flags);
+  m_widget->setWindowTitle(FromUtf8(dialogTemplate.caption));
+  m_widget->setFont(DialogFont(dialogTemplate.font));
+  m_baseUnits = MeasureDialogBaseUnits(m_widget->font());
+  const QRect client = ToQRect(MapDialogRect(m_baseUnits, dialogTemplate.rect));
+  if (Has(dialogTemplate.frameStyle, kFrameSizingBorder)) {
+    m_widget->resize(client.size());
+  } else {
+    m_widget->setFixedSize(client.size());
+  }
+}
+
+void DialogWindow::CreateControls() {
+  for (const ControlTemplate& control : m_owner.Template().controls) {
+    QWidget* widget = CreateControl(control);
+    widget->setGeometry(ToQRect(MapDialogRect(m_baseUnits, control.rect)));
+    if (control.kind == ControlKind::Picture) widget->resize(widget->sizeHint());
+    if (control.id == IDC_STATIC) continue;
+    m_items.emplace(control.id, widget);
+    const int id = control.id;
+    if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+      QObject::connect(edit, &QLineEdit::textChanged, m_widget,
+                       [this, id] { m_owner.DispatchEditChange(id); });
+    } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
+      QObject::connect(button, &QPushButton::clicked, m_widget,
+                       [this, id] { Command(static_cast<unsigned>(id)); });
+    }
+  }
+  SetTabOrderFromTemplate();
+}
+
+QWidget* DialogWindow::CreateControl(const ControlTemplate& control) {
+  QWidget* widget = nullptr;
+  switch (control.kind) {
+    case ControlKind::PushButton:
+      widget = CreatePushButton(control, m_widget);
+      break;
+    case ControlKind::Edit:
+      widget = CreateEdit(control, m_widget);
+      break;
+    case ControlKind::StaticText:
+      widget = CreateStaticText(control, m_widget);
+      break;
+    case ControlKind::Picture:
+      widget = CreatePicture(control, m_widget);
+      break;
+  }
+  const bool focusable =
+      control.kind == ControlKind::PushButton || control.kind == ControlKind::Edit;
+  if (!focusable) {
+    widget->setFocusPolicy(Qt::NoFocus);
+  } else {
+    widget->setFocusPolicy(Has(control.style, kStyleTabStop) ? Qt::StrongFocus : Qt::ClickFocus);
+  }
+  return widget;
+}
+
+// Every control that can hold the focus joins the chain in template order, tab stop or not, so
+// Tab from a field the user clicked into goes to the next tab stop after it in the template.
+void DialogWindow::SetTabOrderFromTemplate() {
+  QWidget* previous = nullptr;
+  for (QWidget* child : m_widget->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+    if (child->focusPolicy() == Qt::NoFocus) continue;
+    if (previous != nullptr) QWidget::setTabOrder(previous, child);
+    previous = child;
+  }
+}
+
+void DialogWindow::CenterOnScreen() {
+  const QRect available = ToQRect(PrimaryWorkArea());
+  if (available.isEmpty()) return;
+  m_widget->move(available.center() - QPoint(m_widget->width() / 2, m_widget->height() / 2));
+}
+
+// The template's position counts from the owner's client area.
+void DialogWindow::PlaceFromOwner() {
+  const QWidget* owner = m_widget->parentWidget();
+  const QPoint origin = owner != nullptr ? owner->mapToGlobal(QPoint(0, 0)) : QPoint(0, 0);
+  const Point offset = MapDialogPoint(m_baseUnits, m_owner.Template().rect.x,
+                                      m_owner.Template().rect.y);
+  // On a window that has no frame yet, move() places the frame's top-left corner.
+  m_widget->move(origin + QPoint(offset.x, offset.y));
+}
+
+void DialogWindow::FocusFirstTabStop() {
+  for (QWidget* child : m_widget->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+    if (child->focusPolicy() == Qt::StrongFocus) {
+      child->setFocus(Qt::OtherFocusReason);
+      return;
+    }
+  }
+}
+
+void DialogWindow::SetTimer(unsigned nIDEvent, int elapseMs) {
+  for (auto it = m_timerEvents.begin(); it != m_timerEvents.end(); ++it) {
+    if (it->second != nIDEvent) continue;
+    m_widget->killTimer(it->first);
+    m_timerEvents.erase(it);
+    break;
+  }
+  m_timerEvents.emplace(m_widget->startTimer(elapseMs), nIDEvent);
+}
+
+// Qt picks its own timer ids; OnTimer sees the id its timer was set with. Timer events that
+// no SetTimer started reach it with Qt's id, as foreign timer messages did.
+void DialogWindow::OnTimerEvent(int qtTimerId) {
+  const auto it = m_timerEvents.find(qtTimerId);
+  m_owner.DispatchTimer(it != m_timerEvents.end() ? it->second : static_cast<unsigned>(qtTimerId));
+}
+
+QWidget* QtWindow(const CDialog* dialog) {
+  return dialog != nullptr && dialog->Window() != nullptr ? dialog->Window()->Widget() : nullptr;
+}
+
+QWidget* QtItem(const CDialog* dialog, int nID) {
+  return dialog != nullptr && dialog->Window() != nullptr ? dialog->Window()->Item(nID) : nullptr;
+}
+
+// CDialog's port members.
+
+void DialogWindowDeleter::operator()(DialogWindow* window) const { delete window; }
+
+CDialog::~CDialog() = default;
+
+void CDialog::Create() {
+  m_window.reset(new DialogWindow(*this));
+  m_window->Build(QtWindow(m_pParent));
+  if (Has(m_template.frameStyle, kFrameCentered)) m_window->CenterOnScreen();
+  if (OnInitDialog()) m_window->FocusFirstTabStop();
+  m_window->Widget()->show();
+}
+
+int CDialog::DoModal() {
+  QWidget* owner = QtWindow(m_pParent);
+  if (owner == nullptr) {
+    if (CWinApp* app = AfxGetApp()) owner = QtWindow(app->m_pMainWnd);
+  }
+  m_window.reset(new DialogWindow(*this));
+  m_window->Build(owner);
+  m_window->PlaceFromOwner();
+  if (OnInitDialog()) m_window->FocusFirstTabStop();
+  m_window->Widget()->setWindowModality(Qt::ApplicationModal);
+  return m_window->Widget()->exec();
+}
+
+void CDialog::EndDialog(int nResult) {
+  if (QDialog* widget = m_window->Widget()) widget->done(nResult);
+}
+
+bool CDialog::HasDlgItem(int nID) const { return QtItem(this, nID) != nullptr; }
+
+bool CDialog::IsEditItem(int nID) const {
+  return qobject_cast<QLineEdit*>(QtItem(this, nID)) != nullptr;
+}
+
+void CDialog::SetDlgItemText(int nID, std::string_view text) {
+  QWidget* item = QtItem(this, nID);
+  const QString qtext = FromUtf8(text);
+  if (auto* edit = qobject_cast<QLineEdit*>(item)) {
+    edit->setText(qtext);
+    edit->setCursorPosition(0);
+  } else if (auto* label = qobject_cast<QLabel*>(item)) {
+    label->setText(qtext);
+  } else if (auto* button = qobject_cast<QPushButton*>(item)) {
+    button->setText(qtext);
+  }
+}
+
+std::string CDialog::GetDlgItemText(int nID) const {
+  QWidget* item = QtItem(this, nID);
+  if (auto* edit = qobject_cast<QLineEdit*>(item)) return edit->text().toStdString();
+  if (auto* label = qobject_cast<QLabel*>(item)) return label->text().toStdString();
+  if (auto* button = qobject_cast<QPushButton*>(item)) return button->text().toStdString();
+  return {};
+}
+
+void CDialog::SetItemAccessibleName(int nID, std::string_view name) {
+  if (QWidget* item = QtItem(this, nID)) item->setAccessibleName(FromUtf8(name));
+}
+
+void CDialog::GotoDlgCtrl(int nID) {
+  QWidget* item = QtItem(this, nID);
+  if (item == nullptr) return;
+  item->setFocus(Qt::OtherFocusReason);
+  if (auto* edit = qobject_cast<QLineEdit*>(item)) edit->selectAll();
+}
+
+void CDialog::SetWindowText(std::string_view text) {
+  if (QWidget* widget = QtWindow(this)) widget->setWindowTitle(FromUtf8(text));
+}
+
+std::string CDialog::GetWindowText() const {
+  const QWidget* widget = QtWindow(this);
+  return widget != nullptr ? widget->windowTitle().toStdString() : std::string();
+}
+
+// Where the frame's top-left corner is, or will be when the window is restored. A minimised
+// window keeps its restored geometry; a maximised or full-screen one keeps it aside as
+// normalGeometry(), the client area, from which the frame's margins are subtracted.
+Point CDialog::GetNormalWindowPosition() const {
+  const QWidget* widget = QtWindow(this);
+  if (widget == nullptr) return {};
+  QPoint position = widget->pos();
+  if (widget->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
+    const QPoint frameMargin = widget->geometry().topLeft() - widget->frameGeometry().topLeft();
+    position = widget->normalGeometry().topLeft() - frameMargin;
+  }
+  return {position.x(), position.y()};
+}
+
+// Not yet shown, a window has no frame: move() places where the frame's top-left corner will
+// be, and the size is the client's.
+void CDialog::MoveWindow(Point frameTopLeft) {
+  if (QWidget* widget = QtWindow(this)) widget->move(frameTopLeft.x, frameTopLeft.y);
+}
+
+Size CDialog::GetWindowSize() const {
+  const QWidget* widget = QtWindow(this);
+  if (widget == nullptr) return {};
+  const QSize size = widget->frameGeometry().size();
+  return {size.width(), size.height()};
+}
+
+void CDialog::ShowWindow() {
+  if (QWidget* widget = QtWindow(this)) widget->show();
+}
+
+bool CDialog::IsWindowVisible() const {
+  const QWidget* widget = QtWindow(this);
+  return widget != nullptr && widget->isVisible();
+}
+
+void CDialog::BringWindowToTop() {
+  QWidget* widget = QtWindow(this);
+  if (widget == nullptr || widget->isActiveWindow()) return;
+  widget->raise();
+  widget->activateWindow();
+}
+
+void CDialog::SetTimer(unsigned nIDEvent, int elapseMs) {
+  if (m_window != nullptr) m_window->SetTimer(nIDEvent, elapseMs);
+}
+
+void CDialog::HideWindow() {
+  if (QWidget* widget = QtWindow(this)) widget->hide();
+}
+
+// The object goes with a deferred delete: the event loop runs it after the handler that
+// destroyed the window has returned, and the loop's end flushes it (CWinApp::Run).
+void CDialog::DeleteSelfLater() {
+  auto* reaper = new QObject;
+  QObject::connect(reaper, &QObject::destroyed, [this] { delete this; });
+  reaper->deleteLater();
+}
+
+}  // namespace palvenor

@@ -1,0 +1,61 @@
+// The Qt port's window of a CDialog: a QDialog built from the template, with the template's
+// controls as Qt widgets. Other code of the Qt build (the application, the tests) reaches the
+// widgets through QtWindow and QtItem; the window code itself never does.
+#pragma once
+
+#include <QDialog>
+#include <QFont>
+#include <QPointer>
+#include <QWidget>
+#include <map>
+
+#include "framework/cdialog.h"
+#include "framework/dialog_units.h"
+
+namespace palvenor {
+
+// The face that stands in for a template font that Linux does not have.
+QString StandInFace(std::string_view templateFace);
+QFont DialogFont(const DialogFontTemplate& font);
+DialogBaseUnits MeasureDialogBaseUnits(const QFont& font);
+
+class DialogWindow {
+ public:
+  explicit DialogWindow(CDialog& owner);
+  ~DialogWindow();
+  DialogWindow(const DialogWindow&) = delete;
+  DialogWindow& operator=(const DialogWindow&) = delete;
+
+  QDialog* Widget() const { return m_widget.data(); }
+  QWidget* Item(int nID) const;
+  const DialogBaseUnits& BaseUnits() const { return m_baseUnits; }
+
+  // Builds the frame and the controls from the template, as a child of `owner` (or none).
+  void Build(QWidget* owner);
+  void CenterOnScreen();
+  void PlaceFromOwner();
+  void FocusFirstTabStop();
+  void SetTimer(unsigned nIDEvent, int elapseMs);
+  void OnTimerEvent(int qtTimerId);
+
+  // The owner's message map, reached from the widget's event handlers.
+  void Command(unsigned nID) { m_owner.DispatchCommand(nID); }
+
+ private:
+  void ApplyFrame();
+  void CreateControls();
+  QWidget* CreateControl(const ControlTemplate& control);
+  void SetTabOrderFromTemplate();
+
+  CDialog& m_owner;
+  QPointer<QDialog> m_widget;
+  DialogBaseUnits m_baseUnits{};
+  std::map<int, QWidget*> m_items;
+  std::map<int, unsigned> m_timerEvents;  // Qt's timer id -> the caller's nIDEvent
+};
+
+// The window of a CDialog and one of its controls, or nullptr.
+QWidget* QtWindow(const CDialog* dialog);
+QWidget* QtItem(const CDialog* dialog, int nID);
+
+}  // namespace palvenor

@@ -1,0 +1,95 @@
+#include "framework/win_app.h"
+
+#include <cassert>
+
+namespace palvenor {
+namespace {
+
+CWinApp* g_app = nullptr;
+
+// Well-formed UTF-8: no stray continuation bytes, no truncated, over-long or surrogate
+// sequences.
+bool IsUtf8(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    std::size_t length = 0;
+    unsigned char low = 0x80;  // the second byte's bounds, tighter after some leads
+    unsigned char high = 0xBF;
+    if (lead < 0x80) {
+      length = 1;
+    } else if (lead >= 0xC2 && lead <= 0xDF) {
+      length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      length = 3;
+      if (lead == 0xE0) low = 0xA0;
+      if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      length = 4;
+      if (lead == 0xF0) low = 0x90;
+      if (lead == 0xF4) high = 0x8F;
+    } else {
+      return false;
+    }
+    if (text.size() - i < length) return false;
+    for (std::size_t k = 1; k < length; ++k) {
+      const auto byte = static_cast<unsigned char>(text[i + k]);
+      if (byte < (k == 1 ? low : 0x80) || byte > (k == 1 ? high : 0xBF)) return false;
+    }
+    i += length;
+  }
+  return true;
+}
+
+}  // namespace
+
+CWinApp::CWinApp() { g_app = this; }
+
+CWinApp::~CWinApp() {
+  if (g_app == this) g_app = nullptr;
+}
+
+void CWinApp::SetNames(const std::string& name) {
+  m_pszExeName = name;
+  m_pszAppName = name;
+  m_pszProfileName = name + ".INI";
+}
+
+void CWinApp::PostQuitMessage(int exitCode) {
+  if (m_quitRequested) return;
+  m_quitRequested = true;
+  m_quitCode = exitCode;
+  if (m_inRun) QuitMessageLoop(exitCode);
+}
+
+int CWinApp::DoMessageBox(const std::string& text) {
+  return ShowMessageBox(m_pMainWnd, m_pszAppName, text);
+}
+
+std::string ExeNameFromPath(std::string_view executablePath, std::string_view separators) {
+  const std::size_t slash = executablePath.find_last_of(separators);
+  std::string_view name =
+      slash == std::string_view::npos ? executablePath : executablePath.substr(slash + 1);
+  const std::size_t dot = name.rfind('.');
+  if (dot != std::string_view::npos) name = name.substr(0, dot);
+  return std::string(name);
+}
+
+std::string NameStartedBy(std::string_view argv0, std::string_view executablePath,
+                          std::string_view separators) {
+  const std::string name = ExeNameFromPath(argv0, separators);
+  // U+FFFD: a toolkit that decoded argv[0] already replaced what was no text.
+  const bool usable = !name.empty() && name != "." && name != ".." && IsUtf8(name) &&
+                      name.find("\xEF\xBF\xBD") == std::string::npos;
+  return usable ? name : ExeNameFromPath(executablePath, separators);
+}
+
+CWinApp* AfxGetApp() { return g_app; }
+
+int AfxMessageBox(std::string_view text) {
+  CWinApp* app = AfxGetApp();
+  assert(app != nullptr && "an application object must exist before any window");
+  return app->DoMessageBox(std::string(text));
+}
+
+}  // namespace palvenor

@@ -16,10 +16,10 @@ enum class LineKind { kOther, kSection, kKey };
 struct ProfileLine {
   std::size_t begin = 0;
   std::size_t contentEnd = 0;  // before "\n" or "\r\n"
-  std::size_t end = 0;  // after the line end; equals contentEnd on an unterminated last line
+  std::size_t end = 0;         // after the line end; equals contentEnd on an unterminated last line
   LineKind kind = LineKind::kOther;
-  std::string_view name;         // section or key name, trimmed
-  std::size_t valueBegin = 0;    // key lines: first byte of the value after '=' and blanks
+  std::string_view name;       // section or key name, trimmed
+  std::size_t valueBegin = 0;  // key lines: first byte of the value after '=' and blanks
 };
 
 // Hand-written on purpose: std::tolower follows the locale (Turkish 'i' upper-cases to
@@ -66,8 +66,8 @@ void ClassifyLine(std::string_view text, ProfileLine& line) {
   if (trimmed.front() == '[') {
     const std::size_t close = trimmed.find(']');
     line.kind = LineKind::kSection;
-    line.name =
-        TrimBlanks(trimmed.substr(1, (close == std::string_view::npos ? trimmed.size() : close) - 1));
+    line.name = TrimBlanks(
+        trimmed.substr(1, (close == std::string_view::npos ? trimmed.size() : close) - 1));
     return;
   }
   const std::size_t equals = content.find('=');

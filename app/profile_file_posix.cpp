@@ -192,7 +192,7 @@ std::vector<std::string> FilesOlderThan(const std::string& folder, std::int64_t 
   std::vector<std::string> names;
   DIR* listing = opendir(folder.c_str());
   if (listing == nullptr) return names;
-  timespec now {};
+  timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
   const std::int64_t before = Nanoseconds(now) - ageSeconds * 1000000000;
   while (const dirent* entry = readdir(listing)) {

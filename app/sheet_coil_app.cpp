@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QScreen>
 #include <QTimer>
+#include <vector>
 
 #include "app/command_channel.h"
 #include "app/profile.h"
@@ -12,10 +13,12 @@
 namespace palvenor {
 namespace {
 
-QList<QRect> AvailableAreas() {
-  QList<QRect> areas;
+Rect ToRect(const QRect& r) { return {r.x(), r.y(), r.width(), r.height()}; }
+
+std::vector<Rect> AvailableAreas() {
+  std::vector<Rect> areas;
   for (const QScreen* screen : QGuiApplication::screens())
-    areas.append(screen->availableGeometry());
+    areas.push_back(ToRect(screen->availableGeometry()));
   return areas;
 }
 
@@ -24,8 +27,8 @@ QList<QRect> AvailableAreas() {
 CSheetCoilApp theApp;
 
 bool CSheetCoilApp::InitInstance() {
-  m_profilePath = palvenor::ProfilePath(m_pszProfileName);
-  RemoveStaleSaveLeftovers(m_profilePath);
+  m_profilePath = QString::fromStdString(palvenor::ProfilePath(m_pszProfileName.toStdString()));
+  RemoveStaleSaveLeftovers(m_profilePath.toStdString());
   auto* dialog = new CSheetCoilDlg(nullptr);  // owns itself; created and shown already
   m_pMainWnd = dialog;
   dialog->show();
@@ -35,12 +38,14 @@ bool CSheetCoilApp::InitInstance() {
 }
 
 QPoint CSheetCoilApp::RememberedWindowPosition(QSize frameSize) {
-  return PositionOnScreen(LoadWindowPosition(m_profilePath), frameSize, AvailableAreas(),
-                          PrimaryWorkArea());
+  const Point position = PositionOnScreen(LoadWindowPosition(m_profilePath.toStdString()),
+                                          {frameSize.width(), frameSize.height()}, AvailableAreas(),
+                                          ToRect(PrimaryWorkArea()));
+  return {position.x, position.y};
 }
 
 void CSheetCoilApp::RememberWindowPosition(QPoint position) {
-  SaveWindowPosition(m_profilePath, position);
+  SaveWindowPosition(m_profilePath.toStdString(), {position.x(), position.y()});
 }
 
 int AfxWinMain() {

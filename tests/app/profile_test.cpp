@@ -261,6 +261,27 @@ TEST_F(ProfileTest, MissingFileAndFolderAreCreated) {
   EXPECT_EQ(GetProfileInt(path, "Settings", "ypos", 0), 80);
 }
 
+// A new profile is an ordinary file of the user's: its mode comes from their umask (0666 less
+// the umask), not a private 0600 of a temporary file; and the save leaves nothing else behind.
+TEST_F(ProfileTest, NewProfileTakesTheUmask) {
+  struct Case {
+    mode_t umask;
+    mode_t mode;
+  };
+  for (const Case c : {Case{022, 0644}, Case{002, 0664}, Case{077, 0600}}) {
+    const std::string path = PathOf("umask" + std::to_string(c.umask) + ".INI");
+    const mode_t previous = umask(c.umask);
+    const bool saved = WriteProfileInts(path, "Settings", {{"xpos", 1}});
+    umask(previous);
+    ASSERT_TRUE(saved);
+    struct stat info {};
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, c.mode) << "umask " << std::oct << c.umask;
+  }
+  EXPECT_EQ(FilesIn(dir_.path()),
+            (std::vector<std::string>{"umask18.INI", "umask2.INI", "umask63.INI"}));
+}
+
 TEST_F(ProfileTest, ExtremeValuesRoundTrip) {
   const std::string path = PathOf("palvenor.INI");
   ASSERT_TRUE(WriteProfileInts(path, "Settings", {{"xpos", INT_MIN}, {"ypos", INT_MAX}}));

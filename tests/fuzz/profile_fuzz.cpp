@@ -13,6 +13,7 @@
 // writer, from the file format alone.
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -210,18 +211,32 @@ class EditCheck {
   std::array<std::string, 2> values_;
 };
 
-// The folder stays behind when the fuzzer ends: one small folder per run.
-const std::string& ProfileFile() {
-  // tmpfs when there is one: each write ends in a sync that would slow a disk to a crawl.
-  static const std::string path = [] {
+// A fresh folder for the run, removed with the profile in it when the fuzzer exits.
+class FuzzFolder {
+ public:
+  FuzzFolder() {
+    // tmpfs when there is one: each write ends in a sync that would slow a disk to a crawl.
     struct stat info {};
-    std::string folder = stat("/dev/shm", &info) == 0 && S_ISDIR(info.st_mode)
-                             ? "/dev/shm/palvenor-fuzz-XXXXXX"
-                             : "/tmp/palvenor-fuzz-XXXXXX";
-    if (mkdtemp(folder.data()) == nullptr) std::abort();
-    return folder + "/palvenor.INI";
-  }();
-  return path;
+    m_folder = stat("/dev/shm", &info) == 0 && S_ISDIR(info.st_mode)
+                   ? "/dev/shm/palvenor-fuzz-XXXXXX"
+                   : "/tmp/palvenor-fuzz-XXXXXX";
+    if (mkdtemp(m_folder.data()) == nullptr) std::abort();
+    m_profile = m_folder + "/palvenor.INI";
+  }
+  ~FuzzFolder() {
+    unlink(m_profile.c_str());
+    rmdir(m_folder.c_str());
+  }
+  const std::string& profile() const { return m_profile; }
+
+ private:
+  std::string m_folder;
+  std::string m_profile;
+};
+
+const std::string& ProfileFile() {
+  static const FuzzFolder folder;
+  return folder.profile();
 }
 
 void Store(const std::string& path, std::string_view bytes) {

@@ -162,7 +162,7 @@ bool ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
   const std::string target = FollowLinks(path);
   struct stat old {};
   const bool replacing = stat(target.c_str(), &old) == 0;
-  // The rename would go through a read-only file; the user made it so to keep it as it is.
+  // A rename replaces even a read-only file; its user made it so to keep it as it is.
   if (replacing && (!S_ISREG(old.st_mode) || access(target.c_str(), W_OK) != 0)) return false;
   std::string temporary;
   Descriptor fd(CreateTemporaryNextTo(target, temporary));

@@ -1,19 +1,11 @@
 #include "app/profile.h"
 
-#include <QByteArray>
-#include <QByteArrayView>
-#include <QDateTime>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
-#include <QStandardPaths>
-
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/profile_file.h"
 
 namespace palvenor {
 namespace {
@@ -22,23 +14,23 @@ enum class LineKind { kOther, kSection, kKey };
 
 // One line of the file as offsets into its bytes, so edits can keep everything else.
 struct ProfileLine {
-  qsizetype begin = 0;
-  qsizetype contentEnd = 0;  // before "\n" or "\r\n"
-  qsizetype end = 0;         // after the line end; equals contentEnd on an unterminated last line
+  std::size_t begin = 0;
+  std::size_t contentEnd = 0;  // before "\n" or "\r\n"
+  std::size_t end = 0;         // after the line end; equals contentEnd on an unterminated last line
   LineKind kind = LineKind::kOther;
-  QByteArrayView name;       // section or key name, trimmed
-  qsizetype valueBegin = 0;  // key lines: first byte of the value after '=' and blanks
+  std::string_view name;       // section or key name, trimmed
+  std::size_t valueBegin = 0;  // key lines: first byte of the value after '=' and blanks
 };
 
-// Hand-written on purpose: std::tolower and QString's case folding follow the locale or
-// Unicode (Turkish 'i' upper-cases to U+0130, U+017F folds to 's'); the old reader did not.
+// Hand-written on purpose: std::tolower follows the locale (Turkish 'i' upper-cases to
+// U+0130) and Unicode case folding maps U+017F to 's'; the old reader did neither.
 char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool EqualsIgnoringAsciiCase(QByteArrayView a, QByteArrayView b) {
+bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) {
     return false;
   }
-  for (qsizetype i = 0; i < a.size(); ++i) {
+  for (std::size_t i = 0; i < a.size(); ++i) {
     if (AsciiLower(a[i]) != AsciiLower(b[i])) {
       return false;
     }
@@ -49,48 +41,49 @@ bool EqualsIgnoringAsciiCase(QByteArrayView a, QByteArrayView b) {
 // Only space and tab: other control bytes belong to the name or value they stand in.
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-qsizetype SkipBlanks(QByteArrayView text, qsizetype from, qsizetype to) {
+std::size_t SkipBlanks(std::string_view text, std::size_t from, std::size_t to) {
   while (from < to && IsBlank(text[from])) {
     ++from;
   }
   return from;
 }
 
-QByteArrayView TrimBlanks(QByteArrayView text) {
-  qsizetype begin = SkipBlanks(text, 0, text.size());
-  qsizetype end = text.size();
+std::string_view TrimBlanks(std::string_view text) {
+  const std::size_t begin = SkipBlanks(text, 0, text.size());
+  std::size_t end = text.size();
   while (end > begin && IsBlank(text[end - 1])) {
     --end;
   }
-  return text.sliced(begin, end - begin);
+  return text.substr(begin, end - begin);
 }
 
-void ClassifyLine(QByteArrayView text, ProfileLine& line) {
-  QByteArrayView content = text.sliced(line.begin, line.contentEnd - line.begin);
-  QByteArrayView trimmed = TrimBlanks(content);
-  if (trimmed.isEmpty() || trimmed.front() == ';') {
+void ClassifyLine(std::string_view text, ProfileLine& line) {
+  const std::string_view content = text.substr(line.begin, line.contentEnd - line.begin);
+  const std::string_view trimmed = TrimBlanks(content);
+  if (trimmed.empty() || trimmed.front() == ';') {
     return;
   }
   if (trimmed.front() == '[') {
-    qsizetype close = trimmed.indexOf(']');
+    const std::size_t close = trimmed.find(']');
     line.kind = LineKind::kSection;
-    line.name = TrimBlanks(trimmed.sliced(1, (close < 0 ? trimmed.size() : close) - 1));
+    line.name = TrimBlanks(
+        trimmed.substr(1, (close == std::string_view::npos ? trimmed.size() : close) - 1));
     return;
   }
-  qsizetype equals = content.indexOf('=');
-  if (equals < 0) {
+  const std::size_t equals = content.find('=');
+  if (equals == std::string_view::npos) {
     return;  // a bare word is no key: it is kept, never read or replaced
   }
   line.kind = LineKind::kKey;
-  line.name = TrimBlanks(content.first(equals));
+  line.name = TrimBlanks(content.substr(0, equals));
   line.valueBegin = SkipBlanks(text, line.begin + equals + 1, line.contentEnd);
 }
 
-ProfileLine ReadLine(QByteArrayView text, qsizetype begin) {
+ProfileLine ReadLine(std::string_view text, std::size_t begin) {
   ProfileLine line;
   line.begin = begin;
-  qsizetype newline = text.indexOf('\n', begin);
-  if (newline < 0) {
+  const std::size_t newline = text.find('\n', begin);
+  if (newline == std::string_view::npos) {
     line.contentEnd = line.end = text.size();
   } else {
     line.end = newline + 1;
@@ -100,9 +93,11 @@ ProfileLine ReadLine(QByteArrayView text, qsizetype begin) {
   return line;
 }
 
-QByteArray LineEndOf(QByteArrayView text) {
-  qsizetype newline = text.indexOf('\n');
-  return (newline > 0 && text[newline - 1] == '\r') ? QByteArray("\r\n") : QByteArray("\n");
+std::string_view LineEndOf(std::string_view text) {
+  const std::size_t newline = text.find('\n');
+  return (newline != std::string_view::npos && newline > 0 && text[newline - 1] == '\r')
+             ? std::string_view("\r\n")
+             : std::string_view("\n");
 }
 
 // What one pass over the file finds for [section] key: lines are walked one at a time, so
@@ -113,9 +108,9 @@ struct KeyLookup {
   ProfileLine insertAfter;             // the section's last key line, else its section line
 };
 
-KeyLookup FindKey(QByteArrayView text, QByteArrayView section, QByteArrayView key) {
+KeyLookup FindKey(std::string_view text, std::string_view section, std::string_view key) {
   KeyLookup lookup;
-  for (qsizetype begin = 0; begin < text.size();) {
+  for (std::size_t begin = 0; begin < text.size();) {
     const ProfileLine line = ReadLine(text, begin);
     begin = line.end;
     if (line.kind == LineKind::kSection) {
@@ -138,8 +133,8 @@ KeyLookup FindKey(QByteArrayView text, QByteArrayView section, QByteArrayView ke
 }
 
 // Optional sign, then digits accumulated in 32 bits with wrap-around, as the old reader did.
-int ParseLeadingInt(QByteArrayView text) {
-  qsizetype i = 0;
+int ParseLeadingInt(std::string_view text) {
+  std::size_t i = 0;
   bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
     negative = text[i] == '-';
@@ -155,52 +150,19 @@ int ParseLeadingInt(QByteArrayView text) {
   return static_cast<std::int32_t>(total);  // modular since C++20
 }
 
-QByteArrayView Unquoted(QByteArrayView value) {
+std::string_view Unquoted(std::string_view value) {
   if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
       value.back() == value.front()) {
-    return value.sliced(1, value.size() - 2);
+    return value.substr(1, value.size() - 2);
   }
   return value;
-}
-
-enum class FileState { kMissing, kRead, kUnusable };
-
-struct ProfileFile {
-  FileState state = FileState::kMissing;
-  QByteArray bytes;
-};
-
-ProfileFile ReadProfileFile(const QString& path) {
-  QFileInfo info(path);
-  if (path.isEmpty() || !info.exists()) {
-    return {FileState::kMissing, {}};
-  }
-  // Only regular files: opening a FIFO would block, a device might never end.
-  QFile file(path);
-  if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
-    return {FileState::kUnusable, {}};
-  }
-  // Sized from the file, not the limit: reading a 30-byte profile must not cost a 1 MiB
-  // buffer. A file that grew since shows one byte more, and is then read on to the limit.
-  const qint64 size = file.size();
-  if (size > kMaxProfileBytes) {
-    return {FileState::kUnusable, {}};
-  }
-  QByteArray bytes = file.read(size + 1);
-  if (bytes.size() > size) {
-    bytes += file.read(kMaxProfileBytes + 1 - bytes.size());
-  }
-  if (bytes.size() > kMaxProfileBytes || file.error() != QFileDevice::NoError) {
-    return {FileState::kUnusable, {}};
-  }
-  return {FileState::kRead, bytes};
 }
 
 // Gives an unterminated last line its line end. A lone CR it ended with becomes part of that
 // line end, which can change what the line says ("[Settings\r" turns into a section line), so
 // callers look the file up again afterwards.
-bool TerminateLastLine(QByteArray& text, QByteArrayView lineEnd) {
-  if (text.isEmpty() || text.endsWith('\n')) {
+bool TerminateLastLine(std::string& text, std::string_view lineEnd) {
+  if (text.empty() || text.back() == '\n') {
     return false;
   }
   text += lineEnd;
@@ -209,9 +171,9 @@ bool TerminateLastLine(QByteArray& text, QByteArrayView lineEnd) {
 
 // `lineEnd` is taken from the file before the first edit: terminating a last line that ends
 // in a lone CR would otherwise turn a LF file into a CRLF one halfway through the write.
-void SetKeyValue(QByteArray& text, QByteArrayView section, QByteArrayView key, int value,
-                 QByteArrayView lineEnd) {
-  const QByteArray number = QByteArray::number(value);
+void SetKeyValue(std::string& text, std::string_view section, std::string_view key, int value,
+                 std::string_view lineEnd) {
+  const std::string number = std::to_string(value);
   const KeyLookup lookup = FindKey(text, section, key);
   if (lookup.keyLine) {
     const ProfileLine& line = *lookup.keyLine;
@@ -224,123 +186,116 @@ void SetKeyValue(QByteArray& text, QByteArrayView section, QByteArrayView key, i
     SetKeyValue(text, section, key, value, lineEnd);
     return;
   }
-  const QByteArray keyLine = key.toByteArray() + '=' + number + lineEnd.toByteArray();
+  const std::string keyLine = std::string(key) + '=' + number + std::string(lineEnd);
   if (lookup.sectionFound) {
     text.insert(lookup.insertAfter.end, keyLine);
   } else {
-    text += '[' + section.toByteArray() + ']' + lineEnd.toByteArray() + keyLine;
+    text += '[' + std::string(section) + ']' + std::string(lineEnd) + keyLine;
   }
 }
 
-// The new file is created by whoever saves; root saving a user's profile would leave a file
-// the user can neither read nor save. So it takes the old file's owner and group before it
-// replaces it, and when it cannot, nothing is replaced.
-bool TakeOwnerOf(const QString& path, int newFile) {
-  struct stat old {};
-  struct stat created {};
-  if (stat(QFile::encodeName(path).constData(), &old) != 0) {
-    return true;  // no old file: the saver's own file is right
-  }
-  if (fstat(newFile, &created) != 0) {
-    return false;
-  }
-  if (old.st_uid == created.st_uid && old.st_gid == created.st_gid) {
-    return true;
-  }
-  return fchown(newFile, old.st_uid, old.st_gid) == 0;
+bool IsAsciiLetterOrDigit(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
 
-bool ReplaceFile(const QString& path, const QByteArray& bytes) {
-  // QSaveFile itself refuses a read-only file and a read-only folder, and keeps the old file's
-  // permissions.
-  if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
+// The temporary name of a save: the profile's name, a dot and six letters or digits.
+bool IsSaveLeftoverName(std::string_view name, std::string_view profileName) {
+  if (name.size() != profileName.size() + 7 || !name.starts_with(profileName) ||
+      name[profileName.size()] != '.') {
     return false;
   }
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) {
-    return false;
-  }
-  if (file.write(bytes) != bytes.size() || !TakeOwnerOf(path, file.handle())) {
-    file.cancelWriting();
-    return false;
-  }
-  return file.commit();
-}
-
-// QSaveFile's temporary name: the target's name, a dot and six letters or digits.
-bool IsSaveLeftoverName(const QString& name, const QString& profileName) {
-  if (name.size() != profileName.size() + 7 || !name.startsWith(profileName) ||
-      name[profileName.size()] != QLatin1Char('.')) {
-    return false;
-  }
-  for (qsizetype i = profileName.size() + 1; i < name.size(); ++i) {
-    const char16_t c = name[i].unicode();
-    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) {
+  for (std::size_t i = profileName.size() + 1; i < name.size(); ++i) {
+    if (!IsAsciiLetterOrDigit(name[i])) {
       return false;
     }
   }
   return true;
 }
 
-}  // namespace
-
-QString ProfilePath(const QString& profileFileName) {
-  const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-  if (folder.isEmpty()) {
-    return {};
-  }
-  return folder + QLatin1Char('/') + profileFileName;
+bool IsSeparator(char c) {
+#ifdef _WIN32
+  return c == '\\' || c == '/';
+#else
+  return c == '/';
+#endif
 }
 
-int GetProfileInt(const QString& path, const QString& section, const QString& key,
+struct FolderAndName {
+  std::string folder;
+  std::string name;
+};
+
+FolderAndName SplitPath(const std::string& path) {
+  std::size_t last = path.size();
+  while (last > 0 && !IsSeparator(path[last - 1])) {
+    --last;
+  }
+  if (last == 0) {
+    return {".", path};
+  }
+  // "/name" lies in the root folder, whose name is its separator.
+  const std::size_t folderEnd = last == 1 ? 1 : last - 1;
+  return {path.substr(0, folderEnd), path.substr(last)};
+}
+
+}  // namespace
+
+std::string ProfilePath(const std::string& profileFileName) {
+  const std::string folder = UserConfigFolder();
+  if (folder.empty()) {
+    return {};
+  }
+  return folder + kPathSeparator + profileFileName;
+}
+
+int GetProfileInt(const std::string& path, std::string_view section, std::string_view key,
                   int defaultValue) {
-  const ProfileFile file = ReadProfileFile(path);
+  if (path.empty()) {
+    return defaultValue;
+  }
+  const WholeFile file = ReadWholeFile(path, kMaxProfileBytes);
   if (file.state != FileState::kRead) {
     return defaultValue;
   }
-  const QByteArrayView bytes(file.bytes);
-  const KeyLookup lookup = FindKey(bytes, section.toUtf8(), key.toUtf8());
+  const std::string_view bytes(file.bytes);
+  const KeyLookup lookup = FindKey(bytes, section, key);
   if (!lookup.keyLine) {
     return defaultValue;
   }
   const ProfileLine& line = *lookup.keyLine;
-  const QByteArrayView value =
-      Unquoted(TrimBlanks(bytes.sliced(line.valueBegin, line.contentEnd - line.valueBegin)));
-  return value.isEmpty() ? defaultValue : ParseLeadingInt(value);
+  const std::string_view value =
+      Unquoted(TrimBlanks(bytes.substr(line.valueBegin, line.contentEnd - line.valueBegin)));
+  return value.empty() ? defaultValue : ParseLeadingInt(value);
 }
 
-bool WriteProfileInts(const QString& path, const QString& section,
-                      const QList<ProfileIntEntry>& entries) {
-  ProfileFile file = ReadProfileFile(path);
-  if (path.isEmpty() || file.state == FileState::kUnusable) {
+bool WriteProfileInts(const std::string& path, std::string_view section,
+                      const std::vector<ProfileIntEntry>& entries) {
+  if (path.empty()) {
     return false;
   }
-  const QByteArray sectionName = section.toUtf8();
-  const QByteArray lineEnd = LineEndOf(file.bytes);
+  WholeFile file = ReadWholeFile(path, kMaxProfileBytes);
+  if (file.state == FileState::kUnusable) {
+    return false;
+  }
+  const std::string lineEnd(LineEndOf(file.bytes));
   for (const ProfileIntEntry& entry : entries) {
-    SetKeyValue(file.bytes, sectionName, entry.key.toUtf8(), entry.value, lineEnd);
+    SetKeyValue(file.bytes, section, entry.key, entry.value, lineEnd);
   }
   // A file the reader would refuse would never be read or saved again.
   if (file.bytes.size() > kMaxProfileBytes) {
     return false;
   }
-  return ReplaceFile(path, file.bytes);
+  return ReplaceFileAtomically(path, file.bytes);
 }
 
-int RemoveStaleSaveLeftovers(const QString& path) {
-  if (path.isEmpty()) {
+int RemoveStaleSaveLeftovers(const std::string& path) {
+  if (path.empty()) {
     return 0;
   }
-  const QFileInfo profile(path);
-  const QString profileName = profile.fileName();
-  const QDateTime staleBefore = QDateTime::currentDateTimeUtc().addSecs(-kStaleSaveLeftoverSeconds);
+  const FolderAndName profile = SplitPath(path);
   int removed = 0;
-  // Regular files only: no links (their targets are not ours to judge), no FIFOs or devices.
-  const QFileInfoList candidates =
-      QDir(profile.absolutePath()).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
-  for (const QFileInfo& entry : candidates) {
-    if (IsSaveLeftoverName(entry.fileName(), profileName) &&
-        entry.lastModified().toUTC() < staleBefore && QFile::remove(entry.filePath())) {
+  for (const std::string& name : FilesOlderThan(profile.folder, kStaleSaveLeftoverSeconds)) {
+    if (IsSaveLeftoverName(name, profile.name) && RemoveFileIn(profile.folder, name)) {
       ++removed;
     }
   }

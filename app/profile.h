@@ -2,8 +2,11 @@
 // private-profile functions, so a file a user edited by hand reads the way it always did.
 #pragma once
 
-#include <QList>
-#include <QString>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace palvenor {
 
@@ -11,16 +14,18 @@ namespace palvenor {
 // and are never rewritten, so a huge or garbage file cannot stall start-up or shutdown.
 // Writing keeps to the same limit: a save whose result would be larger is not made, so a file
 // one save has written is always one the next start reads.
-inline constexpr qint64 kMaxProfileBytes = 1024 * 1024;
+inline constexpr std::size_t kMaxProfileBytes = 1024 * 1024;
 
 // A save writes a temporary file next to the profile and renames it over the profile. One
 // killed in between leaves `<profile>.XXXXXX` (six letters or digits) behind. Such a file older
 // than this is no other instance's save under way (a save takes milliseconds) but a leftover.
-inline constexpr qint64 kStaleSaveLeftoverSeconds = 10 * 60;
+inline constexpr std::int64_t kStaleSaveLeftoverSeconds = 10 * 60;
 
-// <user configuration folder>/<profileFileName>: $XDG_CONFIG_HOME, else ~/.config.
-// Empty when the system names no configuration folder.
-QString ProfilePath(const QString& profileFileName);
+// All paths and names are UTF-8.
+
+// <user configuration folder>/<profileFileName>: $XDG_CONFIG_HOME, else ~/.config; on Windows
+// the roaming application data folder. Empty when the system names no configuration folder.
+std::string ProfilePath(const std::string& profileFileName);
 
 // The integer under [section] key=... in the file at `path`.
 // - Section and key names match ignoring ASCII case only (never the user's locale); blanks
@@ -31,11 +36,11 @@ QString ProfilePath(const QString& profileFileName);
 //   accumulate modulo 2^32, so "4294967297" reads as 1 and "2147483648" as -2147483648.
 // - A missing or unreadable file, a directory, a file over kMaxProfileBytes, a missing
 //   section or key, or an empty value give `defaultValue`.
-int GetProfileInt(const QString& path, const QString& section, const QString& key,
+int GetProfileInt(const std::string& path, std::string_view section, std::string_view key,
                   int defaultValue);
 
 struct ProfileIntEntry {
-  QString key;
+  std::string key;
   int value;
 };
 
@@ -46,17 +51,17 @@ struct ProfileIntEntry {
 // the file, a missing file (and its folder) is created; new lines take the file's line end
 // (CRLF when its first line ends so, else LF).
 // The new file keeps the old one's permissions, owner and group: a profile saved once by
-// root stays its user's.
+// root stays its user's. A link is followed: the file it names is replaced.
 // Returns false, leaving the file untouched, when it cannot be read whole (unreadable, not
 // a regular file, over kMaxProfileBytes), when the result would be over kMaxProfileBytes, or
 // when it cannot be replaced (read-only file or folder, an owner or group the new file
 // cannot be given).
-bool WriteProfileInts(const QString& path, const QString& section,
-                      const QList<ProfileIntEntry>& entries);
+bool WriteProfileInts(const std::string& path, std::string_view section,
+                      const std::vector<ProfileIntEntry>& entries);
 
 // Deletes the leftovers of killed saves of the profile at `path`: regular files named
 // `<profile>.XXXXXX` older than kStaleSaveLeftoverSeconds. Younger ones may be another running
 // instance's save and are kept; so is anything else in the folder. Returns how many went.
-int RemoveStaleSaveLeftovers(const QString& path);
+int RemoveStaleSaveLeftovers(const std::string& path);
 
 }  // namespace palvenor

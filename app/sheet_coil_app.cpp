@@ -1,10 +1,5 @@
 #include "app/sheet_coil_app.h"
 
-#include <QList>
-#include <QPoint>
-#include <QRect>
-#include <QString>
-
 #include "app/outside_commands.h"
 #include "app/profile.h"
 #include "app/window_position.h"
@@ -15,9 +10,8 @@ namespace palvenor {
 CSheetCoilApp theApp;
 
 bool CSheetCoilApp::InitInstance() {
-  const QString path = palvenor::ProfilePath(QString::fromStdString(m_pszProfileName));
-  m_profilePath = path.toStdString();
-  RemoveStaleSaveLeftovers(path);
+  m_profilePath = palvenor::ProfilePath(m_pszProfileName);
+  RemoveStaleSaveLeftovers(m_profilePath);
   auto* dialog = new CSheetCoilDlg(nullptr);  // owns itself; created and shown already
   m_pMainWnd = dialog;
   dialog->ShowWindow();
@@ -26,17 +20,12 @@ bool CSheetCoilApp::InitInstance() {
 }
 
 Point CSheetCoilApp::RememberedWindowPosition(Size frameSize) {
-  QList<QRect> areas;
-  for (const Rect& r : WorkAreas()) areas.append(QRect(r.left, r.top, r.width, r.height));
-  const Rect primary = PrimaryWorkArea();
-  const QPoint position = PositionOnScreen(
-      LoadWindowPosition(QString::fromStdString(m_profilePath)), QSize(frameSize.cx, frameSize.cy),
-      areas, QRect(primary.left, primary.top, primary.width, primary.height));
-  return {position.x(), position.y()};
+  return PositionOnScreen(LoadWindowPosition(m_profilePath), frameSize, WorkAreas(),
+                          PrimaryWorkArea());
 }
 
 void CSheetCoilApp::RememberWindowPosition(Point position) {
-  SaveWindowPosition(QString::fromStdString(m_profilePath), QPoint(position.x, position.y));
+  SaveWindowPosition(m_profilePath, position);
 }
 
 int AfxWinMain() {

@@ -1,46 +1,57 @@
 // The profile under faults: files that are no profile, a folder that turns read-only before the
 // save, a writer killed at random moments, and odd file endings found by fuzzing.
 #include <gtest/gtest.h>
-#include <QByteArray>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QTemporaryDir>
-
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <new>
 #include <ostream>
 #include <random>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/profile.h"
 #include "app/window_position.h"
-#include "tests/app/config_home.h"
 #include "tests/app/without_root.h"
+#include "tests/common/file_bytes.h"
+#include "tests/common/temp_dir.h"
 
 namespace palvenor {
 namespace {
 
+namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 constexpr auto kPromptly = std::chrono::seconds(1);
 
-QByteArray Contents(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+std::string Contents(const std::string& path) {
+  return access(path.c_str(), R_OK) == 0 ? test::ReadFileBytes(path) : "<unreadable>";
 }
 
-void Store(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  ASSERT_EQ(file.write(bytes), bytes.size());
+void Store(const std::string& path, const std::string& bytes) {
+  ASSERT_TRUE(test::WriteFileBytes(path, bytes)) << path;
+}
+
+// The names of the regular files in `folder`, sorted.
+std::vector<std::string> FilesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder))
+    if (entry.is_regular_file()) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+mode_t ModeOf(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 ? (info.st_mode & 07777) : 07777;
 }
 
 using test::Complaints;
@@ -51,80 +62,88 @@ class ProfileFaultTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
 
-  QString Profile() const { return dir_.filePath("palvenor.INI"); }
+  std::string Profile() const { return dir_.filePath("palvenor.INI"); }
 
-  test::ScopedConfigHome dir_;
+  test::TempConfigHome dir_;
 };
 
 // ---- Files that are no profile --------------------------------------------------------------
 
-constexpr qint64 kFiftyMegabytes = 50 * 1024 * 1024;
-const QByteArray kBigFileHead = "[Settings]\nxpos=5\nypos=6\n";
-const QByteArray kLockedProfile = "[Settings]\nxpos=5\nypos=6\n";
+constexpr std::uintmax_t kFiftyMegabytes = 50 * 1024 * 1024;
+const std::string kBigFileHead = "[Settings]\nxpos=5\nypos=6\n";
+const std::string kLockedProfile = "[Settings]\nxpos=5\nypos=6\n";
 
 // Random bytes with NULs, but no '[' (so no section) and LF line ends; fixed seed.
-QByteArray Garbage() {
+std::string Garbage() {
   std::mt19937 random(6);
-  QByteArray bytes("\x01\xfe\n", 3);
-  for (int i = 0; i < 100000; ++i) bytes.append(static_cast<char>(random() & 0xFF));
-  bytes.replace('[', '#');
+  std::string bytes("\x01\xfe\n", 3);
+  for (int i = 0; i < 100000; ++i) bytes.push_back(static_cast<char>(random() & 0xFF));
+  std::replace(bytes.begin(), bytes.end(), '[', '#');
   return bytes + '\n';
 }
 
 struct NotAProfile {
   const char* name;
-  std::function<void(const QString& path)> make;
+  std::function<void(const std::string& path)> make;
   // After loading (which must give 0, 0) and saving (-7, 9): what must hold.
-  std::function<void(const QString& path, Complaints& complaints)> afterSave;
+  std::function<void(const std::string& path, Complaints& complaints)> afterSave;
 };
 
 void PrintTo(const NotAProfile& c, std::ostream* out) { *out << c.name; }
 
 const NotAProfile kNotAProfile[] = {
     {"Directory",
-     [](const QString& path) {
-       ASSERT_TRUE(QDir().mkdir(path));
+     [](const std::string& path) {
+       ASSERT_TRUE(fs::create_directory(path));
        Store(path + "/inside", "keep");
      },
-     [](const QString& path, Complaints& complaints) {
-       complaints.Expect(QFileInfo(path).isDir(), "the folder was replaced");
+     [](const std::string& path, Complaints& complaints) {
+       complaints.Expect(fs::is_directory(path), "the folder was replaced");
        complaints.Expect(Contents(path + "/inside") == "keep", "the folder's file changed");
      }},
     {"FiftyMegabytes",
-     [](const QString& path) {
+     [](const std::string& path) {
        Store(path, kBigFileHead);
-       QFile file(path);
-       ASSERT_TRUE(file.resize(kFiftyMegabytes));  // sparse: quick to make and to compare
+       fs::resize_file(path, kFiftyMegabytes);  // sparse: quick to make and to compare
      },
-     [](const QString& path, Complaints& complaints) {
-       QFile file(path);
-       complaints.Expect(file.open(QIODevice::ReadOnly), "the big file cannot be opened");
-       complaints.Expect(file.size() == kFiftyMegabytes, "the big file changed its size");
-       complaints.Expect(file.read(kBigFileHead.size()) == kBigFileHead, "its head changed");
+     [](const std::string& path, Complaints& complaints) {
+       std::ifstream file(path, std::ios::binary);
+       complaints.Expect(file.is_open(), "the big file cannot be opened");
+       std::error_code error;
+       complaints.Expect(fs::file_size(path, error) == kFiftyMegabytes,
+                         "the big file changed its size");
+       std::string head(kBigFileHead.size(), '\0');
+       file.read(head.data(), static_cast<std::streamsize>(head.size()));
+       complaints.Expect(head == kBigFileHead, "its head changed");
        bool zeros = true;
-       for (QByteArray chunk; !(chunk = file.read(1 << 20)).isEmpty();)
-         zeros = zeros && chunk.count('\0') == chunk.size();
+       std::string chunk(1 << 20, '\0');
+       while (file.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) ||
+              file.gcount() > 0) {
+         const auto got = static_cast<std::size_t>(file.gcount());
+         zeros = zeros && std::count(chunk.begin(), chunk.begin() + got, '\0') ==
+                              static_cast<std::ptrdiff_t>(got);
+       }
        complaints.Expect(zeros, "the big file's body changed");
      }},
-    {"BinaryGarbage", [](const QString& path) { Store(path, Garbage()); },
-     [](const QString& path, Complaints& complaints) {
+    {"BinaryGarbage", [](const std::string& path) { Store(path, Garbage()); },
+     [](const std::string& path, Complaints& complaints) {
        // Small enough to be a profile: kept byte for byte, the section added at its end.
        complaints.Expect(Contents(path) == Garbage() + "[Settings]\nxpos=-7\nypos=9\n",
                          "the garbage was not kept with the section after it");
      }},
-    {"SymlinkToDevZero", [](const QString& path) { ASSERT_TRUE(QFile::link("/dev/zero", path)); },
-     [](const QString& path, Complaints& complaints) {
-       complaints.Expect(QFileInfo(path).symLinkTarget() == "/dev/zero", "the link was replaced");
+    {"SymlinkToDevZero", [](const std::string& path) { fs::create_symlink("/dev/zero", path); },
+     [](const std::string& path, Complaints& complaints) {
+       std::error_code error;
+       complaints.Expect(fs::read_symlink(path, error) == "/dev/zero", "the link was replaced");
      }},
     {"Unreadable",
-     [](const QString& path) {
+     [](const std::string& path) {
        Store(path, kLockedProfile);
-       ASSERT_TRUE(QFile::setPermissions(path, {}));
+       ASSERT_EQ(chmod(path.c_str(), 0), 0);
      },
-     [](const QString& path, Complaints& complaints) {
-       complaints.Expect(QFileInfo(path).permissions() == QFile::Permissions{},
-                         "the unreadable file was replaced");
-       QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+     [](const std::string& path, Complaints& complaints) {
+       complaints.Expect(ModeOf(path) == 0, "the unreadable file was replaced");
+       chmod(path.c_str(), 0600);
        complaints.Expect(Contents(path) == kLockedProfile, "the unreadable file changed");
      }},
 };
@@ -138,9 +157,9 @@ TEST_P(NotAProfileTest, LoadsZeroPromptlyAndSavingHarmsNothing) {
   const std::string complaints = RunWithoutRoot(dir_.path(), [&] {
     Complaints complaints;
     Clock::time_point start = Clock::now();
-    const QPoint loaded = LoadWindowPosition(Profile());
+    const Point loaded = LoadWindowPosition(Profile());
     complaints.Expect(Clock::now() - start < kPromptly, "loading took a second or more");
-    complaints.Expect(loaded == QPoint(0, 0), "loading did not give 0, 0");
+    complaints.Expect(loaded == Point{0, 0}, "loading did not give 0, 0");
     start = Clock::now();
     SaveWindowPosition(Profile(), {-7, 9});
     complaints.Expect(Clock::now() - start < kPromptly, "saving took a second or more");
@@ -156,19 +175,19 @@ INSTANTIATE_TEST_SUITE_P(Faults, NotAProfileTest, ::testing::ValuesIn(kNotAProfi
 // ---- A folder made read-only before the save ------------------------------------------------
 
 TEST_F(ProfileFaultTest, ReadOnlyFolderKeepsTheOldProfileByteForByte) {
-  const QByteArray old = "; mine\r\n[Settings]\r\nxpos=1\r\nypos=2\r\n\r\n[Other]\r\nkey=value\r\n";
+  const std::string old =
+      "; mine\r\n[Settings]\r\nxpos=1\r\nypos=2\r\n\r\n[Other]\r\nkey=value\r\n";
   Store(Profile(), old);
   const std::string complaints = RunWithoutRoot(dir_.path(), [&] {
     Complaints complaints;
-    complaints.Expect(LoadWindowPosition(Profile()) == QPoint(1, 2), "the profile did not load");
-    const QByteArray folder = QFile::encodeName(dir_.path());
-    complaints.Expect(chmod(folder.constData(), 0500) == 0, "cannot make the folder read-only");
+    complaints.Expect(LoadWindowPosition(Profile()) == Point{1, 2}, "the profile did not load");
+    const char* folder = dir_.path().c_str();
+    complaints.Expect(chmod(folder, 0500) == 0, "cannot make the folder read-only");
     complaints.Expect(!SaveWindowPosition(Profile(), {300, 400}), "the save claimed success");
-    chmod(folder.constData(), 0700);
+    chmod(folder, 0700);
     complaints.Expect(Contents(Profile()) == old, "the old profile changed");
-    complaints.Expect(
-        QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden) == QStringList{"palvenor.INI"},
-        "the failed save left a file behind");
+    complaints.Expect(FilesIn(dir_.path()) == std::vector<std::string>{"palvenor.INI"},
+                      "the failed save left a file behind");
     return complaints.Text();
   });
   EXPECT_EQ(complaints, "");
@@ -177,16 +196,16 @@ TEST_F(ProfileFaultTest, ReadOnlyFolderKeepsTheOldProfileByteForByte) {
 // ---- Killed while writing -------------------------------------------------------------------
 
 // Comments, another section before and after, and keys around the two values.
-QByteArray KillFixture(int x) {
+std::string KillFixture(int x) {
   const std::string text = "; window position, kept by hand\n[Colors]\nxpos=999\n\n[Settings]\n" +
                            std::string("; last moved\nxpos=") + std::to_string(x) +
                            "\ntheme=dark\nypos=" + std::to_string(-x) + "\n\n[Zeta]\nypos=5\n";
-  return QByteArray::fromStdString(text);
+  return text;
 }
 
 // A writer saving (v, -v) for v = base + 1, base + 2, ... until it is killed; before each save
 // it publishes v in memory shared with the parent.
-pid_t StartWriter(const QString& profile, std::atomic<int>* started, int base) {
+pid_t StartWriter(const std::string& profile, std::atomic<int>* started, int base) {
   const pid_t child = fork();
   if (child == 0) {
     for (int v = base + 1;; ++v) {
@@ -220,11 +239,11 @@ TEST_F(ProfileFaultTest, KilledWhileSavingLeavesOneCompletePair) {
     // The save under way either happened whole or not at all; all before it happened.
     const int inFlight = started->load();  // base when it was killed before its first save
     const int lastDone = inFlight > base + 1 ? inFlight - 1 : previous;
-    const QPoint loaded = LoadWindowPosition(Profile());
-    const int x = loaded.x();
+    const Point loaded = LoadWindowPosition(Profile());
+    const int x = loaded.x;
     ASSERT_TRUE(x == lastDone || (inFlight > base && x == inFlight))
         << "round " << round << ": read " << x << ", saves ran up to " << inFlight;
-    ASSERT_EQ(loaded.y(), -x) << "round " << round;
+    ASSERT_EQ(loaded.y, -x) << "round " << round;
     ASSERT_EQ(Contents(Profile()), KillFixture(x)) << "round " << round;
     previous = x;
   }
@@ -249,7 +268,7 @@ class OddEndingTest : public ProfileFaultTest, public ::testing::WithParamInterf
 TEST_P(OddEndingTest, SavedValuesReadBack) {
   Store(Profile(), GetParam().before);
   ASSERT_TRUE(WriteProfileInts(Profile(), "Settings", {{"xpos", 120}, {"ypos", 80}}));
-  EXPECT_EQ(Contents(Profile()), QByteArray(GetParam().after));
+  EXPECT_EQ(Contents(Profile()), std::string(GetParam().after));
   EXPECT_EQ(GetProfileInt(Profile(), "Settings", "xpos", 0), 120);
   EXPECT_EQ(GetProfileInt(Profile(), "Settings", "ypos", 0), 80);
 }

@@ -1,48 +1,57 @@
 #include "app/profile.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <QByteArray>
-#include <QDateTime>
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <climits>
 #include <clocale>
+#include <ctime>
+#include <filesystem>
 #include <ostream>
 #include <random>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/app/without_root.h"
+#include "tests/common/file_bytes.h"
 #include "tests/common/scoped_environment.h"
+#include "tests/common/temp_dir.h"
 
 namespace palvenor {
 namespace {
+
+namespace fs = std::filesystem;
+
+// The names of the regular files in `folder`, sorted.
+std::vector<std::string> FilesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder))
+    if (entry.is_regular_file()) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 class ProfileTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
 
-  QString PathOf(const QString& name) const { return dir_.filePath(name); }
+  std::string PathOf(const std::string& name) const { return dir_.filePath(name); }
 
-  QString WriteFixture(const QByteArray& bytes, const QString& name = "palvenor.INI") const {
-    QFile file(PathOf(name));
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    EXPECT_EQ(file.write(bytes), bytes.size());
+  std::string WriteFixture(const std::string& bytes,
+                           const std::string& name = "palvenor.INI") const {
+    EXPECT_TRUE(test::WriteFileBytes(PathOf(name), bytes));
     return PathOf(name);
   }
 
-  static QByteArray Contents(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+  static std::string Contents(const std::string& path) {
+    return access(path.c_str(), R_OK) == 0 ? test::ReadFileBytes(path) : "<unreadable>";
   }
 
-  QTemporaryDir dir_;
+  test::TempDir dir_;
 };
 
 // ---- Reading values -------------------------------------------------------------------------
@@ -56,7 +65,7 @@ class ProfileValueTest : public ProfileTest, public ::testing::WithParamInterfac
 
 TEST_P(ProfileValueTest, ReadsSignAndLeadingDigits) {
   const ValueCase& c = GetParam();
-  const QString path = WriteFixture(QByteArray("[Settings]\nxpos=") + c.text + "\n");
+  const std::string path = WriteFixture(std::string("[Settings]\nxpos=") + c.text + "\n");
   EXPECT_EQ(GetProfileInt(path, "Settings", "xpos", 0), c.expected) << "value text: " << c.text;
 }
 
@@ -74,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ValueCase{"99999999999", 1215752191}));
 
 TEST_F(ProfileTest, EmptyValueGivesTheDefault) {
-  const QString path = WriteFixture("[Settings]\nxpos=\nypos=   \n");
+  const std::string path = WriteFixture("[Settings]\nxpos=\nypos=   \n");
   EXPECT_EQ(GetProfileInt(path, "Settings", "xpos", 9), 9);
   EXPECT_EQ(GetProfileInt(path, "Settings", "ypos", -4), -4);
 }
@@ -92,7 +101,7 @@ void PrintTo(const LookupCase& c, std::ostream* out) { *out << c.name; }
 class ProfileLookupTest : public ProfileTest, public ::testing::WithParamInterface<LookupCase> {};
 
 TEST_P(ProfileLookupTest, FindsSettingsXpos) {
-  const QString path = WriteFixture(GetParam().file);
+  const std::string path = WriteFixture(GetParam().file);
   EXPECT_EQ(GetProfileInt(path, "Settings", "xpos", 77), GetParam().expected);
 }
 
@@ -127,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ProfileTest, TurkishLocaleDoesNotChangeMatching) {
   const test::ScopedLocale turkish("tr_TR.UTF-8");
   if (!turkish.Active()) GTEST_SKIP() << "tr_TR.UTF-8 locale not installed";
-  const QString path =
+  const std::string path =
       WriteFixture("[SETT\xC4\xB0NGS]\nypos=3\n[SETTINGS]\nXPOS=1\nWIDTH=2\nypos=4\n");
   EXPECT_EQ(GetProfileInt(path, "settings", "xpos", 0), 1);
   EXPECT_EQ(GetProfileInt(path, "Settings", "XpOs", 0), 1);
@@ -140,22 +149,21 @@ TEST_F(ProfileTest, TurkishLocaleDoesNotChangeMatching) {
 
 TEST_F(ProfileTest, MissingOrUnreadablePathsGiveTheDefault) {
   EXPECT_EQ(GetProfileInt(PathOf("absent.INI"), "Settings", "xpos", 5), 5);
-  EXPECT_EQ(GetProfileInt(QString(), "Settings", "xpos", 6), 6);
-  ASSERT_TRUE(QDir(dir_.path()).mkdir("folder.INI"));
+  EXPECT_EQ(GetProfileInt(std::string(), "Settings", "xpos", 6), 6);
+  ASSERT_TRUE(fs::create_directory(PathOf("folder.INI")));
   EXPECT_EQ(GetProfileInt(PathOf("folder.INI"), "Settings", "xpos", 7), 7);
 }
 
 TEST_F(ProfileTest, FifoReadsAsDefaultWithoutBlocking) {
-  const QByteArray fifo = QFile::encodeName(PathOf("fifo.INI"));
-  ASSERT_EQ(mkfifo(fifo.constData(), 0600), 0);
+  ASSERT_EQ(mkfifo(PathOf("fifo.INI").c_str(), 0600), 0);
   EXPECT_EQ(GetProfileInt(PathOf("fifo.INI"), "Settings", "xpos", 3), 3);
   EXPECT_FALSE(WriteProfileInts(PathOf("fifo.INI"), "Settings", {{"xpos", 1}}));
 }
 
 TEST_F(ProfileTest, OversizedFileIsNeitherReadNorRewritten) {
-  QByteArray bytes("[Settings]\nxpos=5\n");
-  bytes.append(QByteArray(kMaxProfileBytes, 'z'));
-  const QString path = WriteFixture(bytes);
+  std::string bytes("[Settings]\nxpos=5\n");
+  bytes.append(kMaxProfileBytes, 'z');
+  const std::string path = WriteFixture(bytes);
   EXPECT_EQ(GetProfileInt(path, "Settings", "xpos", 0), 0);
   EXPECT_FALSE(WriteProfileInts(path, "Settings", {{"xpos", 1}}));
   EXPECT_EQ(Contents(path), bytes);
@@ -163,13 +171,13 @@ TEST_F(ProfileTest, OversizedFileIsNeitherReadNorRewritten) {
 
 TEST_F(ProfileTest, BinaryGarbageBeforeTheSectionIsKept) {
   std::mt19937 random(4);  // fixed seed: the same garbage every run
-  QByteArray garbage;
+  std::string garbage;
   for (int i = 0; i < 200000; ++i) {
-    garbage.append(static_cast<char>(random() & 0xFF));
+    garbage.push_back(static_cast<char>(random() & 0xFF));
   }
-  garbage.replace('[', '#');  // no stray line may open a section of its own
-  const QByteArray tail = "\n[Settings]\nxpos=5\nypos=6\n";
-  const QString path = WriteFixture(garbage + tail);
+  std::replace(garbage.begin(), garbage.end(), '[', '#');  // no line may open a section
+  const std::string tail = "\n[Settings]\nxpos=5\nypos=6\n";
+  const std::string path = WriteFixture(garbage + tail);
   EXPECT_EQ(GetProfileInt(path, "Settings", "xpos", 0), 5);
   ASSERT_TRUE(WriteProfileInts(path, "Settings", {{"xpos", -1}, {"ypos", 2}}));
   EXPECT_EQ(Contents(path), garbage + "\n[Settings]\nxpos=-1\nypos=2\n");
@@ -178,7 +186,7 @@ TEST_F(ProfileTest, BinaryGarbageBeforeTheSectionIsKept) {
 // ---- Writing --------------------------------------------------------------------------------
 
 TEST_F(ProfileTest, SaveKeepsEveryOtherByteOfACrLfProfile) {
-  const QString path = WriteFixture(
+  const std::string path = WriteFixture(
       "; PALVENOR window position\r\n"
       "[Colors]\r\n"
       "xpos=999\r\n"
@@ -191,18 +199,18 @@ TEST_F(ProfileTest, SaveKeepsEveryOtherByteOfACrLfProfile) {
       "[Zeta]\r\n"
       "ypos=5\r\n");
   ASSERT_TRUE(WriteProfileInts(path, "Settings", {{"xpos", 120}, {"ypos", -35}}));
-  EXPECT_EQ(Contents(path), QByteArray("; PALVENOR window position\r\n"
-                                       "[Colors]\r\n"
-                                       "xpos=999\r\n"
-                                       "\r\n"
-                                       "[settings]\r\n"
-                                       "; where the window was\r\n"
-                                       "XPos = 120\r\n"
-                                       "other=keep me\r\n"
-                                       "ypos=-35\r\n"
-                                       "\r\n"
-                                       "[Zeta]\r\n"
-                                       "ypos=5\r\n"));
+  EXPECT_EQ(Contents(path), std::string("; PALVENOR window position\r\n"
+                                        "[Colors]\r\n"
+                                        "xpos=999\r\n"
+                                        "\r\n"
+                                        "[settings]\r\n"
+                                        "; where the window was\r\n"
+                                        "XPos = 120\r\n"
+                                        "other=keep me\r\n"
+                                        "ypos=-35\r\n"
+                                        "\r\n"
+                                        "[Zeta]\r\n"
+                                        "ypos=5\r\n"));
 }
 
 struct WriteCase {
@@ -216,9 +224,9 @@ void PrintTo(const WriteCase& c, std::ostream* out) { *out << c.name; }
 class ProfileWriteTest : public ProfileTest, public ::testing::WithParamInterface<WriteCase> {};
 
 TEST_P(ProfileWriteTest, ChangesOnlyWhatItMust) {
-  const QString path = WriteFixture(GetParam().before);
+  const std::string path = WriteFixture(GetParam().before);
   ASSERT_TRUE(WriteProfileInts(path, "Settings", {{"xpos", 120}, {"ypos", 80}}));
-  EXPECT_EQ(Contents(path), QByteArray(GetParam().after));
+  EXPECT_EQ(Contents(path), std::string(GetParam().after));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -246,64 +254,84 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ProfileTest, MissingFileAndFolderAreCreated) {
-  const QString path = dir_.filePath("config/sub/palvenor.INI");
+  const std::string path = dir_.filePath("config/sub/palvenor.INI");
   ASSERT_TRUE(WriteProfileInts(path, "Settings", {{"xpos", 120}, {"ypos", 80}}));
-  EXPECT_EQ(Contents(path), QByteArray("[Settings]\nxpos=120\nypos=80\n"));
+  EXPECT_EQ(Contents(path), std::string("[Settings]\nxpos=120\nypos=80\n"));
   EXPECT_EQ(GetProfileInt(path, "Settings", "xpos", 0), 120);
   EXPECT_EQ(GetProfileInt(path, "Settings", "ypos", 0), 80);
 }
 
+// A new profile is an ordinary file of the user's: its mode comes from their umask (0666 less
+// the umask), not a private 0600 of a temporary file; and the save leaves nothing else behind.
+TEST_F(ProfileTest, NewProfileTakesTheUmask) {
+  struct Case {
+    mode_t umask;
+    mode_t mode;
+  };
+  for (const Case c : {Case{022, 0644}, Case{002, 0664}, Case{077, 0600}}) {
+    const std::string path = PathOf("umask" + std::to_string(c.umask) + ".INI");
+    const mode_t previous = umask(c.umask);
+    const bool saved = WriteProfileInts(path, "Settings", {{"xpos", 1}});
+    umask(previous);
+    ASSERT_TRUE(saved);
+    struct stat info {};
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, c.mode) << "umask " << std::oct << c.umask;
+  }
+  EXPECT_EQ(FilesIn(dir_.path()),
+            (std::vector<std::string>{"umask18.INI", "umask2.INI", "umask63.INI"}));
+}
+
 TEST_F(ProfileTest, ExtremeValuesRoundTrip) {
-  const QString path = PathOf("palvenor.INI");
+  const std::string path = PathOf("palvenor.INI");
   ASSERT_TRUE(WriteProfileInts(path, "Settings", {{"xpos", INT_MIN}, {"ypos", INT_MAX}}));
-  EXPECT_EQ(Contents(path), QByteArray("[Settings]\nxpos=-2147483648\nypos=2147483647\n"));
+  EXPECT_EQ(Contents(path), std::string("[Settings]\nxpos=-2147483648\nypos=2147483647\n"));
   EXPECT_EQ(GetProfileInt(path, "Settings", "xpos", 0), INT_MIN);
   EXPECT_EQ(GetProfileInt(path, "Settings", "ypos", 0), INT_MAX);
 }
 
 TEST_F(ProfileTest, ParentThatIsAFileFailsWithoutHarm) {
-  const QString blocker = WriteFixture("not a folder\n", "blocker");
+  const std::string blocker = WriteFixture("not a folder\n", "blocker");
   EXPECT_FALSE(WriteProfileInts(blocker + "/palvenor.INI", "Settings", {{"xpos", 1}, {"ypos", 2}}));
-  EXPECT_EQ(Contents(blocker), QByteArray("not a folder\n"));
+  EXPECT_EQ(Contents(blocker), std::string("not a folder\n"));
 }
 
 TEST_F(ProfileTest, DirectoryInPlaceOfTheFileFails) {
-  ASSERT_TRUE(QDir(dir_.path()).mkdir("palvenor.INI"));
+  ASSERT_TRUE(fs::create_directory(PathOf("palvenor.INI")));
   EXPECT_FALSE(WriteProfileInts(PathOf("palvenor.INI"), "Settings", {{"xpos", 1}}));
-  EXPECT_TRUE(QFileInfo(PathOf("palvenor.INI")).isDir());
+  EXPECT_TRUE(fs::is_directory(PathOf("palvenor.INI")));
 }
 
 // As root these run as "nobody" (see RunWithoutRoot): root itself writes anywhere.
 TEST_F(ProfileTest, ReadOnlyFolderFailsWithoutHarm) {
-  const QString path = WriteFixture("[Settings]\nxpos=1\nypos=2\n");
+  const std::string path = WriteFixture("[Settings]\nxpos=1\nypos=2\n");
   const std::string complaints = test::RunWithoutRoot(dir_.path(), [&] {
     test::Complaints complaints;
-    const QByteArray folder = QFile::encodeName(dir_.path());
-    complaints.Expect(chmod(folder.constData(), 0500) == 0, "cannot make the folder read-only");
+    const char* folder = dir_.path().c_str();
+    complaints.Expect(chmod(folder, 0500) == 0, "cannot make the folder read-only");
     complaints.Expect(!WriteProfileInts(path, "Settings", {{"xpos", 5}, {"ypos", 6}}),
                       "saving over the profile claimed success");
     complaints.Expect(!WriteProfileInts(PathOf("new.INI"), "Settings", {{"xpos", 5}}),
                       "creating a profile claimed success");
-    chmod(folder.constData(), 0700);
+    chmod(folder, 0700);
     complaints.Expect(Contents(path) == "[Settings]\nxpos=1\nypos=2\n", "the profile changed");
-    complaints.Expect(!QFile::exists(PathOf("new.INI")), "a new profile appeared");
+    complaints.Expect(!fs::exists(PathOf("new.INI")), "a new profile appeared");
     return complaints.Text();
   });
   EXPECT_EQ(complaints, "");
 }
 
 TEST_F(ProfileTest, ReadOnlyFileIsLeftAlone) {
-  const QString path = WriteFixture("[Settings]\nxpos=1\nypos=2\n");
-  ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner));
+  const std::string path = WriteFixture("[Settings]\nxpos=1\nypos=2\n");
+  ASSERT_EQ(chmod(path.c_str(), 0400), 0);
   const std::string complaints = test::RunWithoutRoot(dir_.path(), [&] {
     test::Complaints complaints;
     complaints.Expect(!WriteProfileInts(path, "Settings", {{"xpos", 5}, {"ypos", 6}}),
                       "saving claimed success");
     complaints.Expect(Contents(path) == "[Settings]\nxpos=1\nypos=2\n", "the profile changed");
     struct stat info {};
-    complaints.Expect(
-        stat(QFile::encodeName(path).constData(), &info) == 0 && (info.st_mode & 07777) == 0400,
-        "the file's permissions changed");
+    complaints.Expect(stat(path.c_str(), &info) == 0 && (info.st_mode & 07777) == 0400,
+                      "the file's permissions changed");
     return complaints.Text();
   });
   EXPECT_EQ(complaints, "");
@@ -312,18 +340,18 @@ TEST_F(ProfileTest, ReadOnlyFileIsLeftAlone) {
 // ---- Size limit -----------------------------------------------------------------------------
 
 // `size` bytes of comment lines, the last ending in LF: no section, no key.
-QByteArray CommentBytes(qsizetype size) {
-  QByteArray bytes;
+std::string CommentBytes(std::size_t size) {
+  std::string bytes;
   while (bytes.size() < size) {
-    const qsizetype line = std::min<qsizetype>(size - bytes.size(), 1000);
-    bytes += ';' + QByteArray(line - 2, 'z') + '\n';
+    const std::size_t line = std::min<std::size_t>(size - bytes.size(), 1000);
+    bytes += ';' + std::string(line - 2, 'z') + '\n';
   }
   return bytes;
 }
 
 struct LimitCase {
   const char* name;
-  QByteArray before;
+  std::string before;
   bool saved;  // saving xpos=120, ypos=80
 };
 
@@ -335,9 +363,9 @@ class ProfileLimitTest : public ProfileTest, public ::testing::WithParamInterfac
 // and "ypos=2" by "xpos=120" and "ypos=80" adds 2 + 1 = 3.
 TEST_P(ProfileLimitTest, WritesOnlyWhatTheReaderAccepts) {
   const LimitCase& c = GetParam();
-  const QString path = WriteFixture(c.before);
+  const std::string path = WriteFixture(c.before);
   EXPECT_EQ(WriteProfileInts(path, "Settings", {{"xpos", 120}, {"ypos", 80}}), c.saved);
-  const QByteArray after = Contents(path);
+  const std::string after = Contents(path);
   if (c.saved) {
     EXPECT_LE(after.size(), kMaxProfileBytes);
     EXPECT_EQ(GetProfileInt(path, "Settings", "xpos", 0), 120);
@@ -347,7 +375,7 @@ TEST_P(ProfileLimitTest, WritesOnlyWhatTheReaderAccepts) {
   }
 }
 
-const QByteArray kShortKeys = "[Settings]\nxpos=1\nypos=2\n";  // 25 bytes
+const std::string kShortKeys = "[Settings]\nxpos=1\nypos=2\n";  // 25 bytes
 
 INSTANTIATE_TEST_SUITE_P(
     Boundary, ProfileLimitTest,
@@ -372,17 +400,17 @@ TEST_F(ProfileTest, RootKeepsTheOwnerGroupAndModeOfTheFile) {
   }
   constexpr uid_t kNobody = 65534;
   constexpr gid_t kNogroup = 65534;
-  const QString path = WriteFixture("[Settings]\nxpos=1\nypos=2\n");
-  const QByteArray name = QFile::encodeName(path);
-  ASSERT_EQ(chown(name.constData(), kNobody, kNogroup), 0);
-  ASSERT_EQ(chmod(name.constData(), 0640), 0);
+  const std::string path = WriteFixture("[Settings]\nxpos=1\nypos=2\n");
+  const char* name = path.c_str();
+  ASSERT_EQ(chown(name, kNobody, kNogroup), 0);
+  ASSERT_EQ(chmod(name, 0640), 0);
   ASSERT_TRUE(WriteProfileInts(path, "Settings", {{"xpos", 5}, {"ypos", 6}}));
   struct stat after {};
-  ASSERT_EQ(stat(name.constData(), &after), 0);
+  ASSERT_EQ(stat(name, &after), 0);
   EXPECT_EQ(after.st_uid, kNobody);
   EXPECT_EQ(after.st_gid, kNogroup);
   EXPECT_EQ(after.st_mode & 07777, 0640u);
-  EXPECT_EQ(Contents(path), QByteArray("[Settings]\nxpos=5\nypos=6\n"));
+  EXPECT_EQ(Contents(path), std::string("[Settings]\nxpos=5\nypos=6\n"));
 }
 
 // A user who may write into a folder but does not own the profile in it cannot give a new file
@@ -391,41 +419,37 @@ TEST_F(ProfileTest, ProfileOfAnotherOwnerIsLeftAlone) {
   if (geteuid() != 0) {
     GTEST_SKIP() << "needs root to hand the folder and the file to different users";
   }
-  ASSERT_TRUE(QDir(dir_.path()).mkdir("shared"));
-  const QString folder = PathOf("shared");
-  const QString path = WriteFixture("[Settings]\nxpos=1\nypos=2\n", "shared/palvenor.INI");
-  ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                                QFile::ReadOther | QFile::WriteOther |
-                                                QFile::ExeOther));
-  ASSERT_TRUE(QFile::setPermissions(
-      path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther | QFile::WriteOther));
+  ASSERT_TRUE(fs::create_directory(PathOf("shared")));
+  const std::string folder = PathOf("shared");
+  const std::string path = WriteFixture("[Settings]\nxpos=1\nypos=2\n", "shared/palvenor.INI");
+  ASSERT_EQ(chmod(folder.c_str(), 0707), 0);
+  ASSERT_EQ(chmod(path.c_str(), 0606), 0);
   // The child is "nobody"; the folder and the profile in it stay root's.
   const std::string complaints = test::RunWithoutRoot(dir_.path(), [&] {
     test::Complaints complaints;
     complaints.Expect(!WriteProfileInts(path, "Settings", {{"xpos", 5}, {"ypos", 6}}),
                       "the save claimed success");
     complaints.Expect(Contents(path) == "[Settings]\nxpos=1\nypos=2\n", "the profile changed");
-    complaints.Expect(QFileInfo(path).ownerId() == 0, "the profile changed its owner");
-    complaints.Expect(
-        QDir(folder).entryList(QDir::Files | QDir::Hidden) == QStringList{"palvenor.INI"},
-        "the failed save left a file behind");
+    struct stat info {};
+    complaints.Expect(stat(path.c_str(), &info) == 0 && info.st_uid == 0,
+                      "the profile changed its owner");
+    complaints.Expect(FilesIn(folder) == std::vector<std::string>{"palvenor.INI"},
+                      "the failed save left a file behind");
     return complaints.Text();
   });
   EXPECT_EQ(complaints, "");
 }
 
-void Age(const QString& path, qint64 seconds) {
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-  ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-seconds),
-                               QFileDevice::FileModificationTime));
+void Age(const std::string& path, std::int64_t seconds) {
+  const timespec times[2] = {{0, UTIME_OMIT}, {std::time(nullptr) - seconds, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
 }
 
 TEST_F(ProfileTest, StaleSaveLeftoversAreRemovedAndNothingElse) {
-  const QString profile = WriteFixture("[Settings]\nxpos=1\nypos=2\n");
+  const std::string profile = WriteFixture("[Settings]\nxpos=1\nypos=2\n");
   struct Entry {
     const char* name;
-    qint64 ageSeconds;
+    std::int64_t ageSeconds;
     bool removed;
   };
   const Entry entries[] = {
@@ -443,39 +467,39 @@ TEST_F(ProfileTest, StaleSaveLeftoversAreRemovedAndNothingElse) {
     Age(PathOf(e.name), e.ageSeconds);
   }
   Age(profile, 3600);
-  ASSERT_TRUE(QDir(dir_.path()).mkdir("palvenor.INI.Dir123"));
+  ASSERT_TRUE(fs::create_directory(PathOf("palvenor.INI.Dir123")));
   EXPECT_EQ(RemoveStaleSaveLeftovers(profile), 2);
-  for (const Entry& e : entries) EXPECT_NE(QFile::exists(PathOf(e.name)), e.removed) << e.name;
-  EXPECT_EQ(Contents(profile), QByteArray("[Settings]\nxpos=1\nypos=2\n"));
-  EXPECT_TRUE(QFileInfo(PathOf("palvenor.INI.Dir123")).isDir());
-  EXPECT_EQ(RemoveStaleSaveLeftovers(QString()), 0);
+  for (const Entry& e : entries) EXPECT_NE(fs::exists(PathOf(e.name)), e.removed) << e.name;
+  EXPECT_EQ(Contents(profile), std::string("[Settings]\nxpos=1\nypos=2\n"));
+  EXPECT_TRUE(fs::is_directory(PathOf("palvenor.INI.Dir123")));
+  EXPECT_EQ(RemoveStaleSaveLeftovers(std::string()), 0);
   EXPECT_EQ(RemoveStaleSaveLeftovers(PathOf("missing/palvenor.INI")), 0);
 }
 
 // A profile kept elsewhere (a dotfiles folder) and linked in: saved through the link.
 TEST_F(ProfileTest, LinkedProfileIsSavedWhereTheLinkPoints) {
-  ASSERT_TRUE(QDir(dir_.path()).mkdir("dotfiles"));
-  const QString target =
+  ASSERT_TRUE(fs::create_directory(PathOf("dotfiles")));
+  const std::string target =
       WriteFixture("; mine\n[Settings]\nxpos=1\nypos=2\n", "dotfiles/palvenor.INI");
-  const QString link = PathOf("palvenor.INI");
-  ASSERT_TRUE(QFile::link(target, link));
+  const std::string link = PathOf("palvenor.INI");
+  fs::create_symlink(target, link);
   EXPECT_EQ(GetProfileInt(link, "Settings", "xpos", 0), 1);
   ASSERT_TRUE(WriteProfileInts(link, "Settings", {{"xpos", 5}, {"ypos", 6}}));
-  EXPECT_EQ(QFileInfo(link).symLinkTarget(), target);
-  EXPECT_EQ(Contents(target), QByteArray("; mine\n[Settings]\nxpos=5\nypos=6\n"));
+  EXPECT_EQ(fs::read_symlink(link).string(), target);
+  EXPECT_EQ(Contents(target), std::string("; mine\n[Settings]\nxpos=5\nypos=6\n"));
 }
 
 TEST_F(ProfileTest, TwoWritersInTurnLastOneWins) {
-  const QString path = WriteFixture("; mine\n[Settings]\nxpos=0\nypos=0\n");
+  const std::string path = WriteFixture("; mine\n[Settings]\nxpos=0\nypos=0\n");
   ASSERT_TRUE(WriteProfileInts(path, "Settings", {{"xpos", 10}, {"ypos", 20}}));
   ASSERT_TRUE(WriteProfileInts(path, "Settings", {{"xpos", -30}, {"ypos", 40}}));
-  EXPECT_EQ(Contents(path), QByteArray("; mine\n[Settings]\nxpos=-30\nypos=40\n"));
+  EXPECT_EQ(Contents(path), std::string("; mine\n[Settings]\nxpos=-30\nypos=40\n"));
 }
 
 TEST_F(ProfileTest, ConcurrentWritersNeverLeaveATornFile) {
-  const QString path = WriteFixture("[Settings]\nxpos=1\nypos=1\n");
-  const QByteArray first("[Settings]\nxpos=1\nypos=1\n");
-  const QByteArray second("[Settings]\nxpos=-22222\nypos=-22222\n");
+  const std::string path = WriteFixture("[Settings]\nxpos=1\nypos=1\n");
+  const std::string first("[Settings]\nxpos=1\nypos=1\n");
+  const std::string second("[Settings]\nxpos=-22222\nypos=-22222\n");
   auto writer = [&](int value) {
     for (int i = 0; i < 40; ++i) {
       WriteProfileInts(path, "Settings", {{"xpos", value}, {"ypos", value}});
@@ -485,24 +509,24 @@ TEST_F(ProfileTest, ConcurrentWritersNeverLeaveATornFile) {
   std::thread b(writer, -22222);
   int torn = 0;
   for (int i = 0; i < 400; ++i) {
-    const QByteArray seen = Contents(path);
+    const std::string seen = Contents(path);
     torn += (seen != first && seen != second) ? 1 : 0;
   }
   a.join();
   b.join();
   EXPECT_EQ(torn, 0);
-  const QByteArray last = Contents(path);
-  EXPECT_TRUE(last == first || last == second) << last.constData();
+  const std::string last = Contents(path);
+  EXPECT_TRUE(last == first || last == second) << last;
 }
 
 TEST(ProfilePathTest, UsesTheUserConfigurationFolder) {
   const test::ScopedEnv home("HOME", "/tmp/palvenor-home-test");
   {
     const test::ScopedEnv config("XDG_CONFIG_HOME", "/tmp/palvenor-config-test");
-    EXPECT_EQ(ProfilePath("palvenor.INI"), QString("/tmp/palvenor-config-test/palvenor.INI"));
+    EXPECT_EQ(ProfilePath("palvenor.INI"), "/tmp/palvenor-config-test/palvenor.INI");
   }
   const test::ScopedEnv noConfig("XDG_CONFIG_HOME", std::nullopt);
-  EXPECT_EQ(ProfilePath("PALVENOR.INI"), QString("/tmp/palvenor-home-test/.config/PALVENOR.INI"));
+  EXPECT_EQ(ProfilePath("PALVENOR.INI"), "/tmp/palvenor-home-test/.config/PALVENOR.INI");
 }
 
 }  // namespace

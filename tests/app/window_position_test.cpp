@@ -1,85 +1,90 @@
 #include "app/window_position.h"
 
-#include "tests/app/config_home.h"
-
 #include <gtest/gtest.h>
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <climits>
 #include <ostream>
 #include <string>
+#include <vector>
+
+#include "tests/common/file_bytes.h"
+#include "tests/common/temp_dir.h"
 
 namespace palvenor {
+
+// Failures show points as numbers, not bytes.
+void PrintTo(const Point& p, std::ostream* out) { *out << "(" << p.x << ", " << p.y << ")"; }
+
 namespace {
 
 class WindowPositionTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
 
-  QString Profile() const { return dir_.filePath("palvenor.INI"); }
-  void WriteProfile(const QByteArray& bytes) const {
-    ASSERT_TRUE(test::WriteBytes(Profile(), bytes));
+  std::string Profile() const { return dir_.filePath("palvenor.INI"); }
+  void WriteProfile(const std::string& bytes) const {
+    ASSERT_TRUE(test::WriteFileBytes(Profile(), bytes));
   }
-  QByteArray ReadProfile() const { return test::ReadBytes(Profile()); }
+  std::string ReadProfile() const { return test::ReadFileBytes(Profile()); }
 
-  QTemporaryDir dir_;
+  test::TempDir dir_;
 };
 
 TEST_F(WindowPositionTest, FirstRunReadsTopLeftCorner) {
-  EXPECT_EQ(LoadWindowPosition(Profile()), QPoint(0, 0));
+  EXPECT_EQ(LoadWindowPosition(Profile()), (Point{0, 0}));
 }
 
 TEST_F(WindowPositionTest, SaveWritesTheTwoKeyProfile) {
   EXPECT_TRUE(SaveWindowPosition(Profile(), {120, 80}));
-  EXPECT_EQ(ReadProfile(), QByteArray("[Settings]\nxpos=120\nypos=80\n"));
+  EXPECT_EQ(ReadProfile(), std::string("[Settings]\nxpos=120\nypos=80\n"));
 }
 
 TEST_F(WindowPositionTest, NegativePositionRoundTrips) {
   EXPECT_TRUE(SaveWindowPosition(Profile(), {-35, -2}));
-  EXPECT_EQ(ReadProfile(), QByteArray("[Settings]\nxpos=-35\nypos=-2\n"));
-  EXPECT_EQ(LoadWindowPosition(Profile()), QPoint(-35, -2));
+  EXPECT_EQ(ReadProfile(), std::string("[Settings]\nxpos=-35\nypos=-2\n"));
+  EXPECT_EQ(LoadWindowPosition(Profile()), (Point{-35, -2}));
 }
 
 TEST_F(WindowPositionTest, OnlyOneKeyPresentTheOtherReadsZero) {
   WriteProfile("[Settings]\r\nypos=44\r\n");
-  EXPECT_EQ(LoadWindowPosition(Profile()), QPoint(0, 44));
+  EXPECT_EQ(LoadWindowPosition(Profile()), (Point{0, 44}));
 }
 
 TEST_F(WindowPositionTest, SaveKeepsTheUsersOwnLines) {
   WriteProfile("; moved by hand\n[Settings]\nypos=1\ntheme=dark\n");
   EXPECT_TRUE(SaveWindowPosition(Profile(), {7, 8}));
-  EXPECT_EQ(ReadProfile(), QByteArray("; moved by hand\n[Settings]\nypos=8\ntheme=dark\nxpos=7\n"));
+  EXPECT_EQ(ReadProfile(),
+            std::string("; moved by hand\n[Settings]\nypos=8\ntheme=dark\nxpos=7\n"));
 }
 
 // Without a configuration folder there is no path: nothing is read or written.
 TEST_F(WindowPositionTest, WithoutAPathNothingIsReadOrWritten) {
-  EXPECT_EQ(LoadWindowPosition(QString()), QPoint(0, 0));
-  EXPECT_FALSE(SaveWindowPosition(QString(), {9, 9}));
+  EXPECT_EQ(LoadWindowPosition(std::string()), (Point{0, 0}));
+  EXPECT_FALSE(SaveWindowPosition(std::string(), {9, 9}));
 }
 
 // Two profiles, two positions: nothing is kept between calls.
 TEST_F(WindowPositionTest, EachProfileKeepsItsOwnPosition) {
-  const QString other = dir_.filePath("coils.INI");
+  const std::string other = dir_.filePath("coils.INI");
   EXPECT_TRUE(SaveWindowPosition(Profile(), {10, 20}));
   EXPECT_TRUE(SaveWindowPosition(other, {-30, 40}));
-  EXPECT_EQ(LoadWindowPosition(Profile()), QPoint(10, 20));
-  EXPECT_EQ(LoadWindowPosition(other), QPoint(-30, 40));
+  EXPECT_EQ(LoadWindowPosition(Profile()), (Point{10, 20}));
+  EXPECT_EQ(LoadWindowPosition(other), (Point{-30, 40}));
 }
 
 // ---- Bringing a lost window back ------------------------------------------------------------
 
 struct PlacementCase {
   const char* name;
-  QPoint remembered;
-  QPoint expected;
+  Point remembered;
+  Point expected;
 };
 
 // Primary screen 1920 x 1080 with a 40-pixel panel at the top, so its available area starts
 // at desktop y = 40; a second screen of 1280 x 1024 stands to its right. Window 400 x 300.
-const QRect kPrimaryAvailable(0, 40, 1920, 1040);
-const QList<QRect> kTwoScreens{kPrimaryAvailable, QRect(1920, 0, 1280, 1024)};
-const QSize kFrame(400, 300);
+const Rect kPrimaryAvailable{0, 40, 1920, 1040};
+const std::vector<Rect> kTwoScreens{kPrimaryAvailable, Rect{1920, 0, 1280, 1024}};
+const Size kFrame{400, 300};
 
 void PrintTo(const PlacementCase& c, std::ostream* out) { *out << c.name; }
 
@@ -110,20 +115,20 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PositionOnScreenEdgeTest, NoScreensMeansTopLeft) {
-  EXPECT_EQ(PositionOnScreen({50, 50}, kFrame, {}, kPrimaryAvailable), QPoint(0, 0));
+  EXPECT_EQ(PositionOnScreen({50, 50}, kFrame, {}, kPrimaryAvailable), (Point{0, 0}));
 }
 
 TEST(PositionOnScreenEdgeTest, ScreenLeftOfThePrimaryKeepsNegativePositions) {
-  const QRect primary(0, 0, 1920, 1080);
-  const QList<QRect> screens{primary, QRect(-1280, 56, 1280, 968)};
-  EXPECT_EQ(PositionOnScreen({-1000, 100}, kFrame, screens, primary), QPoint(-1000, 100));
-  EXPECT_EQ(PositionOnScreen({-1000, -300}, kFrame, screens, primary), QPoint(0, 0));
+  const Rect primary{0, 0, 1920, 1080};
+  const std::vector<Rect> screens{primary, Rect{-1280, 56, 1280, 968}};
+  EXPECT_EQ(PositionOnScreen({-1000, 100}, kFrame, screens, primary), (Point{-1000, 100}));
+  EXPECT_EQ(PositionOnScreen({-1000, -300}, kFrame, screens, primary), (Point{0, 0}));
 }
 
 TEST(PositionOnScreenEdgeTest, EmptyFrameCountsItsCorner) {
-  const QRect primary(0, 0, 800, 600);
-  EXPECT_EQ(PositionOnScreen({799, 599}, QSize(0, 0), {primary}, primary), QPoint(799, 599));
-  EXPECT_EQ(PositionOnScreen({800, 599}, QSize(0, 0), {primary}, primary), QPoint(0, 0));
+  const Rect primary{0, 0, 800, 600};
+  EXPECT_EQ(PositionOnScreen({799, 599}, Size{0, 0}, {primary}, primary), (Point{799, 599}));
+  EXPECT_EQ(PositionOnScreen({800, 599}, Size{0, 0}, {primary}, primary), (Point{0, 0}));
 }
 
 }  // namespace

@@ -3,18 +3,16 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QString>
 
 #include <grp.h>
 #include <pwd.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
+#include <system_error>
 
 namespace palvenor::test {
 
@@ -30,23 +28,22 @@ class Complaints {
   std::string text_;
 };
 
-inline void HandTo(const passwd& user, const QString& path) {
-  const QByteArray name = QFile::encodeName(path);
-  if (lchown(name.constData(), user.pw_uid, user.pw_gid) != 0)
-    ADD_FAILURE() << "chown " << name.constData();
+inline void HandTo(const passwd& user, const std::string& path) {
+  if (lchown(path.c_str(), user.pw_uid, user.pw_gid) != 0) ADD_FAILURE() << "chown " << path;
 }
 
 // As root, `body` runs in a child that has become "nobody", after `folder` and what is directly
 // in it have been handed to that user; otherwise it runs here. Returns the body's complaints;
 // empty when everything held.
-inline std::string RunWithoutRoot(const QString& folder, const std::function<std::string()>& body) {
+inline std::string RunWithoutRoot(const std::string& folder,
+                                  const std::function<std::string()>& body) {
   if (geteuid() != 0) return body();
   const passwd* nobody = getpwnam("nobody");
   if (nobody == nullptr) return "running as root and there is no user 'nobody' to become";
   HandTo(*nobody, folder);
-  for (const QFileInfo& entry :
-       QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
-    HandTo(*nobody, entry.filePath());
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+    HandTo(*nobody, entry.path().string());
   int channel[2];
   if (pipe(channel) != 0) return "pipe failed";
   const pid_t child = fork();

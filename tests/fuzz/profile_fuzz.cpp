@@ -11,16 +11,17 @@
 // Inserted lines end with the file's line end (CRLF when its first line ends so, else LF).
 // Every other byte must stay, in order. The alignment is written here independently of the
 // writer, from the file format alone.
-#include <QByteArray>
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <set>
 #include <string>
@@ -210,25 +211,43 @@ class EditCheck {
   std::array<std::string, 2> values_;
 };
 
-const QString& ProfileFile() {
-  // tmpfs when there is one: each write ends in a sync that would slow a disk to a crawl.
-  static QTemporaryDir dir(QDir("/dev/shm").exists() ? "/dev/shm/palvenor-fuzz-XXXXXX"
-                                                     : QDir::tempPath() + "/palvenor-fuzz-XXXXXX");
-  static const QString path = dir.filePath("palvenor.INI");
-  if (!dir.isValid()) std::abort();
-  return path;
+// A fresh folder for the run, removed with the profile in it when the fuzzer exits.
+class FuzzFolder {
+ public:
+  FuzzFolder() {
+    // tmpfs when there is one: each write ends in a sync that would slow a disk to a crawl.
+    struct stat info {};
+    m_folder = stat("/dev/shm", &info) == 0 && S_ISDIR(info.st_mode)
+                   ? "/dev/shm/palvenor-fuzz-XXXXXX"
+                   : "/tmp/palvenor-fuzz-XXXXXX";
+    if (mkdtemp(m_folder.data()) == nullptr) std::abort();
+    m_profile = m_folder + "/palvenor.INI";
+  }
+  ~FuzzFolder() {
+    unlink(m_profile.c_str());
+    rmdir(m_folder.c_str());
+  }
+  const std::string& profile() const { return m_profile; }
+
+ private:
+  std::string m_folder;
+  std::string m_profile;
+};
+
+const std::string& ProfileFile() {
+  static const FuzzFolder folder;
+  return folder.profile();
 }
 
-void Store(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-    std::abort();
+void Store(const std::string& path, std::string_view bytes) {
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  if (!file.write(bytes.data(), static_cast<std::streamsize>(bytes.size())).flush()) std::abort();
 }
 
-QByteArray Load(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) std::abort();
-  return file.readAll();
+std::string Load(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file.is_open()) std::abort();
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
 // Two values from the first bytes; the ninth byte shifts them so short numbers come up too.
@@ -248,8 +267,8 @@ std::array<int, 2> ValuesFrom(const std::uint8_t* data, std::size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > 64 * 1024) return 0;  // far below kMaxProfileBytes; bigger files are not rewritten
-  const QString& path = ProfileFile();
-  const QByteArray before(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+  const std::string& path = ProfileFile();
+  const std::string before(reinterpret_cast<const char*>(data), size);
   Store(path, before);
   palvenor::GetProfileInt(path, "Settings", "xpos", 0);
   palvenor::GetProfileInt(path, "Settings", "ypos", 0);
@@ -257,17 +276,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::array<int, 2> values = ValuesFrom(data, size);
   if (!palvenor::WriteProfileInts(path, "Settings", {{"xpos", values[0]}, {"ypos", values[1]}}))
     std::abort();
-  const QByteArray after = Load(path);
+  const std::string after = Load(path);
   for (std::size_t k = 0; k < 2; ++k) {
     // A default no write could produce here, so a missed key cannot pass for the value.
     const int unlike = ~values[k];
-    if (palvenor::GetProfileInt(path, "Settings", QString::fromLatin1(kKeys[k]), unlike) !=
-        values[k])
-      std::abort();
+    if (palvenor::GetProfileInt(path, "Settings", kKeys[k], unlike) != values[k]) std::abort();
   }
-  EditCheck check(std::string_view(before.constData(), before.size()),
-                  std::string_view(after.constData(), after.size()),
-                  {std::to_string(values[0]), std::to_string(values[1])});
+  EditCheck check(before, after, {std::to_string(values[0]), std::to_string(values[1])});
   if (!check.Explains()) std::abort();
 
   if (!palvenor::WriteProfileInts(path, "Settings", {{"xpos", values[0]}, {"ypos", values[1]}}) ||

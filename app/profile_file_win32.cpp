@@ -1,0 +1,285 @@
+// The profile's files on Windows: the wide-character API, paths turned from UTF-8 into UTF-16
+// here and nowhere else.
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+// After windows.h, which they need.
+#include <knownfolders.h>
+#include <objbase.h>
+#include <shlobj.h>
+
+#include <algorithm>
+#include <optional>
+#include <random>
+
+#include "app/profile_file.h"
+
+namespace palvenor {
+namespace {
+
+// Closes the handle however the function that opened it returns.
+class Handle {
+ public:
+  explicit Handle(HANDLE handle) : m_handle(handle) {}
+  ~Handle() {
+    if (valid()) CloseHandle(m_handle);
+  }
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+
+  HANDLE get() const { return m_handle; }
+  bool valid() const { return m_handle != INVALID_HANDLE_VALUE && m_handle != nullptr; }
+  // Closes now, reporting what closing reports.
+  bool Close() {
+    const HANDLE handle = m_handle;
+    m_handle = INVALID_HANDLE_VALUE;
+    return CloseHandle(handle) != 0;
+  }
+
+ private:
+  HANDLE m_handle;
+};
+
+// Nothing for bytes that are no UTF-8: such a path names no file.
+std::optional<std::wstring> Widen(std::string_view utf8) {
+  if (utf8.empty()) return std::wstring();
+  const int size = static_cast<int>(std::min<std::size_t>(utf8.size(), 0x7fffffff));
+  const int length =
+      MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, nullptr, 0);
+  if (length <= 0) return std::nullopt;
+  std::wstring wide(static_cast<std::size_t>(length), L'\0');
+  if (MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, wide.data(), length) !=
+      length) {
+    return std::nullopt;
+  }
+  return wide;
+}
+
+std::string Narrow(std::wstring_view wide) {
+  if (wide.empty()) return {};
+  const int size = static_cast<int>(std::min<std::size_t>(wide.size(), 0x7fffffff));
+  const int length =
+      WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
+  if (length <= 0) return {};
+  std::string utf8(static_cast<std::size_t>(length), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, utf8.data(), length, nullptr, nullptr);
+  return utf8;
+}
+
+bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
+
+std::wstring FolderOf(const std::wstring& path) {
+  const std::size_t last = path.find_last_of(L"\\/");
+  if (last == std::wstring::npos) return L".";
+  // "C:\name" and "\name" lie in a root folder, which keeps its separator.
+  if (last == 0 || (last == 2 && path[1] == L':')) return path.substr(0, last + 1);
+  return path.substr(0, last);
+}
+
+bool IsFolder(const std::wstring& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+// Each missing folder on the way; false when the last one is no folder afterwards. Creating a
+// drive ("C:") or a server's share fails and does no harm.
+bool MakeFolders(const std::wstring& folder) {
+  if (IsFolder(folder)) return true;
+  for (std::size_t i = 1; i < folder.size(); ++i) {
+    if (IsSeparator(folder[i]) && !IsSeparator(folder[i - 1])) {
+      CreateDirectoryW(folder.substr(0, i).c_str(), nullptr);  // failures show below
+    }
+  }
+  CreateDirectoryW(folder.c_str(), nullptr);
+  return IsFolder(folder);
+}
+
+// The file a link (symbolic link, junction on the way) ends at: the file it names is replaced
+// and the link stays, as on POSIX.
+std::wstring FollowLinks(const std::wstring& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+    return path;
+  }
+  Handle file(CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                          nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!file.valid()) return path;
+  std::wstring target(MAX_PATH, L'\0');
+  DWORD length = GetFinalPathNameByHandleW(file.get(), target.data(),
+                                           static_cast<DWORD>(target.size()), FILE_NAME_NORMALIZED);
+  if (length >= target.size()) {
+    target.resize(length + 1);
+    length = GetFinalPathNameByHandleW(file.get(), target.data(), static_cast<DWORD>(target.size()),
+                                       FILE_NAME_NORMALIZED);
+  }
+  if (length == 0 || length >= target.size()) return path;
+  target.resize(length);
+  return target;
+}
+
+bool WriteAll(HANDLE file, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1 << 20));
+    DWORD written = 0;
+    if (!WriteFile(file, bytes.data(), chunk, &written, nullptr) || written == 0) return false;
+    bytes.remove_prefix(written);
+  }
+  return true;
+}
+
+// Not every C++ library draws std::random_device from the system, so the clock, the process
+// and the thread are mixed in; a name that is taken anyway is simply drawn again.
+std::mt19937_64 NameDrawer() {
+  LARGE_INTEGER counter{};
+  QueryPerformanceCounter(&counter);
+  std::random_device device;
+  std::seed_seq seed{static_cast<unsigned>(device()), static_cast<unsigned>(counter.LowPart),
+                     static_cast<unsigned>(counter.HighPart),
+                     static_cast<unsigned>(GetCurrentProcessId()),
+                     static_cast<unsigned>(GetCurrentThreadId())};
+  return std::mt19937_64(seed);
+}
+
+// `<target>.XXXXXX` in the target's folder, so the replace is a rename within one volume.
+// The same name form as on POSIX: the leftover sweep depends on it.
+HANDLE CreateTemporaryNextTo(const std::wstring& target, std::wstring& name) {
+  static constexpr wchar_t kLetters[] =
+      L"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  std::mt19937_64 random = NameDrawer();
+  std::uniform_int_distribution<std::size_t> pick(0, std::size(kLetters) - 2);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    name = target + L'.';
+    for (int i = 0; i < 6; ++i) name += kLetters[pick(random)];
+    const HANDLE file = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH, nullptr);
+    if (file != INVALID_HANDLE_VALUE) return file;
+    const DWORD error = GetLastError();
+    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
+  }
+  return INVALID_HANDLE_VALUE;
+}
+
+// ReplaceFileW keeps what the old file had beyond its bytes (security descriptor, attributes,
+// creation time): the counterpart of keeping the owner on POSIX. It can fail where a plain
+// rename works (a file system without its support) and, without a backup name, may leave the
+// old file gone and the new one unrenamed; the rename then completes the replace either way.
+bool MoveIntoPlace(const std::wstring& temporary, const std::wstring& target, bool replacing) {
+  if (replacing && ReplaceFileW(target.c_str(), temporary.c_str(), nullptr,
+                                REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
+    return true;
+  }
+  return MoveFileExW(temporary.c_str(), target.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+std::uint64_t Ticks(const FILETIME& time) {
+  return (std::uint64_t{time.dwHighDateTime} << 32) | time.dwLowDateTime;
+}
+
+}  // namespace
+
+WholeFile ReadWholeFile(const std::string& path, std::size_t maxBytes) {
+  const std::optional<std::wstring> wide = Widen(path);
+  if (!wide || wide->empty()) return {FileState::kMissing, {}};
+  // Shared for deleting too: a save of another instance may replace the file meanwhile.
+  Handle file(CreateFileW(wide->c_str(), GENERIC_READ,
+                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.valid()) {
+    // A folder cannot be opened this way at all: it exists, so it is unusable, not missing.
+    const bool exists = GetFileAttributesW(wide->c_str()) != INVALID_FILE_ATTRIBUTES;
+    return {exists ? FileState::kUnusable : FileState::kMissing, {}};
+  }
+  // Only files on a disk: a device (CON, NUL, COM1) or a pipe might never end.
+  BY_HANDLE_FILE_INFORMATION info{};
+  LARGE_INTEGER size{};
+  if (GetFileType(file.get()) != FILE_TYPE_DISK || !GetFileInformationByHandle(file.get(), &info) ||
+      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ||
+      !GetFileSizeEx(file.get(), &size) || size.QuadPart < 0 ||
+      static_cast<std::uint64_t>(size.QuadPart) > maxBytes) {
+    return {FileState::kUnusable, {}};
+  }
+  // Sized from the file, not the limit; a file that grew since is read on, one byte past the
+  // limit at most.
+  std::string bytes;
+  bytes.reserve(static_cast<std::size_t>(size.QuadPart) + 1);
+  char buffer[16384];
+  while (bytes.size() <= maxBytes) {
+    const DWORD wanted =
+        static_cast<DWORD>(std::min<std::size_t>(sizeof buffer, maxBytes + 1 - bytes.size()));
+    DWORD got = 0;
+    if (!ReadFile(file.get(), buffer, wanted, &got, nullptr)) return {FileState::kUnusable, {}};
+    if (got == 0) break;
+    bytes.append(buffer, got);
+  }
+  if (bytes.size() > maxBytes) return {FileState::kUnusable, {}};
+  return {FileState::kRead, std::move(bytes)};
+}
+
+bool ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
+  const std::optional<std::wstring> wide = Widen(path);
+  if (!wide || wide->empty() || !MakeFolders(FolderOf(*wide))) return false;
+  const std::wstring target = FollowLinks(*wide);
+  const DWORD attributes = GetFileAttributesW(target.c_str());
+  const bool replacing = attributes != INVALID_FILE_ATTRIBUTES;
+  // A read-only profile was made so by its user to keep it as it is.
+  if (replacing && (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY |
+                                  FILE_ATTRIBUTE_DEVICE)) != 0) {
+    return false;
+  }
+  std::wstring temporary;
+  Handle file(CreateTemporaryNextTo(target, temporary));
+  if (!file.valid()) return false;
+  bool written = WriteAll(file.get(), bytes) && FlushFileBuffers(file.get()) != 0;
+  written = file.Close() && written;
+  if (!written || !MoveIntoPlace(temporary, target, replacing)) {
+    DeleteFileW(temporary.c_str());
+    return false;
+  }
+  return true;
+}
+
+std::string UserConfigFolder() {
+  PWSTR folder = nullptr;
+  std::string utf8;
+  if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_RoamingAppData, KF_FLAG_DEFAULT, nullptr, &folder)) &&
+      folder != nullptr) {
+    utf8 = Narrow(folder);
+  }
+  CoTaskMemFree(folder);
+  return utf8;
+}
+
+std::vector<std::string> FilesOlderThan(const std::string& folder, std::int64_t ageSeconds) {
+  std::vector<std::string> names;
+  const std::optional<std::wstring> wide = Widen(folder);
+  if (!wide || wide->empty()) return names;
+  WIN32_FIND_DATAW entry{};
+  const HANDLE listing = FindFirstFileExW((*wide + L"\\*").c_str(), FindExInfoBasic, &entry,
+                                          FindExSearchNameMatch, nullptr, 0);
+  if (listing == INVALID_HANDLE_VALUE) return names;
+  FILETIME now{};
+  GetSystemTimeAsFileTime(&now);
+  const std::uint64_t age = static_cast<std::uint64_t>(std::max<std::int64_t>(ageSeconds, 0));
+  const std::uint64_t nowTicks = Ticks(now);
+  const std::uint64_t ageTicks = age * 10000000;  // FILETIME counts 100 ns
+  do {
+    // No links: their targets are not ours to judge; no folders or devices.
+    constexpr DWORD kNotAFile =
+        FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE;
+    if ((entry.dwFileAttributes & kNotAFile) == 0 && nowTicks >= ageTicks &&
+        Ticks(entry.ftLastWriteTime) < nowTicks - ageTicks) {
+      names.push_back(Narrow(entry.cFileName));
+    }
+  } while (FindNextFileW(listing, &entry));
+  FindClose(listing);
+  return names;
+}
+
+bool RemoveFileIn(const std::string& folder, const std::string& name) {
+  const std::optional<std::wstring> wide = Widen(folder + '\\' + name);
+  return wide && DeleteFileW(wide->c_str()) != 0;
+}
+
+}  // namespace palvenor

@@ -1,0 +1,53 @@
+// A fresh folder for one test, removed with everything in it when the object goes; and the
+// same folder named as the user's configuration folder (XDG_CONFIG_HOME) meanwhile.
+#pragma once
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <system_error>
+
+#include "tests/common/scoped_environment.h"
+
+namespace palvenor::test {
+
+class TempDir {
+ public:
+  TempDir() {
+    std::error_code error;
+    std::string name =
+        (std::filesystem::temp_directory_path(error) / "palvenor-test-XXXXXX").string();
+    if (!error && mkdtemp(name.data()) != nullptr) m_path = name;
+  }
+  ~TempDir() {
+    if (m_path.empty()) return;
+    std::error_code error;
+    // A test that failed halfway may have left its folder read-only.
+    std::filesystem::permissions(m_path, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, error);
+    std::filesystem::remove_all(m_path, error);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  bool isValid() const { return !m_path.empty(); }
+  const std::string& path() const { return m_path; }
+  std::string filePath(const std::string& name) const { return m_path + '/' + name; }
+
+ private:
+  std::string m_path;
+};
+
+class TempConfigHome : public TempDir {
+ public:
+  TempConfigHome()
+      : m_config("XDG_CONFIG_HOME", isValid() ? std::optional<std::string>(path()) : std::nullopt) {
+  }
+
+ private:
+  ScopedEnv m_config;
+};
+
+}  // namespace palvenor::test

@@ -39,8 +39,12 @@ dpkg-deb -c "$deb" | awk '
   /^-/ && $6 !~ "^./usr/bin/" && $1 != "-rw-r--r--" { print "mode " $1 ": " $6; bad = 1 }
   END { exit bad }' || fail "ownership or permissions"
 
-# Errors and warnings fail; informational and pedantic tags are shown only.
-lintian --fail-on error,warning --display-info --pedantic "$deb" || fail "lintian"
+# Errors and warnings fail; informational and pedantic tags are shown only, except the
+# hardening ones: a program built without the hardening flags is a fault here.
+report=$(lintian --fail-on error,warning --display-info --pedantic "$deb") ||
+  { echo "$report"; fail "lintian"; }
+echo "$report"
+if grep -q ' hardening-' <<<"$report"; then fail "built without hardening"; fi
 
 root="$work/root"
 dpkg-deb -x "$deb" "$root"

@@ -18,8 +18,24 @@ function(palvenor_install_man page)
   install(FILES ${gz} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endfunction()
 
+# Debian wants 0755 directories whatever the umask of whoever builds the package.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
 install(TARGETS palvenor-calc RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 palvenor_install_man(palvenor-calc.1)
+
+# The copyright notice and the changelog name the maker of this build.
+set(doc_dir ${CMAKE_INSTALL_DATADIR}/doc/palvenor)
+configure_file(cmake/debian/copyright.in ${PROJECT_BINARY_DIR}/doc/copyright @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/doc/copyright DESTINATION ${doc_dir})
+configure_file(cmake/debian/changelog.in ${PROJECT_BINARY_DIR}/doc/changelog @ONLY)
+add_custom_command(
+  OUTPUT ${PROJECT_BINARY_DIR}/doc/changelog.gz
+  COMMAND gzip -9nc ${PROJECT_BINARY_DIR}/doc/changelog > ${PROJECT_BINARY_DIR}/doc/changelog.gz
+  DEPENDS ${PROJECT_BINARY_DIR}/doc/changelog)
+add_custom_target(changelog_gz ALL DEPENDS ${PROJECT_BINARY_DIR}/doc/changelog.gz)
+install(FILES ${PROJECT_BINARY_DIR}/doc/changelog.gz DESTINATION ${doc_dir})
 
 if(TARGET palvenor)
   install(TARGETS palvenor RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -64,12 +80,13 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "${PALVENOR_MAKER_NAME} <${PALVENOR_MAKER_EMAIL}>")
 set(CPACK_PACKAGE_VENDOR "${PALVENOR_MAKER_NAME}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "length and weight of coils of steel sheet")
+# CPack puts the summary above this and indents each line by one space; a line already
+# indented would be shown verbatim.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "length and weight of coils of steel sheet
- PALVENOR computes how many metres of sheet a coil of steel holds and what it
- weighs, from its outer and inner diameter, its width and the sheet thickness.
- It comes as a desktop calculator (palvenor) and a batch calculator for CSV
- lists (palvenor-calc).")
+    "PALVENOR computes how many metres of sheet a coil of steel holds and what it
+weighs, from its outer and inner diameter, its width and the sheet thickness.
+It comes as a desktop calculator (palvenor) and a batch calculator for CSV
+lists (palvenor-calc).")
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://${PALVENOR_MAKER_WEB}/")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
@@ -78,4 +95,5 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-dejavu-core")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})
 include(CPack)

@@ -22,7 +22,7 @@ PACKAGES=(
   # sanitizers and fuzzing
   clang libclang-rt-14-dev
   # packaging and its validators
-  dpkg-dev file desktop-file-utils appstream
+  dpkg-dev file desktop-file-utils appstream lintian
   # benchmarks
   gawk
 )

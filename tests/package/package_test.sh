@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds the Debian package, unpacks it into a scratch root and uses what was installed:
-# validators on the desktop entry and metadata, the batch calculator on the example list,
-# and the window started and closed under a private X server.
+# Builds the Debian package, checks it with lintian, unpacks it into a scratch root and uses
+# what was installed: validators on the desktop entry and metadata, the batch calculator on the
+# example list, and the window started and closed under a private X server.
 #   package_test.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build=$(realpath "$1")
@@ -21,7 +21,30 @@ for needed in libqt6widgets6 libqt6svg6 libqt6dbus6 libmpfr6 qt6-qpa-plugins; do
   [[ "$depends" == *"$needed"* ]] || fail "Depends lacks $needed: $depends"
 done
 [ -n "$(dpkg-deb -f "$deb" Maintainer)" ] || fail "no Maintainer"
-[ -n "$(dpkg-deb -f "$deb" Description)" ] || fail "no Description"
+# The extended description is running text: each line indented by exactly one space (more
+# shows it verbatim), and it does not begin by repeating the summary.
+description=$(dpkg-deb -f "$deb" Description)
+synopsis=$(head -1 <<<"$description")
+[ -n "$synopsis" ] || fail "no Description"
+extended=$(tail -n +2 <<<"$description")
+[ -n "$extended" ] || fail "no extended description"
+if grep -vq '^ [^ ]' <<<"$extended"; then fail "extended description not one-space indented"; fi
+[ "$(head -1 <<<"$extended")" != " $synopsis" ] || fail "extended description repeats the summary"
+
+# Owned by root, directories 0755, programs 0755, everything else 0644.
+dpkg-deb -c "$deb" | awk '
+  $2 != "root/root" { print "owner " $2 ": " $6; bad = 1 }
+  /^d/ && $1 != "drwxr-xr-x" { print "mode " $1 ": " $6; bad = 1 }
+  /^-/ && $6 ~ "^./usr/bin/" && $1 != "-rwxr-xr-x" { print "mode " $1 ": " $6; bad = 1 }
+  /^-/ && $6 !~ "^./usr/bin/" && $1 != "-rw-r--r--" { print "mode " $1 ": " $6; bad = 1 }
+  END { exit bad }' || fail "ownership or permissions"
+
+# Errors and warnings fail; informational and pedantic tags are shown only, except the
+# hardening ones: a program built without the hardening flags is a fault here.
+report=$(lintian --fail-on error,warning --display-info --pedantic "$deb") ||
+  { echo "$report"; fail "lintian"; }
+echo "$report"
+if grep -q ' hardening-' <<<"$report"; then fail "built without hardening"; fi
 
 root="$work/root"
 dpkg-deb -x "$deb" "$root"
@@ -35,6 +58,16 @@ for size in 32 48 64 128 256; do
   [ -f "$png" ] || fail "missing $size px icon"
   file "$png" | grep -q "PNG image data, $size x $size" || fail "icon $size: $(file "$png")"
 done
+# The notice names the maker, and the changelog's newest entry is this version.
+doc="$share/doc/palvenor"
+maker=$(dpkg-deb -f "$deb" Maintainer | sed 's/ <.*//')
+[ "$(sed -n 's/^Copyright: [0-9-]* //p' "$doc/copyright")" = "$maker" ] ||
+  fail "copyright does not name $maker"
+gzip -t "$doc/changelog.gz" || fail "changelog.gz"
+changelog_version=$(gzip -dc "$doc/changelog.gz" | dpkg-parsechangelog -l - -S Version)
+[ "$changelog_version" = "$(dpkg-deb -f "$deb" Version)" ] ||
+  fail "changelog is at $changelog_version"
+
 desktop-file-validate "$share/applications/org.palvenor.Palvenor.desktop" || fail "desktop entry"
 appstreamcli validate --no-net "$share/metainfo/org.palvenor.Palvenor.metainfo.xml" ||
   fail "metainfo"

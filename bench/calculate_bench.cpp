@@ -10,10 +10,10 @@
 #include "bench/ratio_reporter.h"
 #include "calc/coil.h"
 #include "calc/fpu.h"
-#include "numtext/input_limits.h"
 #include "dialog/sheet_coil_dlg.h"
 #include "framework/qt/dialog_window.h"
 #include "framework/win_app.h"
+#include "numtext/input_limits.h"
 #include "res/resource.h"
 
 namespace {

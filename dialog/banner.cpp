@@ -6,9 +6,10 @@ namespace palvenor {
 
 // The title reads: steel sheet coil weight and length calculation program.
 const std::string& BannerText() {
-  static const std::string text("   " PALVENOR_MAKER_NAME
-                     "  Çelik Sac Rulo Ağırlık ve Uzunluk Hesaplama Programı  " PALVENOR_MAKER_WEB
-                     "  " PALVENOR_MAKER_EMAIL "  Tel.:" PALVENOR_MAKER_PHONE "  ");
+  static const std::string text(
+      "   " PALVENOR_MAKER_NAME
+      "  Çelik Sac Rulo Ağırlık ve Uzunluk Hesaplama Programı  " PALVENOR_MAKER_WEB
+      "  " PALVENOR_MAKER_EMAIL "  Tel.:" PALVENOR_MAKER_PHONE "  ");
   return text;
 }
 

@@ -112,7 +112,8 @@ bool CSheetCoilDlg::OnInitDialog() {
 // will be, and the client size stands in for the frame's in the application's screen check.
 void CSheetCoilDlg::RestoreWindowPosition() {
   CWinApp* app = AfxGetApp();
-  const Point remembered = app != nullptr ? app->RememberedWindowPosition(GetWindowSize()) : Point();
+  const Point remembered =
+      app != nullptr ? app->RememberedWindowPosition(GetWindowSize()) : Point();
   MoveWindow(PrimaryWorkAreaOrigin() + remembered);
 }
 

@@ -9,12 +9,12 @@
 #include <QScreen>
 #include <QTimerEvent>
 
+#include "framework/qt/resources.h"
 #include "framework/qt/single_line_validator.h"
 #include "framework/qt/svg_picture.h"
 #include "framework/qt/utf8_text.h"
 #include "framework/win_app.h"
 #include "res/resource.h"
-#include "framework/qt/resources.h"
 
 namespace palvenor {
 namespace {
@@ -128,8 +128,7 @@ void DialogWindow::Build(QWidget* owner) {
 
 void DialogWindow::ApplyFrame() {
   const DialogTemplate& dialogTemplate = m_owner.Template();
-  const Qt::WindowType type =
-      Has(dialogTemplate.frameStyle, kFrameModal) ? Qt::Dialog : Qt::Window;
+  const Qt::WindowType type = Has(dialogTemplate.frameStyle, kFrameModal) ? Qt::Dialog : Qt::Window;
   Qt::WindowFlags flags = type | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
   if (Has(dialogTemplate.frameStyle, kFrameMinimizeBox)) flags |= Qt::WindowMinimizeButtonHint;
@@ -212,8 +211,8 @@ void DialogWindow::CenterOnScreen() {
 void DialogWindow::PlaceFromOwner() {
   const QWidget* owner = m_widget->parentWidget();
   const QPoint origin = owner != nullptr ? owner->mapToGlobal(QPoint(0, 0)) : QPoint(0, 0);
-  const Point offset = MapDialogPoint(m_baseUnits, m_owner.Template().rect.x,
-                                      m_owner.Template().rect.y);
+  const Point offset =
+      MapDialogPoint(m_baseUnits, m_owner.Template().rect.x, m_owner.Template().rect.y);
   // On a window that has no frame yet, move() places the frame's top-left corner.
   m_widget->move(origin + QPoint(offset.x, offset.y));
 }

@@ -51,8 +51,8 @@ TEST(AppNamesTest, NameStartedByIsArgvZerosFileName) {
       {".", "palvenor"},
       {"/tmp/..", "palvenor"},
       {"/tmp/.hidden", "palvenor"},
-      {"/tmp/\xff\xfe", "palvenor"},             // bytes that are no UTF-8
-      {"/tmp/\xEF\xBF\xBD", "palvenor"},         // already decoded by a toolkit
+      {"/tmp/\xff\xfe", "palvenor"},      // bytes that are no UTF-8
+      {"/tmp/\xEF\xBF\xBD", "palvenor"},  // already decoded by a toolkit
       {"/opt/rulo-ağırlık", "rulo-ağırlık"},
   };
   for (const auto& [argv0, name] : cases) {

@@ -8,9 +8,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <QDialog>
 #include "app/qt/command_channel.h"
 #include "app/sheet_coil_app.h"
-#include <QDialog>
 
 #include "framework/qt/dialog_window.h"
 #include "res/resource.h"

@@ -10,12 +10,12 @@
 #include <set>
 
 #include "dialog/about_dlg.h"
-#include "framework/qt/dialog_window.h"
-#include "res/about_template.h"
 #include "framework/dialog_units.h"
+#include "framework/qt/dialog_window.h"
+#include "framework/qt/qt_geometry.h"
 #include "framework/qt/svg_picture.h"
 #include "palvenor_config.h"
-#include "framework/qt/qt_geometry.h"
+#include "res/about_template.h"
 #include "tests/dialog/window_fixture.h"
 
 namespace palvenor::test {
@@ -82,12 +82,14 @@ TEST_F(WindowTest, AboutBoxFollowsItsTemplate) {
     EXPECT_FALSE(font.bold());
     EXPECT_EQ(box->size(), ToQRect(MapDialogRect(units, {0, 0, 226, 55})).size());
     // Not centred: 40 and 50 units from the calculator's client area, in the box's own units.
-    EXPECT_EQ(box->pos(), window->mapToGlobal(QPoint(0, 0)) + ToQPoint(MapDialogPoint(units, 40, 50)));
+    EXPECT_EQ(box->pos(),
+              window->mapToGlobal(QPoint(0, 0)) + ToQPoint(MapDialogPoint(units, 40, 50)));
 
     const auto pictures = box->findChildren<SvgPicture*>();
     ASSERT_EQ(pictures.size(), 1);
     EXPECT_TRUE(pictures.front()->IsLoaded());
-    EXPECT_EQ(pictures.front()->geometry(), QRect(ToQPoint(MapDialogPoint(units, 11, 17)), QSize(32, 32)));
+    EXPECT_EQ(pictures.front()->geometry(),
+              QRect(ToQPoint(MapDialogPoint(units, 11, 17)), QSize(32, 32)));
 
     QLabel* version = LabelWithText(box, "PALVENOR Version 1.0");
     ASSERT_NE(version, nullptr);
@@ -155,8 +157,7 @@ TEST_F(WindowTest, EveryWayOfClosingTheAboutBoxLeavesTheCalculator) {
       {"OK clicked",
        [](QDialog* box) { QTest::mouseClick(box->findChild<QPushButton*>(), Qt::LeftButton); },
        IDOK},
-      {"Enter", [](QDialog* box) { QTest::keyClick(box->focusWidget(), Qt::Key_Return); },
-       IDOK},
+      {"Enter", [](QDialog* box) { QTest::keyClick(box->focusWidget(), Qt::Key_Return); }, IDOK},
       {"Escape", [](QDialog* box) { QTest::keyClick(box->focusWidget(), Qt::Key_Escape); },
        IDCANCEL},
       {"close box", [](QDialog* box) { box->close(); }, IDCANCEL},

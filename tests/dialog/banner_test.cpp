@@ -44,8 +44,8 @@ TEST(BannerTextTest, TitleHasFiftyTwoCharacters) {
 
 TEST(BannerTextTest, SegmentsInOrder) {
   const std::string expected = "   " + Utf8(PALVENOR_MAKER_NAME) + "  " + kTitle + "  " +
-                           Utf8(PALVENOR_MAKER_WEB) + "  " + Utf8(PALVENOR_MAKER_EMAIL) +
-                           "  Tel.:" + Utf8(PALVENOR_MAKER_PHONE) + "  ";
+                               Utf8(PALVENOR_MAKER_WEB) + "  " + Utf8(PALVENOR_MAKER_EMAIL) +
+                               "  Tel.:" + Utf8(PALVENOR_MAKER_PHONE) + "  ";
   EXPECT_EQ(BannerText(), expected);
 }
 

@@ -6,8 +6,8 @@
 #include <QSvgRenderer>
 
 #include "framework/dialog_units.h"
-#include "framework/qt/svg_picture.h"
 #include "framework/qt/qt_geometry.h"
+#include "framework/qt/svg_picture.h"
 #include "tests/dialog/window_fixture.h"
 
 namespace palvenor::test {

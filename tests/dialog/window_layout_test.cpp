@@ -7,8 +7,8 @@
 #include <set>
 
 #include "framework/dialog_units.h"
-#include "framework/qt/svg_picture.h"
 #include "framework/qt/qt_geometry.h"
+#include "framework/qt/svg_picture.h"
 #include "tests/dialog/window_fixture.h"
 
 namespace palvenor::test {

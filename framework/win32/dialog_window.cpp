@@ -1,0 +1,288 @@
+#include "framework/win32/dialog_window.h"
+
+#include <algorithm>
+
+#include "framework/win32/dialog_template_ex.h"
+#include "framework/win32/win_app_win32.h"
+#include "framework/win_app.h"
+#include "res/resource.h"
+
+namespace palvenor {
+namespace {
+
+// The picture's bitmap at 100 % and at 200 % scaling: resources IDB_... and IDB_... + 1,
+// rendered from the SVG at build time with their alpha.
+constexpr int kPictureScaleStep = 2;
+
+HINSTANCE Instance() { return GetModuleHandleW(nullptr); }
+
+// The dots per inch of the monitor the window is on: GetDpiForWindow where Windows has it
+// (10, version 1607 on), else the system's.
+UINT WindowDpi(HWND hwnd) {
+  using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
+  static const auto getDpiForWindow = reinterpret_cast<GetDpiForWindowFn>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+  if (getDpiForWindow != nullptr) return getDpiForWindow(hwnd);
+  HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+  ReleaseDC(nullptr, screen);
+  return static_cast<UINT>(dpi);
+}
+
+// A 32-bit bitmap resource with its alpha premultiplied, as AlphaBlend wants it; loaded once.
+HBITMAP LoadPremultipliedBitmap(int id) {
+  auto bitmap = static_cast<HBITMAP>(
+      LoadImageW(Instance(), MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+  DIBSECTION section{};
+  if (bitmap == nullptr || GetObjectW(bitmap, sizeof section, &section) != sizeof section ||
+      section.dsBm.bmBitsPixel != 32 || section.dsBm.bmBits == nullptr) {
+    return bitmap;
+  }
+  auto* pixel = static_cast<BYTE*>(section.dsBm.bmBits);
+  const long count = static_cast<long>(section.dsBm.bmWidth) * std::abs(section.dsBm.bmHeight);
+  for (long i = 0; i < count; ++i, pixel += 4) {
+    for (int channel = 0; channel < 3; ++channel) {
+      pixel[channel] = static_cast<BYTE>(pixel[channel] * pixel[3] / 255);
+    }
+  }
+  return bitmap;
+}
+
+}  // namespace
+
+DialogWindow::DialogWindow(CDialog& owner)
+    : m_owner(owner), m_template(BuildDialogTemplateEx(owner.Template())) {}
+
+DialogWindow::~DialogWindow() {
+  if (m_hwnd != nullptr && IsWindow(m_hwnd)) {
+    SetWindowLongPtrW(m_hwnd, DWLP_USER, 0);  // no more messages reach the owner
+    ::DestroyWindow(m_hwnd);
+  }
+}
+
+void DialogWindow::CreateModeless(HWND owner) {
+  CreateDialogIndirectParamW(Instance(), reinterpret_cast<LPCDLGTEMPLATEW>(m_template.data()),
+                             owner, DialogProc, reinterpret_cast<LPARAM>(this));
+}
+
+INT_PTR DialogWindow::RunModal(HWND owner) {
+  return DialogBoxIndirectParamW(Instance(), reinterpret_cast<LPCDLGTEMPLATEW>(m_template.data()),
+                                 owner, DialogProc, reinterpret_cast<LPARAM>(this));
+}
+
+INT_PTR CALLBACK DialogWindow::DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITDIALOG) {
+    auto* window = reinterpret_cast<DialogWindow*>(lParam);
+    SetWindowLongPtrW(hwnd, DWLP_USER, lParam);
+    window->m_hwnd = hwnd;
+    // TRUE: the dialog manager focuses the first tab stop.
+    return window->m_owner.OnInitDialog() ? TRUE : FALSE;
+  }
+  auto* window = reinterpret_cast<DialogWindow*>(GetWindowLongPtrW(hwnd, DWLP_USER));
+  if (window == nullptr) return FALSE;
+  if (message == WM_NCDESTROY) window->m_hwnd = nullptr;
+  return window->OnMessage(message, wParam, lParam);
+}
+
+// The message map: commands, notifications and timers go to the owner's handlers.
+INT_PTR DialogWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_COMMAND:
+      OnCommandMessage(wParam, lParam);
+      return TRUE;
+    case WM_TIMER:
+      m_owner.DispatchTimer(static_cast<unsigned>(wParam));
+      return TRUE;
+    case WM_CLOSE:  // the close box and Alt+F4 are Cancel, as Escape is
+      m_owner.DispatchCommand(IDCANCEL);
+      return TRUE;
+    case WM_DRAWITEM:
+      DrawPicture(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+void DialogWindow::OnCommandMessage(WPARAM wParam, LPARAM lParam) {
+  const auto id = static_cast<unsigned>(LOWORD(wParam));
+  const UINT code = HIWORD(wParam);
+  if (lParam == 0) {  // a menu, an accelerator, the dialog manager's keys or another program
+    m_owner.DispatchCommand(id);
+  } else if (code == EN_CHANGE) {
+    m_owner.DispatchEditChange(static_cast<int>(id));
+  } else if (code == BN_CLICKED) {
+    m_owner.DispatchCommand(id);
+  }
+}
+
+// Drawn at the picture's own size times the monitor's scaling, from the bitmap rendered for
+// the nearer scaling, so it stays sharp at 100 % and 200 %.
+void DialogWindow::DrawPicture(const DRAWITEMSTRUCT& item) const {
+  static const HBITMAP bitmaps[kPictureScaleStep] = {
+      LoadPremultipliedBitmap(IDB_COIL_PICTURE), LoadPremultipliedBitmap(IDB_COIL_PICTURE + 1)};
+  const UINT dpi = WindowDpi(m_hwnd);
+  const HBITMAP bitmap = dpi > 144 && bitmaps[1] != nullptr ? bitmaps[1] : bitmaps[0];
+  BITMAP info{};
+  if (bitmap == nullptr || GetObjectW(bitmap, sizeof info, &info) == 0) return;
+  const int scale = bitmap == bitmaps[1] ? kPictureScaleStep : 1;
+  const int width = MulDiv(info.bmWidth / scale, static_cast<int>(dpi), 96);
+  const int height = MulDiv(info.bmHeight / scale, static_cast<int>(dpi), 96);
+  HDC source = CreateCompatibleDC(item.hDC);
+  const HGDIOBJ previous = SelectObject(source, bitmap);
+  const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+  SetStretchBltMode(item.hDC, HALFTONE);
+  AlphaBlend(item.hDC, item.rcItem.left, item.rcItem.top, width, height, source, 0, 0,
+             info.bmWidth, info.bmHeight, blend);
+  SelectObject(source, previous);
+  DeleteDC(source);
+}
+
+HWND Win32Window(const CDialog* dialog) {
+  return dialog != nullptr && dialog->Window() != nullptr ? dialog->Window()->Handle() : nullptr;
+}
+
+HWND Win32Item(const CDialog* dialog, int nID) {
+  return dialog != nullptr && dialog->Window() != nullptr ? dialog->Window()->Item(nID) : nullptr;
+}
+
+bool PreTranslateDialogMessage(MSG& msg) {
+  CWinApp* app = AfxGetApp();
+  const HWND main = app != nullptr ? Win32Window(app->m_pMainWnd) : nullptr;
+  return main != nullptr && IsDialogMessageW(main, &msg);
+}
+
+// CDialog's port members.
+
+void DialogWindowDeleter::operator()(DialogWindow* window) const { delete window; }
+
+CDialog::~CDialog() = default;
+
+void CDialog::Create() {
+  m_window.reset(new DialogWindow(*this));
+  m_window->CreateModeless(Win32Window(m_pParent));
+}
+
+int CDialog::DoModal() {
+  HWND owner = Win32Window(m_pParent);
+  if (owner == nullptr) {
+    if (CWinApp* app = AfxGetApp()) owner = Win32Window(app->m_pMainWnd);
+  }
+  m_window.reset(new DialogWindow(*this));
+  return static_cast<int>(m_window->RunModal(owner));
+}
+
+void CDialog::EndDialog(int nResult) {
+  if (HWND hwnd = Win32Window(this)) ::EndDialog(hwnd, nResult);
+}
+
+bool CDialog::HasDlgItem(int nID) const { return Win32Item(this, nID) != nullptr; }
+
+bool CDialog::IsEditItem(int nID) const {
+  wchar_t className[16] = {};
+  const HWND item = Win32Item(this, nID);
+  return item != nullptr && GetClassNameW(item, className, 16) > 0 &&
+         lstrcmpiW(className, L"Edit") == 0;
+}
+
+void CDialog::SetDlgItemText(int nID, std::string_view text) {
+  const HWND item = Win32Item(this, nID);
+  if (item == nullptr) return;
+  SetWindowTextW(item, Widen(text).c_str());
+  // The start of the text in view, as after the old SetWindowText on an edit.
+  if (IsEditItem(nID)) {
+    SendMessageW(item, EM_SETSEL, 0, 0);
+    SendMessageW(item, EM_SCROLLCARET, 0, 0);
+  }
+}
+
+std::string CDialog::GetDlgItemText(int nID) const {
+  const HWND item = Win32Item(this, nID);
+  if (item == nullptr) return {};
+  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(item)) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(GetWindowTextW(item, text.data(), static_cast<int>(text.size()))));
+  return Narrow(text);
+}
+
+// Screen readers name an edit by the text that stands before it in the template, which is
+// each row's caption already.
+void CDialog::SetItemAccessibleName(int, std::string_view) {}
+
+void CDialog::GotoDlgCtrl(int nID) {
+  const HWND hwnd = Win32Window(this);
+  const HWND item = Win32Item(this, nID);
+  // WM_NEXTDLGCTL selects an edit's whole text, as the dialog manager does on Tab.
+  if (hwnd != nullptr && item != nullptr) {
+    SendMessageW(hwnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(item), TRUE);
+  }
+}
+
+void CDialog::SetWindowText(std::string_view text) {
+  if (HWND hwnd = Win32Window(this)) SetWindowTextW(hwnd, Widen(text).c_str());
+}
+
+std::string CDialog::GetWindowText() const {
+  const HWND hwnd = Win32Window(this);
+  if (hwnd == nullptr) return {};
+  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()))));
+  return Narrow(text);
+}
+
+// The normal rectangle's corner; GetWindowPlacement keeps it for a minimised or maximised
+// window, in workspace coordinates (from the primary work area's corner).
+Point CDialog::GetNormalWindowPosition() const {
+  const HWND hwnd = Win32Window(this);
+  if (hwnd == nullptr) return {};
+  WINDOWPLACEMENT placement{};
+  placement.length = sizeof placement;
+  if (GetWindowPlacement(hwnd, &placement) && (IsIconic(hwnd) || IsZoomed(hwnd))) {
+    return Point{placement.rcNormalPosition.left, placement.rcNormalPosition.top} +
+           PrimaryWorkArea().TopLeft();
+  }
+  RECT rect{};
+  GetWindowRect(hwnd, &rect);
+  return {rect.left, rect.top};
+}
+
+void CDialog::MoveWindow(Point frameTopLeft) {
+  if (HWND hwnd = Win32Window(this)) {
+    SetWindowPos(hwnd, nullptr, frameTopLeft.x, frameTopLeft.y, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+}
+
+Size CDialog::GetWindowSize() const {
+  RECT rect{};
+  if (HWND hwnd = Win32Window(this)) GetWindowRect(hwnd, &rect);
+  return {rect.right - rect.left, rect.bottom - rect.top};
+}
+
+void CDialog::ShowWindow() {
+  if (HWND hwnd = Win32Window(this)) ::ShowWindow(hwnd, StartupShowCommand());
+}
+
+bool CDialog::IsWindowVisible() const {
+  const HWND hwnd = Win32Window(this);
+  return hwnd != nullptr && ::IsWindowVisible(hwnd);
+}
+
+void CDialog::BringWindowToTop() {
+  const HWND hwnd = Win32Window(this);
+  if (hwnd == nullptr || GetForegroundWindow() == hwnd) return;
+  SetForegroundWindow(hwnd);
+}
+
+void CDialog::SetTimer(unsigned nIDEvent, int elapseMs) {
+  if (HWND hwnd = Win32Window(this)) ::SetTimer(hwnd, nIDEvent, static_cast<UINT>(elapseMs), nullptr);
+}
+
+void CDialog::HideWindow() {
+  if (HWND hwnd = Win32Window(this)) ::ShowWindow(hwnd, SW_HIDE);
+}
+
+// The message loop deletes the object once the handler that destroyed the window has returned
+// (CWinApp::Run).
+void CDialog::DeleteSelfLater() { PostDeleteDialog(this); }
+
+}  // namespace palvenor

@@ -35,7 +35,7 @@ class TemplateWriter {
   std::vector<WORD> m_words;
 };
 
-DWORD FrameStyle(unsigned frame) {
+DWORD WindowStyle(unsigned frame) {
   DWORD style = WS_POPUP | DS_SETFONT | WS_CAPTION | WS_SYSMENU;
   if (Has(frame, kFrameModal)) style |= DS_MODALFRAME;
   if (Has(frame, kFrameMinimizeBox)) style |= WS_MINIMIZEBOX;
@@ -113,7 +113,7 @@ std::vector<std::uint32_t> BuildDialogTemplateEx(const DialogTemplate& dialogTem
   out.Word(0xFFFF);  // signature: the extended template
   out.Dword(0);      // helpID
   out.Dword(0);      // exStyle
-  out.Dword(FrameStyle(dialogTemplate.frameStyle));
+  out.Dword(WindowStyle(dialogTemplate.frameStyle));
   out.Word(static_cast<WORD>(dialogTemplate.controls.size()));
   out.Word(static_cast<WORD>(dialogTemplate.rect.x));
   out.Word(static_cast<WORD>(dialogTemplate.rect.y));

@@ -10,8 +10,8 @@
 #include "calc/coil_model.h"
 #include "calc/extended.h"
 #include "calc/fpu.h"
-#include "numtext/number_text.h"
 #include "mpfr_reference.h"
+#include "numtext/number_text.h"
 
 namespace palvenor {
 namespace {

@@ -7,8 +7,8 @@
 
 #include "calc/coil.h"
 #include "calc/fpu.h"
-#include "numtext/number_text.h"
 #include "mpfr_reference.h"
+#include "numtext/number_text.h"
 
 namespace palvenor {
 namespace {

@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 JOBS ?= 2
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build run test test-sanitize fuzz bench package clean
+.PHONY: all deps configure build run test test-sanitize fuzz bench package windows test-windows clean
 
 all: build
 
@@ -41,8 +41,28 @@ package: build
 	cpack --config $(BUILD_DIR)/CPackConfig.cmake -G DEB -B $(BUILD_DIR)/package
 	cp $(BUILD_DIR)/package/palvenor_*_amd64.deb .
 
+# The Windows edition, cross-built with mingw-w64: palvenor-calc.exe so far, packed as a zip and
+# a per-user installer in the project root.
+WINDOWS_BUILD_DIR ?= build-windows
+VERSION := $(shell awk '/^project/ && /VERSION/ { print $$3; exit }' CMakeLists.txt)
+WINDOWS_PACKAGES := palvenor-$(VERSION)-windows-x64.zip palvenor-$(VERSION)-setup.exe
+
+windows:
+	@bash scripts/install-deps.sh --windows
+	@cmake -S . -B $(WINDOWS_BUILD_DIR) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64.cmake \
+	  -DPALVENOR_BUILD_GUI=OFF -DPALVENOR_BUILD_BENCH=OFF >/dev/null
+	@cmake --build $(WINDOWS_BUILD_DIR) -j$(JOBS)
+	@cmake --build $(WINDOWS_BUILD_DIR) --target windows_packages
+	cp $(addprefix $(WINDOWS_BUILD_DIR)/,$(WINDOWS_PACKAGES)) .
+
+# Its test suites under Wine, the installer, and palvenor-calc.exe against the Linux one.
+test-windows: windows configure
+	@cmake --build $(BUILD_DIR) -j$(JOBS) --target palvenor-calc
+	@cmake $(WINDOWS_BUILD_DIR) -DPALVENOR_LINUX_CALC=$(CURDIR)/$(BUILD_DIR)/cli/palvenor-calc >/dev/null
+	. tests/windows/wine_env.sh && cd $(WINDOWS_BUILD_DIR) && ctest --output-on-failure -j$(JOBS)
+
 bench: build
 	bash bench/run.sh $(BUILD_DIR)
 
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(WINDOWS_BUILD_DIR) $(WINDOWS_PACKAGES)

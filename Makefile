@@ -59,7 +59,9 @@ windows:
 test-windows: windows configure
 	@cmake --build $(BUILD_DIR) -j$(JOBS) --target palvenor-calc
 	@cmake $(WINDOWS_BUILD_DIR) -DPALVENOR_LINUX_CALC=$(CURDIR)/$(BUILD_DIR)/cli/palvenor-calc >/dev/null
-	. tests/windows/wine_env.sh && cd $(WINDOWS_BUILD_DIR) && ctest --output-on-failure -j$(JOBS)
+	@# The Wine prefix first: making it takes longer than listing a suite's tests may.
+	@. tests/windows/wine_env.sh
+	cd $(WINDOWS_BUILD_DIR) && ctest --output-on-failure -j$(JOBS)
 
 bench: build
 	bash bench/run.sh $(BUILD_DIR)

@@ -66,6 +66,13 @@ add_custom_target(windows_packages DEPENDS ${PALVENOR_WINDOWS_ZIP} ${PALVENOR_WI
 if(PALVENOR_BUILD_TESTS)
   set(PALVENOR_LINUX_CALC "" CACHE FILEPATH
       "Linux palvenor-calc that the Windows one is compared with; empty: no comparison")
+  set(palvenor_program_files)
+  foreach(program ${palvenor_windows_programs})
+    list(APPEND palvenor_program_files $<TARGET_FILE:${program}>)
+  endforeach()
+  add_test(NAME windows_system_dlls_only
+           COMMAND bash ${PROJECT_SOURCE_DIR}/tests/windows/system_dlls_test.sh ${CMAKE_OBJDUMP}
+                   ${palvenor_program_files})
   add_test(NAME windows_installer
            COMMAND bash ${PROJECT_SOURCE_DIR}/tests/windows/installer_test.sh
                    ${PALVENOR_WINDOWS_SETUP} ${PROJECT_VERSION} ${PALVENOR_MAKER_NAME})

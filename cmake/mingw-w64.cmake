@@ -17,5 +17,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 
-# Test programs run under Wine; CTest and gtest_discover_tests go through this.
-set(CMAKE_CROSSCOMPILING_EMULATOR wine)
+# Test programs run under Wine, in a private prefix with its noise off; CTest and
+# gtest_discover_tests go through this.
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../tests/windows/wine.sh)

@@ -21,16 +21,27 @@ unix_path() { winepath -u "$(wine cmd /c "echo $1" | tr -d '\r')" 2>/dev/null; }
 install_dir="$(unix_path '%LOCALAPPDATA%')/Programs/PALVENOR"
 link="$(unix_path '%APPDATA%')/Microsoft/Windows/Start Menu/Programs/PALVENOR.lnk"
 
+# The uninstaller hands over to a copy of itself in the temporary folder and returns at once:
+# wait (up to a minute) until the folder and the uninstall entry are gone; the checks after it
+# say what is left.
+uninstall() {
+  wine "$install_dir/uninstall.exe" /S
+  for _ in $(seq 60); do
+    if [ ! -e "$install_dir" ] && ! wine reg query "$key" >/dev/null 2>&1; then
+      return 0
+    fi
+    sleep 1
+  done
+}
+
 # A left-over install from an interrupted run would hide a missing file.
 if [ -e "$install_dir/uninstall.exe" ]; then
-  wine "$install_dir/uninstall.exe" /S
-  wineserver -w
+  uninstall
 fi
 wine reg delete "$key" /f >/dev/null 2>&1 || true
 rm -rf "$install_dir" "$link"
 
 wine "$setup" /S
-wineserver -w
 
 for file in palvenor-calc.exe README.txt uninstall.exe; do
   [ -f "$install_dir/$file" ] || fail "$file not installed in $install_dir"
@@ -56,8 +67,7 @@ expected=$'outer_diameter_mm,inner_diameter_mm,width_mm,thickness_mm,length_m,we
 actual=$(wine "$install_dir/palvenor-calc.exe" 1300 760 1000 2; echo x)
 [ "${actual%x}" = "$expected" ] || fail "installed palvenor-calc printed: ${actual%x}"
 
-wine "$install_dir/uninstall.exe" /S
-wineserver -w  # the uninstaller finishes from a copy of itself in the temporary folder
+uninstall
 
 [ ! -e "$install_dir" ] || fail "$install_dir still there after uninstalling: $(ls -A "$install_dir")"
 [ ! -e "$link" ] || fail "Start menu link still there after uninstalling"

@@ -7,6 +7,15 @@ unset DISPLAY WAYLAND_DISPLAY
 # Wine reads the Unix command line and file names in the locale's encoding: UTF-8.
 export LC_ALL=C.UTF-8
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
-  wineboot -i >/dev/null 2>&1
-  wineserver -w
+  # Test programs start in parallel: one of them makes the prefix, the others wait for it.
+  flock "$WINEPREFIX.lock" sh -c \
+    '[ -f "$WINEPREFIX/system.reg" ] || { wineboot -i >/dev/null 2>&1; wineserver -w; }'
+fi
+# One server for the whole run: with Wine's default, it exits between two test programs, and a
+# program that starts just then fails with "recvmsg: Connection reset by peer". It ends by itself
+# a minute after the last program (so `wineserver -w` would wait that long). Wine's background
+# services are started here too, without the caller's pipes: started by a test program, they
+# would hold its output pipe open, and CTest would wait for them.
+if wineserver -p60 </dev/null >/dev/null 2>&1; then
+  wine cmd /c exit </dev/null >/dev/null 2>&1 || true
 fi

@@ -44,13 +44,15 @@ package: build
 # The Windows edition, cross-built with mingw-w64: palvenor-calc.exe so far, packed as a zip and
 # a per-user installer in the project root.
 WINDOWS_BUILD_DIR ?= build-windows
+# The window joins with PALVENOR_BUILD_GUI=ON once its Win32 port builds.
+WINDOWS_CMAKE_FLAGS ?= -DPALVENOR_BUILD_GUI=OFF -DPALVENOR_BUILD_BENCH=OFF
 VERSION := $(shell awk '/^project/ && /VERSION/ { print $$3; exit }' CMakeLists.txt)
 WINDOWS_PACKAGES := palvenor-$(VERSION)-windows-x64.zip palvenor-$(VERSION)-setup.exe
 
 windows:
 	@bash scripts/install-deps.sh --windows
 	@cmake -S . -B $(WINDOWS_BUILD_DIR) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64.cmake \
-	  -DPALVENOR_BUILD_GUI=OFF -DPALVENOR_BUILD_BENCH=OFF >/dev/null
+	  $(WINDOWS_CMAKE_FLAGS) >/dev/null
 	@cmake --build $(WINDOWS_BUILD_DIR) -j$(JOBS)
 	@cmake --build $(WINDOWS_BUILD_DIR) --target windows_packages
 	cp $(addprefix $(WINDOWS_BUILD_DIR)/,$(WINDOWS_PACKAGES)) .

@@ -1,3 +1,4 @@
+# shellcheck shell=sh
 # Sourced by the Windows tests: a private, quiet Wine prefix, made once (the first start takes
 # 10-30 s and prints its set-up noise only then). Console programs need no display.
 export WINEPREFIX="${PALVENOR_WINEPREFIX:-/tmp/palvenor-wine-$(id -u)}"

@@ -3,7 +3,8 @@ BUILD_DIR ?= build
 JOBS ?= 2
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build run test check format-check test-sanitize fuzz bench package clean
+.PHONY: all deps configure build run test check format-check test-sanitize fuzz bench package \
+        windows test-windows clean
 
 all: build
 
@@ -49,8 +50,33 @@ package: build
 	cpack --config $(BUILD_DIR)/CPackConfig.cmake -G DEB -B $(BUILD_DIR)/package
 	cp $(BUILD_DIR)/package/palvenor_*_amd64.deb .
 
+# The Windows edition, cross-built with mingw-w64: palvenor-calc.exe so far, packed as a zip and
+# a per-user installer in the project root.
+WINDOWS_BUILD_DIR ?= build-windows
+WINDOWS_CMAKE_FLAGS ?= -DPALVENOR_BUILD_BENCH=OFF
+VERSION := $(shell awk '/^project/ && /VERSION/ { print $$3; exit }' CMakeLists.txt)
+WINDOWS_PACKAGES := palvenor-$(VERSION)-windows-x64.zip palvenor-$(VERSION)-setup.exe
+
+# The window's pictures are rendered for Windows by the Linux build's render_svg.
+windows: configure
+	@bash scripts/install-deps.sh --windows
+	@cmake --build $(BUILD_DIR) -j$(JOBS) --target render_svg
+	@cmake -S . -B $(WINDOWS_BUILD_DIR) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64.cmake \
+	  -DPALVENOR_RENDER_SVG=$(CURDIR)/$(BUILD_DIR)/render_svg $(WINDOWS_CMAKE_FLAGS) >/dev/null
+	@cmake --build $(WINDOWS_BUILD_DIR) -j$(JOBS)
+	@cmake --build $(WINDOWS_BUILD_DIR) --target windows_packages
+	cp $(addprefix $(WINDOWS_BUILD_DIR)/,$(WINDOWS_PACKAGES)) .
+
+# Its test suites under Wine, the installer, and palvenor-calc.exe against the Linux one.
+test-windows: windows configure
+	@cmake --build $(BUILD_DIR) -j$(JOBS) --target palvenor-calc
+	@cmake $(WINDOWS_BUILD_DIR) -DPALVENOR_LINUX_CALC=$(CURDIR)/$(BUILD_DIR)/cli/palvenor-calc >/dev/null
+	@# The Wine prefix first: making it takes longer than listing a suite's tests may.
+	@. tests/windows/wine_env.sh
+	cd $(WINDOWS_BUILD_DIR) && ctest --output-on-failure -j$(JOBS)
+
 bench: build
 	bash bench/run.sh $(BUILD_DIR)
 
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(WINDOWS_BUILD_DIR) $(WINDOWS_PACKAGES)

@@ -3,7 +3,9 @@
 // identical results: the x87 long double where the compiler has one, and MPFR elsewhere.
 #pragma once
 
+#if PALVENOR_HAVE_MPFR
 #include <mpfr.h>
+#endif
 
 #include <cfloat>
 #include <cmath>
@@ -41,6 +43,7 @@ class LongDoubleExtended {
   long double value_;
 };
 
+#if PALVENOR_HAVE_MPFR
 // The same arithmetic in software, for targets whose long double differs (and as a check of
 // the hardware backend). Slow: one MPFR number per intermediate.
 class MpfrExtended {
@@ -64,11 +67,14 @@ class MpfrExtended {
   void RoundToExtended(int inexact);
   mpfr_t value_;
 };
+#endif
 
 #if LDBL_MANT_DIG == 64
 using Extended = LongDoubleExtended;
-#else
+#elif PALVENOR_HAVE_MPFR
 using Extended = MpfrExtended;
+#else
+#error "no extended arithmetic: long double is not the x87 format and MPFR is missing"
 #endif
 
 }  // namespace palvenor

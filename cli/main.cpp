@@ -1,6 +1,5 @@
 // palvenor-calc: the coil calculator for lists of coils. See usage text below.
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -10,6 +9,7 @@
 #include "calc/fpu.h"
 #include "cli/batch.h"
 #include "cli/byte_stream.h"
+#include "cli/platform.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ int RunOnFile(std::FILE* file, const std::string& name) {
 }
 
 int RunOnPath(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
+  std::FILE* file = palvenor::cli::OpenForReading(path);
   if (file == nullptr) {
     return Fail("cannot open " + path + ": " + std::strerror(errno));
   }
@@ -65,7 +65,7 @@ int RunOnPath(const std::string& path) {
   return status;
 }
 
-int RunOneCoil(const std::vector<std::string_view>& args) {
+int RunOneCoil(const std::vector<std::string>& args) {
   palvenor::cli::FileSink output(stdout, "standard output");
   std::string diagnostic;
   const palvenor::cli::ExitStatus status =
@@ -93,9 +93,8 @@ int RunOneArgument(std::string_view arg) {
 
 int main(int argc, char** argv) {
   palvenor::InitFloatingPoint();
-  // A reader that went away must give an error status, not a silent death by signal.
-  std::signal(SIGPIPE, SIG_IGN);
-  const std::vector<std::string_view> args(argv + 1, argv + argc);
+  palvenor::cli::PrepareStandardStreams();
+  const std::vector<std::string> args = palvenor::cli::Utf8Arguments(argc, argv);
   switch (args.size()) {
     case 0:
       return RunOnFile(stdin, "standard input");

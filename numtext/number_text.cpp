@@ -48,14 +48,25 @@ std::size_t DecimalNumberLength(std::string_view text) {
   return pos;
 }
 
+#if defined(_WIN32)
+// The Microsoft runtime spells newlocale and strtod_l with underscores.
+using CLocale = _locale_t;
+CLocale NewCLocale() { return _create_locale(LC_ALL, "C"); }
+double StrtodInLocale(const char* text, CLocale locale) { return _strtod_l(text, nullptr, locale); }
+#else
+using CLocale = locale_t;
+CLocale NewCLocale() { return newlocale(LC_ALL_MASK, "C", locale_t{}); }
+double StrtodInLocale(const char* text, CLocale locale) { return strtod_l(text, nullptr, locale); }
+#endif
+
 // strtod in the "C" locale: correctly rounded, overflow to infinity and underflow to zero or
 // a subnormal, as the C library defines them, whatever LC_NUMERIC the process runs under.
 double ConvertInCLocale(std::string_view number) {
-  // The "C" locale always exists; newlocale fails only without memory, and then the process
+  // The "C" locale always exists; creating it fails only without memory, and then the process
   // cannot go on meaningfully.
-  static const locale_t cLocale = [] {
-    const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t{});
-    if (c == locale_t{}) std::abort();
+  static const CLocale cLocale = [] {
+    const CLocale c = NewCLocale();
+    if (c == CLocale{}) std::abort();
     return c;
   }();
   // strtod needs a terminated string; typed numbers are short, so spare the allocation.
@@ -63,9 +74,9 @@ double ConvertInCLocale(std::string_view number) {
   if (number.size() < sizeof buffer) {
     number.copy(buffer, number.size());
     buffer[number.size()] = '\0';
-    return strtod_l(buffer, nullptr, cLocale);
+    return StrtodInLocale(buffer, cLocale);
   }
-  return strtod_l(std::string(number).c_str(), nullptr, cLocale);
+  return StrtodInLocale(std::string(number).c_str(), cLocale);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, testing, benchmarking and packaging need.
 # Only missing packages are installed; safe to run again.
+# With --windows: only what the Windows cross build, its packages and its tests under Wine need
+# (`make windows`, `make test-windows`).
 set -euo pipefail
 
 PACKAGES=(
@@ -27,6 +29,22 @@ PACKAGES=(
   gawk
 )
 
+WINDOWS_PACKAGES=(
+  build-essential cmake git
+  # the cross compiler (-posix: with std::mutex, which GoogleTest needs) and its runtime
+  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
+  # GoogleTest's sources, built with the cross compiler
+  googletest
+  # running the programs and tests (64-bit only: no i386 architecture needed)
+  wine wine64
+  # the installer and the zip
+  nsis zip
+)
+
+if [ "${1:-}" = "--windows" ]; then
+  PACKAGES=("${WINDOWS_PACKAGES[@]}")
+fi
+
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then
   SUDO="sudo"
@@ -44,6 +62,10 @@ if ((${#missing[@]})); then
   export DEBIAN_FRONTEND=noninteractive
   $SUDO apt-get update -qq
   $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+if [ "${1:-}" = "--windows" ]; then
+  exit 0
 fi
 
 # tr_TR uses ',' as decimal separator and dotted/dotless i: both catch locale leaks.

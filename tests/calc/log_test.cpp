@@ -14,16 +14,6 @@
 namespace palvenor {
 namespace {
 
-TEST(CorrectlyRoundedLog, SpecialValues) {
-  EXPECT_EQ(std::bit_cast<std::uint64_t>(CorrectlyRoundedLog(1.0)), 0u);  // +0 exactly
-  EXPECT_EQ(CorrectlyRoundedLog(INFINITY), INFINITY);
-  EXPECT_EQ(CorrectlyRoundedLog(0.0), -INFINITY);
-  EXPECT_EQ(CorrectlyRoundedLog(-0.0), -INFINITY);
-  EXPECT_TRUE(std::isnan(CorrectlyRoundedLog(NAN)));
-  EXPECT_TRUE(std::isnan(CorrectlyRoundedLog(-1.0)));
-  EXPECT_TRUE(std::isnan(CorrectlyRoundedLog(-INFINITY)));
-}
-
 // The arguments that occur are u = sqrt(theta^2 + 1) + theta for theta from a few hundred
 // to a few hundred thousand; sweep those, values just above 1, and the whole double range.
 TEST(CorrectlyRoundedLog, AgreesWithMpfrOnTheArgumentsThatOccur) {

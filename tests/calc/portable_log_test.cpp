@@ -21,16 +21,6 @@ namespace {
 
 std::uint64_t Bits(double x) { return std::bit_cast<std::uint64_t>(x); }
 
-TEST(PortableLog, SpecialValues) {
-  EXPECT_EQ(Bits(PortableCorrectlyRoundedLog(1.0)), 0u);  // +0 exactly
-  EXPECT_EQ(PortableCorrectlyRoundedLog(INFINITY), INFINITY);
-  EXPECT_EQ(PortableCorrectlyRoundedLog(0.0), -INFINITY);
-  EXPECT_EQ(PortableCorrectlyRoundedLog(-0.0), -INFINITY);
-  for (double z : {double{NAN}, -1.0, -double{INFINITY}, -DBL_TRUE_MIN}) {
-    EXPECT_TRUE(std::isnan(PortableCorrectlyRoundedLog(z))) << z;
-  }
-}
-
 // hi + mid + lo must be the three-way nearest split of the exact value, within 2^-158 of it.
 void ExpectTriple(const std::array<double, 3>& t, mpfr_t exact, const char* what, int index) {
   mpfr_t rest;

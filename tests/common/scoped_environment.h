@@ -40,11 +40,16 @@ class ScopedEnv {
 
  private:
   void Put(const std::optional<std::string>& value) {
+#if defined(_WIN32)
+    // An empty value removes the variable there.
+    _putenv_s(m_name.c_str(), value ? value->c_str() : "");
+#else
     if (value) {
       setenv(m_name.c_str(), value->c_str(), 1);
     } else {
       unsetenv(m_name.c_str());
     }
+#endif
   }
 
   std::string m_name;

@@ -127,8 +127,13 @@ INSTANTIATE_TEST_SUITE_P(Table, FormatTest, testing::ValuesIn(kFormatCases));
 
 // Under a locale whose decimal separator is ',' the fields still read and write '.'.
 TEST(NumberTextLocale, CommaLocaleChangesNothing) {
-  const test::ScopedLocale turkish("tr_TR.UTF-8");
-  if (!turkish.Active()) GTEST_SKIP() << "tr_TR.UTF-8 not generated";
+#if defined(_WIN32)
+  const char* const kTurkish = "Turkish_Turkey.1254";
+#else
+  const char* const kTurkish = "tr_TR.UTF-8";
+#endif
+  const test::ScopedLocale turkish(kTurkish);
+  if (!turkish.Active()) GTEST_SKIP() << kTurkish << " not available";
   ASSERT_STREQ(std::localeconv()->decimal_point, ",");
   EXPECT_EQ(ParseFieldNumber("0.3"), 0.3);
   EXPECT_EQ(ParseFieldNumber("1,5"), std::nullopt);

@@ -14,6 +14,7 @@
 #include <random>
 
 #include "app/profile_file.h"
+#include "numtext/wide_text.h"
 
 namespace palvenor {
 namespace {
@@ -40,32 +41,6 @@ class Handle {
  private:
   HANDLE m_handle;
 };
-
-// Nothing for bytes that are no UTF-8: such a path names no file.
-std::optional<std::wstring> Widen(std::string_view utf8) {
-  if (utf8.empty()) return std::wstring();
-  const int size = static_cast<int>(std::min<std::size_t>(utf8.size(), 0x7fffffff));
-  const int length =
-      MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, nullptr, 0);
-  if (length <= 0) return std::nullopt;
-  std::wstring wide(static_cast<std::size_t>(length), L'\0');
-  if (MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, wide.data(), length) !=
-      length) {
-    return std::nullopt;
-  }
-  return wide;
-}
-
-std::string Narrow(std::wstring_view wide) {
-  if (wide.empty()) return {};
-  const int size = static_cast<int>(std::min<std::size_t>(wide.size(), 0x7fffffff));
-  const int length =
-      WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
-  if (length <= 0) return {};
-  std::string utf8(static_cast<std::size_t>(length), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, utf8.data(), length, nullptr, nullptr);
-  return utf8;
-}
 
 bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
 
@@ -180,7 +155,7 @@ std::uint64_t Ticks(const FILETIME& time) {
 }  // namespace
 
 WholeFile ReadWholeFile(const std::string& path, std::size_t maxBytes) {
-  const std::optional<std::wstring> wide = Widen(path);
+  const std::optional<std::wstring> wide = WidenExactly(path);
   if (!wide || wide->empty()) return {FileState::kMissing, {}};
   // Shared for deleting too: a save of another instance may replace the file meanwhile.
   Handle file(CreateFileW(wide->c_str(), GENERIC_READ,
@@ -218,7 +193,7 @@ WholeFile ReadWholeFile(const std::string& path, std::size_t maxBytes) {
 }
 
 bool ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
-  const std::optional<std::wstring> wide = Widen(path);
+  const std::optional<std::wstring> wide = WidenExactly(path);
   if (!wide || wide->empty() || !MakeFolders(FolderOf(*wide))) return false;
   const std::wstring target = FollowLinks(*wide);
   const DWORD attributes = GetFileAttributesW(target.c_str());
@@ -253,7 +228,7 @@ std::string UserConfigFolder() {
 
 std::vector<std::string> FilesOlderThan(const std::string& folder, std::int64_t ageSeconds) {
   std::vector<std::string> names;
-  const std::optional<std::wstring> wide = Widen(folder);
+  const std::optional<std::wstring> wide = WidenExactly(folder);
   if (!wide || wide->empty()) return names;
   WIN32_FIND_DATAW entry{};
   const HANDLE listing = FindFirstFileExW((*wide + L"\\*").c_str(), FindExInfoBasic, &entry,
@@ -278,7 +253,7 @@ std::vector<std::string> FilesOlderThan(const std::string& folder, std::int64_t 
 }
 
 bool RemoveFileIn(const std::string& folder, const std::string& name) {
-  const std::optional<std::wstring> wide = Widen(folder + '\\' + name);
+  const std::optional<std::wstring> wide = WidenExactly(folder + '\\' + name);
   return wide && DeleteFileW(wide->c_str()) != 0;
 }
 

@@ -1,58 +1,25 @@
+// The profile's byte rules: what reads as a value, what a save changes and keeps, the size limit
+// that reading and writing share, and leftovers of killed saves. The same on every platform.
 #include "app/profile.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <algorithm>
+#include <chrono>
 #include <climits>
-#include <clocale>
-#include <ctime>
-#include <filesystem>
 #include <ostream>
-#include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "tests/app/without_root.h"
-#include "tests/common/file_bytes.h"
+#include "tests/app/profile_fixture.h"
 #include "tests/common/scoped_environment.h"
-#include "tests/common/temp_dir.h"
 
 namespace palvenor {
 namespace {
 
+using test::FilesIn;
+using test::ProfileTest;
 namespace fs = std::filesystem;
-
-// The names of the regular files in `folder`, sorted.
-std::vector<std::string> FilesIn(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder))
-    if (entry.is_regular_file()) names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-class ProfileTest : public ::testing::Test {
- protected:
-  void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
-
-  std::string PathOf(const std::string& name) const { return dir_.filePath(name); }
-
-  std::string WriteFixture(const std::string& bytes,
-                           const std::string& name = "palvenor.INI") const {
-    EXPECT_TRUE(test::WriteFileBytes(PathOf(name), bytes));
-    return PathOf(name);
-  }
-
-  static std::string Contents(const std::string& path) {
-    return access(path.c_str(), R_OK) == 0 ? test::ReadFileBytes(path) : "<unreadable>";
-  }
-
-  test::TempDir dir_;
-};
 
 // ---- Reading values -------------------------------------------------------------------------
 
@@ -152,12 +119,6 @@ TEST_F(ProfileTest, MissingOrUnreadablePathsGiveTheDefault) {
   EXPECT_EQ(GetProfileInt(std::string(), "Settings", "xpos", 6), 6);
   ASSERT_TRUE(fs::create_directory(PathOf("folder.INI")));
   EXPECT_EQ(GetProfileInt(PathOf("folder.INI"), "Settings", "xpos", 7), 7);
-}
-
-TEST_F(ProfileTest, FifoReadsAsDefaultWithoutBlocking) {
-  ASSERT_EQ(mkfifo(PathOf("fifo.INI").c_str(), 0600), 0);
-  EXPECT_EQ(GetProfileInt(PathOf("fifo.INI"), "Settings", "xpos", 3), 3);
-  EXPECT_FALSE(WriteProfileInts(PathOf("fifo.INI"), "Settings", {{"xpos", 1}}));
 }
 
 TEST_F(ProfileTest, OversizedFileIsNeitherReadNorRewritten) {
@@ -261,27 +222,6 @@ TEST_F(ProfileTest, MissingFileAndFolderAreCreated) {
   EXPECT_EQ(GetProfileInt(path, "Settings", "ypos", 0), 80);
 }
 
-// A new profile is an ordinary file of the user's: its mode comes from their umask (0666 less
-// the umask), not a private 0600 of a temporary file; and the save leaves nothing else behind.
-TEST_F(ProfileTest, NewProfileTakesTheUmask) {
-  struct Case {
-    mode_t umask;
-    mode_t mode;
-  };
-  for (const Case c : {Case{022, 0644}, Case{002, 0664}, Case{077, 0600}}) {
-    const std::string path = PathOf("umask" + std::to_string(c.umask) + ".INI");
-    const mode_t previous = umask(c.umask);
-    const bool saved = WriteProfileInts(path, "Settings", {{"xpos", 1}});
-    umask(previous);
-    ASSERT_TRUE(saved);
-    struct stat info {};
-    ASSERT_EQ(stat(path.c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 07777, c.mode) << "umask " << std::oct << c.umask;
-  }
-  EXPECT_EQ(FilesIn(dir_.path()),
-            (std::vector<std::string>{"umask18.INI", "umask2.INI", "umask63.INI"}));
-}
-
 TEST_F(ProfileTest, ExtremeValuesRoundTrip) {
   const std::string path = PathOf("palvenor.INI");
   ASSERT_TRUE(WriteProfileInts(path, "Settings", {{"xpos", INT_MIN}, {"ypos", INT_MAX}}));
@@ -300,41 +240,6 @@ TEST_F(ProfileTest, DirectoryInPlaceOfTheFileFails) {
   ASSERT_TRUE(fs::create_directory(PathOf("palvenor.INI")));
   EXPECT_FALSE(WriteProfileInts(PathOf("palvenor.INI"), "Settings", {{"xpos", 1}}));
   EXPECT_TRUE(fs::is_directory(PathOf("palvenor.INI")));
-}
-
-// As root these run as "nobody" (see RunWithoutRoot): root itself writes anywhere.
-TEST_F(ProfileTest, ReadOnlyFolderFailsWithoutHarm) {
-  const std::string path = WriteFixture("[Settings]\nxpos=1\nypos=2\n");
-  const std::string complaints = test::RunWithoutRoot(dir_.path(), [&] {
-    test::Complaints complaints;
-    const char* folder = dir_.path().c_str();
-    complaints.Expect(chmod(folder, 0500) == 0, "cannot make the folder read-only");
-    complaints.Expect(!WriteProfileInts(path, "Settings", {{"xpos", 5}, {"ypos", 6}}),
-                      "saving over the profile claimed success");
-    complaints.Expect(!WriteProfileInts(PathOf("new.INI"), "Settings", {{"xpos", 5}}),
-                      "creating a profile claimed success");
-    chmod(folder, 0700);
-    complaints.Expect(Contents(path) == "[Settings]\nxpos=1\nypos=2\n", "the profile changed");
-    complaints.Expect(!fs::exists(PathOf("new.INI")), "a new profile appeared");
-    return complaints.Text();
-  });
-  EXPECT_EQ(complaints, "");
-}
-
-TEST_F(ProfileTest, ReadOnlyFileIsLeftAlone) {
-  const std::string path = WriteFixture("[Settings]\nxpos=1\nypos=2\n");
-  ASSERT_EQ(chmod(path.c_str(), 0400), 0);
-  const std::string complaints = test::RunWithoutRoot(dir_.path(), [&] {
-    test::Complaints complaints;
-    complaints.Expect(!WriteProfileInts(path, "Settings", {{"xpos", 5}, {"ypos", 6}}),
-                      "saving claimed success");
-    complaints.Expect(Contents(path) == "[Settings]\nxpos=1\nypos=2\n", "the profile changed");
-    struct stat info {};
-    complaints.Expect(stat(path.c_str(), &info) == 0 && (info.st_mode & 07777) == 0400,
-                      "the file's permissions changed");
-    return complaints.Text();
-  });
-  EXPECT_EQ(complaints, "");
 }
 
 // ---- Size limit -----------------------------------------------------------------------------
@@ -391,58 +296,13 @@ INSTANTIATE_TEST_SUITE_P(
                   "[Settings]\nxpos=999\nypos=99\n" + CommentBytes(kMaxProfileBytes - 28), true}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// ---- Owner and leftovers --------------------------------------------------------------------
-
-// Root saving a user's profile (sudo, a root shell with the user's HOME) leaves it the user's.
-TEST_F(ProfileTest, RootKeepsTheOwnerGroupAndModeOfTheFile) {
-  if (geteuid() != 0) {
-    GTEST_SKIP() << "only root can make a file of another user";
-  }
-  constexpr uid_t kNobody = 65534;
-  constexpr gid_t kNogroup = 65534;
-  const std::string path = WriteFixture("[Settings]\nxpos=1\nypos=2\n");
-  const char* name = path.c_str();
-  ASSERT_EQ(chown(name, kNobody, kNogroup), 0);
-  ASSERT_EQ(chmod(name, 0640), 0);
-  ASSERT_TRUE(WriteProfileInts(path, "Settings", {{"xpos", 5}, {"ypos", 6}}));
-  struct stat after {};
-  ASSERT_EQ(stat(name, &after), 0);
-  EXPECT_EQ(after.st_uid, kNobody);
-  EXPECT_EQ(after.st_gid, kNogroup);
-  EXPECT_EQ(after.st_mode & 07777, 0640u);
-  EXPECT_EQ(Contents(path), std::string("[Settings]\nxpos=5\nypos=6\n"));
-}
-
-// A user who may write into a folder but does not own the profile in it cannot give a new file
-// that owner: the profile stays as it is, rather than becoming the saver's.
-TEST_F(ProfileTest, ProfileOfAnotherOwnerIsLeftAlone) {
-  if (geteuid() != 0) {
-    GTEST_SKIP() << "needs root to hand the folder and the file to different users";
-  }
-  ASSERT_TRUE(fs::create_directory(PathOf("shared")));
-  const std::string folder = PathOf("shared");
-  const std::string path = WriteFixture("[Settings]\nxpos=1\nypos=2\n", "shared/palvenor.INI");
-  ASSERT_EQ(chmod(folder.c_str(), 0707), 0);
-  ASSERT_EQ(chmod(path.c_str(), 0606), 0);
-  // The child is "nobody"; the folder and the profile in it stay root's.
-  const std::string complaints = test::RunWithoutRoot(dir_.path(), [&] {
-    test::Complaints complaints;
-    complaints.Expect(!WriteProfileInts(path, "Settings", {{"xpos", 5}, {"ypos", 6}}),
-                      "the save claimed success");
-    complaints.Expect(Contents(path) == "[Settings]\nxpos=1\nypos=2\n", "the profile changed");
-    struct stat info {};
-    complaints.Expect(stat(path.c_str(), &info) == 0 && info.st_uid == 0,
-                      "the profile changed its owner");
-    complaints.Expect(FilesIn(folder) == std::vector<std::string>{"palvenor.INI"},
-                      "the failed save left a file behind");
-    return complaints.Text();
-  });
-  EXPECT_EQ(complaints, "");
-}
+// ---- Leftovers ------------------------------------------------------------------------------
 
 void Age(const std::string& path, std::int64_t seconds) {
-  const timespec times[2] = {{0, UTIME_OMIT}, {std::time(nullptr) - seconds, 0}};
-  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+  std::error_code error;
+  fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::seconds(seconds),
+                      error);
+  ASSERT_FALSE(error) << path;
 }
 
 TEST_F(ProfileTest, StaleSaveLeftoversAreRemovedAndNothingElse) {
@@ -476,19 +336,6 @@ TEST_F(ProfileTest, StaleSaveLeftoversAreRemovedAndNothingElse) {
   EXPECT_EQ(RemoveStaleSaveLeftovers(PathOf("missing/palvenor.INI")), 0);
 }
 
-// A profile kept elsewhere (a dotfiles folder) and linked in: saved through the link.
-TEST_F(ProfileTest, LinkedProfileIsSavedWhereTheLinkPoints) {
-  ASSERT_TRUE(fs::create_directory(PathOf("dotfiles")));
-  const std::string target =
-      WriteFixture("; mine\n[Settings]\nxpos=1\nypos=2\n", "dotfiles/palvenor.INI");
-  const std::string link = PathOf("palvenor.INI");
-  fs::create_symlink(target, link);
-  EXPECT_EQ(GetProfileInt(link, "Settings", "xpos", 0), 1);
-  ASSERT_TRUE(WriteProfileInts(link, "Settings", {{"xpos", 5}, {"ypos", 6}}));
-  EXPECT_EQ(fs::read_symlink(link).string(), target);
-  EXPECT_EQ(Contents(target), std::string("; mine\n[Settings]\nxpos=5\nypos=6\n"));
-}
-
 TEST_F(ProfileTest, TwoWritersInTurnLastOneWins) {
   const std::string path = WriteFixture("; mine\n[Settings]\nxpos=0\nypos=0\n");
   ASSERT_TRUE(WriteProfileInts(path, "Settings", {{"xpos", 10}, {"ypos", 20}}));
@@ -508,25 +355,23 @@ TEST_F(ProfileTest, ConcurrentWritersNeverLeaveATornFile) {
   std::thread a(writer, 1);
   std::thread b(writer, -22222);
   int torn = 0;
+  std::string example;
   for (int i = 0; i < 400; ++i) {
     const std::string seen = Contents(path);
-    torn += (seen != first && seen != second) ? 1 : 0;
+    if (seen == first || seen == second) continue;
+#if defined(_WIN32)
+    // Windows may refuse to open the file while another process replaces it: that reader waits
+    // for nothing and reads no value, but it never sees half a file.
+    if (seen == "<unreadable>") continue;
+#endif
+    ++torn;
+    example = seen;
   }
   a.join();
   b.join();
-  EXPECT_EQ(torn, 0);
+  EXPECT_EQ(torn, 0) << "for example: " << example;
   const std::string last = Contents(path);
   EXPECT_TRUE(last == first || last == second) << last;
-}
-
-TEST(ProfilePathTest, UsesTheUserConfigurationFolder) {
-  const test::ScopedEnv home("HOME", "/tmp/palvenor-home-test");
-  {
-    const test::ScopedEnv config("XDG_CONFIG_HOME", "/tmp/palvenor-config-test");
-    EXPECT_EQ(ProfilePath("palvenor.INI"), "/tmp/palvenor-config-test/palvenor.INI");
-  }
-  const test::ScopedEnv noConfig("XDG_CONFIG_HOME", std::nullopt);
-  EXPECT_EQ(ProfilePath("PALVENOR.INI"), "/tmp/palvenor-home-test/.config/PALVENOR.INI");
 }
 
 }  // namespace

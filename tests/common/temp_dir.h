@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <random>
 #include <string>
 #include <system_error>
 
@@ -19,7 +20,7 @@ class TempDir {
     std::error_code error;
     std::string name =
         (std::filesystem::temp_directory_path(error) / "palvenor-test-XXXXXX").string();
-    if (!error && mkdtemp(name.data()) != nullptr) m_path = name;
+    if (!error && MakeUniqueFolder(name)) m_path = name;
   }
   ~TempDir() {
     if (m_path.empty()) return;
@@ -37,6 +38,23 @@ class TempDir {
   std::string filePath(const std::string& name) const { return m_path + '/' + name; }
 
  private:
+  // Replaces the six X at the end of `pattern` and creates that folder, as mkdtemp does.
+  static bool MakeUniqueFolder(std::string& pattern) {
+#if defined(_WIN32)
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      const char* digits = "abcdefghijklmnopqrstuvwxyz0123456789";
+      for (std::size_t i = pattern.size() - 6; i < pattern.size(); ++i)
+        pattern[i] = digits[random() % 36];
+      std::error_code error;
+      if (std::filesystem::create_directory(pattern, error)) return true;
+    }
+    return false;
+#else
+    return mkdtemp(pattern.data()) != nullptr;
+#endif
+  }
+
   std::string m_path;
 };
 

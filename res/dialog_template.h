@@ -10,10 +10,9 @@ namespace palvenor {
 
 enum class ControlKind { PushButton, Picture, Edit, StaticText };
 
-// A control's styles as the resource compiler recorded them; several may be combined. The Qt
-// window reads the default-button, tab-stop, border, read-only, left and icon bits; auto-scroll
-// is what every Qt line edit does anyway, and group and bitmap say nothing Qt needs. They are
-// kept so the template stays the whole record of the layout.
+// A control's styles as the resource compiler recorded them; several may be combined. The
+// Win32 port hands every one of them to the dialog manager; the Qt port needs all but
+// auto-scroll (every Qt line edit scrolls), group and bitmap.
 enum ControlStyle : unsigned {
   kStyleDefaultButton = 1u << 0,
   kStyleTabStop = 1u << 1,
@@ -42,8 +41,8 @@ struct ControlTemplate {
   int imageId;            // the bitmap a picture shows; 0 for other kinds
 };
 
-// The frame's styles as recorded. The Qt window reads the minimize, maximize, sizing, centred
-// and modal bits; every template here has a caption and a system menu.
+// The frame's styles as recorded. Every template here has a caption and a system menu; the
+// ports read the other bits.
 enum FrameStyle : unsigned {
   kFrameCaption = 1u << 0,
   kFrameSystemMenu = 1u << 1,

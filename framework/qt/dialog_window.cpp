@@ -111,7 +111,7 @@ DialogBaseUnits MeasureDialogBaseUnits(const QFont& font) {
   return BaseUnitsFromMetrics(extent, metrics.ascent() + metrics.descent());
 }
 
-DialogWindow::DialogWindow(CDialog& owner) : m_owner(owner) {}
+DialogWindow::DialogWindow(CDialog& owner) : DialogWindowBase(owner) {}
 
 DialogWindow::~DialogWindow() { delete m_widget.data(); }
 

@@ -10,6 +10,7 @@
 #include <map>
 
 #include "framework/cdialog.h"
+#include "framework/dialog_window_base.h"
 #include "framework/dialog_units.h"
 
 namespace palvenor {
@@ -19,12 +20,10 @@ QString StandInFace(std::string_view templateFace);
 QFont DialogFont(const DialogFontTemplate& font);
 DialogBaseUnits MeasureDialogBaseUnits(const QFont& font);
 
-class DialogWindow {
+class DialogWindow : public DialogWindowBase {
  public:
   explicit DialogWindow(CDialog& owner);
   ~DialogWindow();
-  DialogWindow(const DialogWindow&) = delete;
-  DialogWindow& operator=(const DialogWindow&) = delete;
 
   QDialog* Widget() const { return m_widget.data(); }
   QWidget* Item(int nID) const;
@@ -47,7 +46,6 @@ class DialogWindow {
   QWidget* CreateControl(const ControlTemplate& control);
   void SetTabOrderFromTemplate();
 
-  CDialog& m_owner;
   QPointer<QDialog> m_widget;
   DialogBaseUnits m_baseUnits{};
   std::map<int, QWidget*> m_items;

@@ -51,7 +51,7 @@ HBITMAP LoadPremultipliedBitmap(int id) {
 }  // namespace
 
 DialogWindow::DialogWindow(CDialog& owner)
-    : m_owner(owner), m_template(BuildDialogTemplateEx(owner.Template())) {}
+    : DialogWindowBase(owner), m_template(BuildDialogTemplateEx(owner.Template())) {}
 
 DialogWindow::~DialogWindow() {
   if (m_hwnd != nullptr && IsWindow(m_hwnd)) {

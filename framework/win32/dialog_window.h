@@ -7,16 +7,15 @@
 #include <vector>
 
 #include "framework/cdialog.h"
+#include "framework/dialog_window_base.h"
 #include "framework/win32/windows_api.h"
 
 namespace palvenor {
 
-class DialogWindow {
+class DialogWindow : public DialogWindowBase {
  public:
   explicit DialogWindow(CDialog& owner);
   ~DialogWindow();
-  DialogWindow(const DialogWindow&) = delete;
-  DialogWindow& operator=(const DialogWindow&) = delete;
 
   HWND Handle() const { return m_hwnd; }
   HWND Item(int nID) const { return m_hwnd != nullptr ? GetDlgItem(m_hwnd, nID) : nullptr; }
@@ -32,7 +31,6 @@ class DialogWindow {
   void OnCommandMessage(WPARAM wParam, LPARAM lParam);
   void DrawPicture(const DRAWITEMSTRUCT& item) const;
 
-  CDialog& m_owner;
   std::vector<std::uint32_t> m_template;
   HWND m_hwnd = nullptr;
 };

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "calc/fpu.h"
 #include "log_hard_cases.h"
 #include "mpfr_reference.h"
+#include "tests/calc/log_arguments.h"
 
 namespace {
 
@@ -92,30 +94,16 @@ int main(int argc, char** argv) {
   }
   Print("hard cases", hardTally, Since(start));
 
-  std::mt19937_64 random(seed);
-  std::uniform_real_distribution<double> coilArgument(1.0, 1e6);
-  std::uniform_int_distribution<std::uint64_t> steps(1, std::uint64_t{1} << 40);
+  palvenor::test::LogArguments arguments(seed, std::uint64_t{1} << 40);
   Tally kinds[4];
   const char* names[4] = {"any positive double", "1 .. 1e6", "1 + k 2^-52, k < 2^40",
                           "1 - k 2^-53, k < 2^40"};
   start = std::chrono::steady_clock::now();
   for (std::uint64_t i = 0; i < count;) {
     const int kind = static_cast<int>(i % 4);
-    double z;
-    switch (kind) {
-      case 0:
-        z = std::bit_cast<double>(random() >> 1);
-        if (!std::isfinite(z) || z == 0) continue;
-        break;
-      case 1:
-        z = coilArgument(random);
-        break;
-      case 2:
-        z = 1 + std::ldexp(static_cast<double>(steps(random)), -52);
-        break;
-      default:
-        z = 1 - std::ldexp(static_cast<double>(steps(random)), -53);
-    }
+    const std::optional<double> argument = arguments.Next(kind);
+    if (!argument) continue;
+    const double z = *argument;
     Check(z, kinds[kind]);
     if (i % 256 < 4) MeasureError(z);  // one in 64 of each kind: a 320-bit log is slow
     ++i;

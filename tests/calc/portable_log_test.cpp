@@ -7,6 +7,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "calc/fpu.h"
 #include "log_hard_cases.h"
 #include "mpfr_reference.h"
+#include "tests/calc/log_arguments.h"
 
 namespace palvenor {
 namespace {
@@ -105,26 +107,11 @@ TEST(PortableLog, AgreesWithMpfrOnEdgesAndRandomArguments) {
   }
   for (double z : edges) ExpectCorrectlyRounded(z, &failures);
 
-  std::mt19937_64 random(11);
-  std::uniform_real_distribution<double> coilArgument(1.0, 1e6);
-  std::uniform_int_distribution<std::uint64_t> steps(1, std::uint64_t{1} << 30);
+  test::LogArguments arguments(11, std::uint64_t{1} << 30);
   for (int i = 0; i < 120000 && failures < 5; ++i) {
-    double z;
-    switch (i % 4) {
-      case 0:
-        z = std::bit_cast<double>(random() >> 1);  // any positive double, subnormals too
-        if (!std::isfinite(z) || z == 0) continue;
-        break;
-      case 1:
-        z = coilArgument(random);
-        break;
-      case 2:
-        z = 1 + std::ldexp(static_cast<double>(steps(random)), -52);
-        break;
-      default:
-        z = 1 - std::ldexp(static_cast<double>(steps(random)), -53);
+    if (const std::optional<double> z = arguments.Next(i % test::LogArguments::kKinds)) {
+      ExpectCorrectlyRounded(*z, &failures);
     }
-    ExpectCorrectlyRounded(z, &failures);
   }
 }
 

@@ -1,12 +1,15 @@
 // The extended arithmetic of the coil model: a 64-bit significand, the double-extended
-// exponent range, round to nearest even after every single operation. Two backends with
-// identical results: the x87 long double where the compiler has one, and MPFR elsewhere.
+// exponent range, round to nearest even after every single operation. Three backends with
+// identical results: the x87 long double where the compiler has one, integer arithmetic
+// elsewhere (SoftExtended, extended_soft.h), and MPFR as an independent check.
 #pragma once
 
 #include <mpfr.h>
 
 #include <cfloat>
 #include <cmath>
+
+#include "calc/extended_soft.h"
 
 namespace palvenor {
 
@@ -41,8 +44,8 @@ class LongDoubleExtended {
   long double value_;
 };
 
-// The same arithmetic in software, for targets whose long double differs (and as a check of
-// the hardware backend). Slow: one MPFR number per intermediate.
+// The same arithmetic through MPFR, a check of the other two. Slow: one MPFR number per
+// intermediate.
 class MpfrExtended {
  public:
   MpfrExtended(double value);  // NOLINT: doubles enter exactly
@@ -68,7 +71,7 @@ class MpfrExtended {
 #if LDBL_MANT_DIG == 64
 using Extended = LongDoubleExtended;
 #else
-using Extended = MpfrExtended;
+using Extended = SoftExtended;
 #endif
 
 }  // namespace palvenor

@@ -133,7 +133,9 @@ void CDialog::MoveWindow(Point frameTopLeft) {
   if (m_window != nullptr) m_window->m_position = frameTopLeft;
 }
 
-Size CDialog::GetWindowSize() const { return m_window != nullptr ? m_window->ClientSize() : Size(); }
+Size CDialog::GetWindowSize() const {
+  return m_window != nullptr ? m_window->ClientSize() : Size();
+}
 
 void CDialog::ShowWindow() {
   if (m_window == nullptr) return;

@@ -62,7 +62,9 @@ var PalvenorPage = {
   fit: function() {
     let widest = 0;
     for (const w of PalvenorPage.windows.values()) widest = Math.max(widest, w.width);
-    const scale = widest > 0 ? Math.min(1, (window.innerWidth - 8) / widest) : 1;
+    // The layout viewport's width: a phone's innerWidth grows with content wider than it.
+    const available = document.documentElement.clientWidth - 8;
+    const scale = widest > 0 ? Math.min(1, available / (widest + 4)) : 1;
     document.documentElement.style.setProperty('--fit', String(scale));
   },
 
@@ -92,13 +94,13 @@ var PalvenorPage = {
       element.setAttribute('aria-label', caption);
     }
     element.append(client);
-    const entry = {element, client, controls: new Map(), defaultId: 0, modal, width, ownerHandle,
-                   x, y};
+    const entry = {element: element, client: client, controls: new Map(), defaultId: 0,
+                   modal: modal, width: width, ownerHandle: ownerHandle, x: x, y: y};
     PalvenorPage.windows.set(handle, entry);
     element.addEventListener('keydown', e => {
       // Enter in a field presses the default button, as in the dialog manager; on a button the
-      // browser presses that button itself. Escape on the main window: see web/README part of
-      // the top-level README; a tab cannot close itself, so it is not delivered.
+      // browser presses that button itself. Escape on the main window is not delivered: it
+      // would end the window, and a tab cannot close itself (the page would be left dead).
       if (e.key === 'Enter' && !e.isComposing && e.target.tagName === 'INPUT' && entry.defaultId) {
         e.preventDefault();
         PalvenorPage.post(PalvenorPage.COMMAND, handle, entry.defaultId);
@@ -283,12 +285,13 @@ var PalvenorPage = {
   destroyWindow: function(handle) {
     const w = PalvenorPage.windows.get(handle);
     if (!w) return;
-    for (const [key, interval] of PalvenorPage.timers) {
+    // No destructuring here: emscripten 3.1.6's minifier mangles it.
+    PalvenorPage.timers.forEach(function(interval, key) {
       if (key.startsWith(handle + '/')) {
         clearInterval(interval);
         PalvenorPage.timers.delete(key);
       }
-    }
+    });
     if (w.modal && w.element.open) w.element.close();
     w.element.remove();
     PalvenorPage.windows.delete(handle);

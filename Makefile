@@ -90,6 +90,7 @@ web:
 
 # The core suites compiled to WebAssembly under Node, then the page in headless Chromium.
 test-web: web
+	cd tests/web && npm ci --no-audit --no-fund --silent
 	cd $(WEB_BUILD_DIR) && $(WEB_ENV) ctest --output-on-failure -j$(JOBS)
 
 bench: build

@@ -94,7 +94,8 @@ var PalvenorPage = {
       element.setAttribute('aria-label', caption);
     }
     element.append(client);
-    const entry = {element: element, client: client, controls: new Map(), defaultId: 0,
+    const entry = {element: element, client: client, controls: new Map(), mnemonics: new Map(),
+                   defaultId: 0,
                    modal: modal, width: width, ownerHandle: ownerHandle, x: x, y: y};
     PalvenorPage.windows.set(handle, entry);
     element.addEventListener('keydown', e => {
@@ -104,6 +105,15 @@ var PalvenorPage = {
       if (e.key === 'Enter' && !e.isComposing && e.target.tagName === 'INPUT' && entry.defaultId) {
         e.preventDefault();
         PalvenorPage.post(PalvenorPage.COMMAND, handle, entry.defaultId);
+      }
+      // Alt+letter presses the button of that mnemonic, as the dialog manager did, in every
+      // browser (their own access keys want Alt+Shift in some). The keydown's default is
+      // prevented, so the browser's access key does not press it a second time.
+      const mnemonic = e.altKey && !e.ctrlKey && !e.metaKey && e.key.length === 1 &&
+                       entry.mnemonics.get(e.key.toLowerCase());
+      if (mnemonic) {
+        e.preventDefault();
+        PalvenorPage.post(PalvenorPage.COMMAND, handle, mnemonic);
       }
     });
     if (modal) {
@@ -129,6 +139,7 @@ var PalvenorPage = {
         key.textContent = text[amp + 1];
         element.append(text.slice(0, amp), key, text.slice(amp + 2));
         element.accessKey = text[amp + 1].toLowerCase();
+        w.mnemonics.set(element.accessKey, id);
       } else {
         element.textContent = text;
       }

@@ -74,6 +74,33 @@ test('typed inputs, Enter calculates; a change clears the results', async () => 
   await page.close();
 });
 
+test('Tab visits the tab stops in template order; Alt+H calculates', async () => {
+  const page = await open();
+  const focused = () => page.evaluate(() => Number(document.activeElement?.dataset.id));
+  // The window starts with the first tab stop focused: HESAPLA.
+  assert.equal(await focused(), IDOK);
+  const order = [];
+  for (let i = 0; i < 4; ++i) {
+    await page.keyboard.press('Tab');
+    order.push(await focused());
+  }
+  assert.deepEqual(order, [IDC_OUTER, IDC_INNER, IDC_WIDTH, ids.thickness]);
+  // The worked table's 2150 / 130 / 3000 / 0.5 mm row.
+  await retype(page, IDC_OUTER, '2150');
+  await retype(page, IDC_INNER, '130');
+  await retype(page, IDC_WIDTH, '3000');
+  await retype(page, ids.thickness, '0.5');
+  assert.equal(await value(page, ids.length), '0');
+  await page.keyboard.down('Alt');
+  await page.keyboard.press('KeyH');
+  await page.keyboard.up('Alt');
+  await page.waitForFunction(id => document.querySelector(`[data-id="${id}"]`).value !== '0',
+                             {timeout: 3000}, ids.length);
+  assert.equal(await value(page, ids.length), '7230.72123077524');
+  assert.equal(await value(page, ids.weight), '85141.7424923784');
+  await page.close();
+});
+
 test('a refused field: message box titled with the program name, then focus and selection', async () => {
   const page = await open();
   await retype(page, IDC_WIDTH, '12x');

@@ -2,6 +2,7 @@
 // dispatches them, and nested loops for DoModal and the message box, so the banner's timer
 // keeps ticking while a box waits for the user.
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "framework/dom/dialog_window.h"
@@ -13,10 +14,15 @@ namespace {
 std::vector<CDialog*> g_pendingDeletes;
 std::set<int> g_closedBoxes;
 int g_nextBoxId = -1;  // negative: never a window's handle
+std::function<void(int)> g_batchFileHandler;
 
 void Dispatch(const PageEvent& event) {
   if (event.type == PageEventType::kBoxClosed) {
     g_closedBoxes.insert(event.handle);
+    return;
+  }
+  if (event.type == PageEventType::kBatchFile) {
+    if (g_batchFileHandler) g_batchFileHandler(event.id);
     return;
   }
   DialogWindow* window = FindDialogWindow(event.handle);
@@ -33,6 +39,7 @@ void Dispatch(const PageEvent& event) {
       dialog.DispatchTimer(static_cast<unsigned>(event.id));
       break;
     case PageEventType::kBoxClosed:
+    case PageEventType::kBatchFile:
       break;
   }
 }
@@ -62,5 +69,9 @@ void WaitForMessageBox(int boxId) {
 }
 
 void DeleteAfterMessage(CDialog* dialog) { g_pendingDeletes.push_back(dialog); }
+
+void SetBatchFileHandler(std::function<void(int)> handler) {
+  g_batchFileHandler = std::move(handler);
+}
 
 }  // namespace palvenor::dom

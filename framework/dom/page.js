@@ -9,6 +9,7 @@ var PalvenorPage = {
   EDIT_CHANGE: 2,
   TIMER: 3,
   BOX_CLOSED: 4,
+  BATCH_FILE: 5,
 
   queue: [],
   wake: null,
@@ -372,6 +373,78 @@ var PalvenorPage = {
     };
     window.addEventListener('hashchange', fromAddress);
     fromAddress();
+  },
+
+  // The batch calculator's files, by the number a BATCH_FILE event carries, and its output.
+  batchFiles: [],
+  batchParts: [],
+
+  startBatch: function() {
+    const section = document.getElementById('batch');
+    if (!section) return;
+    section.hidden = false;
+    const input = document.getElementById('batch-file');
+    const drop = document.getElementById('batch-drop');
+    const take = file => {
+      if (!file) return;
+      PalvenorPage.batchFiles.push(file);
+      PalvenorPage.post(PalvenorPage.BATCH_FILE, 0, PalvenorPage.batchFiles.length - 1);
+    };
+    input.addEventListener('change', () => { take(input.files[0]); input.value = ''; });
+    drop.addEventListener('dragover', e => { e.preventDefault(); drop.classList.add('over'); });
+    drop.addEventListener('dragleave', () => drop.classList.remove('over'));
+    drop.addEventListener('drop', e => {
+      e.preventDefault();
+      drop.classList.remove('over');
+      take(e.dataTransfer.files[0]);
+    });
+  },
+
+  batchBegin: function(index) {
+    const file = PalvenorPage.batchFiles[index];
+    PalvenorPage.batchParts = [];
+    const progress = document.getElementById('batch-progress');
+    progress.hidden = false;
+    progress.max = Math.max(file.size, 1);
+    progress.value = 0;
+    document.getElementById('batch-download').hidden = true;
+    document.getElementById('batch-status').textContent = 'Calculating ' + file.name + ' ...';
+  },
+
+  // One slice of the file into the module's memory: -1 when it cannot be read.
+  batchRead: async function(index, offset, buffer, size) {
+    const file = PalvenorPage.batchFiles[index];
+    let bytes;
+    try {
+      bytes = new Uint8Array(await file.slice(offset, offset + size).arrayBuffer());
+    } catch (e) {
+      return -1;
+    }
+    HEAPU8.set(bytes, buffer);
+    document.getElementById('batch-progress').value = offset + bytes.length;
+    return bytes.length;
+  },
+
+  batchWrite: function(buffer, size) { PalvenorPage.batchParts.push(HEAPU8.slice(buffer, buffer + size)); },
+
+  batchEnd: function(index, ok, computed, refused, diagnostic) {
+    const file = PalvenorPage.batchFiles[index];
+    PalvenorPage.batchFiles[index] = null;
+    document.getElementById('batch-progress').hidden = true;
+    const status = document.getElementById('batch-status');
+    if (!ok) {
+      status.textContent = file.name + ': ' + diagnostic;
+      PalvenorPage.batchParts = [];
+      return;
+    }
+    status.textContent = file.name + ': ' + computed + ' computed, ' + refused + ' refused.';
+    const link = document.getElementById('batch-download');
+    if (link.href) URL.revokeObjectURL(link.href);
+    link.href = URL.createObjectURL(new Blob(PalvenorPage.batchParts, {type: 'text/csv'}));
+    PalvenorPage.batchParts = [];
+    const dot = file.name.lastIndexOf('.');
+    link.download = (dot > 0 ? file.name.slice(0, dot) : file.name) + '-results.csv';
+    link.hidden = false;
   },
 
   // The name the page was opened by: its file name without extension ("palvenor" for

@@ -10,7 +10,13 @@
 namespace palvenor::dom {
 
 // The page's events, in page.js's numbers.
-enum class PageEventType { kCommand = 1, kEditChange = 2, kTimer = 3, kBoxClosed = 4 };
+enum class PageEventType {
+  kCommand = 1,
+  kEditChange = 2,
+  kTimer = 3,
+  kBoxClosed = 4,
+  kBatchFile = 5
+};
 
 struct PageEvent {
   PageEventType type;

@@ -4,6 +4,9 @@
 // the built page).
 import assert from 'node:assert/strict';
 import {after, before, test} from 'node:test';
+import {mkdtempSync, writeFileSync} from 'node:fs';
+import {tmpdir} from 'node:os';
+import {join} from 'node:path';
 import {pathToFileURL} from 'node:url';
 import puppeteer from 'puppeteer-core';
 
@@ -161,6 +164,52 @@ test('a phone-sized viewport keeps the window in view', async () => {
   assert.ok(right <= 360, `window ends at ${right}`);
   assert.equal(await page.$eval(`[data-id="${IDC_OUTER}"]`, e => e.inputMode), 'text');
   assert.equal(await value(page, ids.weight), '6857.23602483274');
+  await page.close();
+});
+
+// Runs the page's batch part on the CSV bytes; returns the status line and the download's bytes.
+async function batch(page, name, bytes) {
+  const file = join(mkdtempSync(join(tmpdir(), 'palvenor-web-')), name);
+  writeFileSync(file, bytes);
+  const input = await page.$('#batch-file');
+  await input.uploadFile(file);
+  await page.waitForSelector('#batch-download:not([hidden])', {timeout: 60000});
+  return page.evaluate(async () => {
+    const link = document.getElementById('batch-download');
+    const response = await fetch(link.href);
+    return {
+      status: document.getElementById('batch-status').textContent,
+      name: link.download,
+      text: await response.text(),
+    };
+  });
+}
+
+test('the batch part writes what palvenor-calc writes', async () => {
+  const page = await open();
+  // Worked-table digits; the layout as palvenor-calc(1) defines it (CRLF kept from the input).
+  const result = await batch(page, 'coils.csv',
+                             '1300,760,1000,2\r\n2150,130,3000,0.3\r\n1300,x,1000,2\r\n');
+  assert.equal(result.text,
+               'outer_diameter_mm,inner_diameter_mm,width_mm,thickness_mm,length_m,weight_kg,error\r\n' +
+               '1300,760,1000,2,436.766625785525,6857.23602483274,\r\n' +
+               '2150,130,3000,0.3,12051.191299179,85141.6665286997,\r\n' +
+               '1300,x,1000,2,,,inner_diameter_mm: Please enter a number.\r\n');
+  assert.equal(result.status, 'coils.csv: 2 computed, 1 refused.');
+  assert.equal(result.name, 'coils-results.csv');
+  // The window goes on working after a run.
+  assert.equal(await value(page, ids.weight), '6857.23602483274');
+  await page.close();
+});
+
+test('the batch part reads a large file in slices', async () => {
+  const page = await open();
+  const rows = 40000;  // about 0.7 MB: many slices of the reader's buffer
+  const result = await batch(page, 'many.csv', '2150;130;3000;0,3\n'.repeat(rows));
+  assert.equal(result.status, `many.csv: 0 computed, ${rows} refused.`);
+  const lines = result.text.split('\n');
+  assert.equal(lines.length, rows + 2);  // the header, the rows, the final empty piece
+  assert.equal(lines[rows], '2150;130;3000;0,3;;;thickness_mm: Please enter a number.');
   await page.close();
 });
 

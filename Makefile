@@ -4,7 +4,7 @@ JOBS ?= 2
 CMAKE_FLAGS ?=
 
 .PHONY: all deps configure build run test check format-check test-sanitize fuzz bench package \
-        windows test-windows clean
+        windows test-windows web test-web clean
 
 all: build
 
@@ -75,8 +75,26 @@ test-windows: windows configure
 	@. tests/windows/wine_env.sh
 	cd $(WINDOWS_BUILD_DIR) && ctest --output-on-failure -j$(JOBS)
 
+# The browser edition: build-web/palvenor.html, one self-contained page (WebAssembly through
+# Debian's emscripten, which needs NODE_PATH to find acorn; its prebuilt cache stays as it is).
+WEB_BUILD_DIR ?= build-web
+WEB_CMAKE_FLAGS ?= -DPALVENOR_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Release
+WEB_ENV := NODE_PATH=/usr/share/nodejs
+
+web:
+	@bash scripts/install-deps.sh --web
+	@$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD_DIR) -DCMAKE_CROSSCOMPILING_EMULATOR=$$(command -v node) $(WEB_CMAKE_FLAGS) >/dev/null
+	@$(WEB_ENV) cmake --build $(WEB_BUILD_DIR) -j$(JOBS)
+	@ls -l $(WEB_BUILD_DIR)/app/palvenor.html | awk '{ print "web: " $$NF " " $$5 " bytes" }'
+	@cp $(WEB_BUILD_DIR)/app/palvenor.html $(WEB_BUILD_DIR)/palvenor.html
+
+# The core suites compiled to WebAssembly under Node, then the page in headless Chromium.
+test-web: web
+	cd tests/web && npm ci --no-audit --no-fund --silent
+	cd $(WEB_BUILD_DIR) && $(WEB_ENV) ctest --output-on-failure -j$(JOBS)
+
 bench: build
 	bash bench/run.sh $(BUILD_DIR)
 
 clean:
-	rm -rf $(BUILD_DIR) $(WINDOWS_BUILD_DIR) $(WINDOWS_PACKAGES)
+	rm -rf $(BUILD_DIR) $(WINDOWS_BUILD_DIR) $(WINDOWS_PACKAGES) $(WEB_BUILD_DIR)

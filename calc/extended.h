@@ -1,6 +1,7 @@
 // The extended arithmetic of the coil model: a 64-bit significand, the double-extended
-// exponent range, round to nearest even after every single operation. Two backends with
-// identical results: the x87 long double where the compiler has one, and MPFR elsewhere.
+// exponent range, round to nearest even after every single operation. Three backends with
+// identical results: the x87 long double where the compiler has one, integer arithmetic
+// elsewhere (SoftExtended, extended_soft.h), and MPFR as an independent check.
 #pragma once
 
 #if PALVENOR_HAVE_MPFR
@@ -9,6 +10,8 @@
 
 #include <cfloat>
 #include <cmath>
+
+#include "calc/extended_soft.h"
 
 namespace palvenor {
 
@@ -44,8 +47,8 @@ class LongDoubleExtended {
 };
 
 #if PALVENOR_HAVE_MPFR
-// The same arithmetic in software, for targets whose long double differs (and as a check of
-// the hardware backend). Slow: one MPFR number per intermediate.
+// The same arithmetic through MPFR, a check of the other two. Slow: one MPFR number per
+// intermediate.
 class MpfrExtended {
  public:
   MpfrExtended(double value);  // NOLINT: doubles enter exactly
@@ -71,10 +74,8 @@ class MpfrExtended {
 
 #if LDBL_MANT_DIG == 64
 using Extended = LongDoubleExtended;
-#elif PALVENOR_HAVE_MPFR
-using Extended = MpfrExtended;
 #else
-#error "no extended arithmetic: long double is not the x87 format and MPFR is missing"
+using Extended = SoftExtended;
 #endif
 
 }  // namespace palvenor

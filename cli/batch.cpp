@@ -165,7 +165,8 @@ ExitStatus FinishOutput(CsvWriter& out, ByteSink& output, std::string& diagnosti
 
 }  // namespace
 
-ExitStatus RunBatch(ByteSource& input, ByteSink& output, std::string& diagnostic) {
+ExitStatus RunBatch(ByteSource& input, ByteSink& output, std::string& diagnostic,
+                    BatchCounts* counts) {
   CsvReader reader(input);
   CsvDialect dialect = reader.ReadDialect();
   CsvRecord record;
@@ -192,7 +193,9 @@ ExitStatus RunBatch(ByteSource& input, ByteSink& output, std::string& diagnostic
   const ColumnNames names = NamesForMessages(header);
   bool allComputed = true;
   for (; haveRecord && out.Good(); haveRecord = reader.ReadRecord(record)) {
-    allComputed = WriteRecord(out, names, record) && allComputed;
+    const bool computed = WriteRecord(out, names, record);
+    allComputed = computed && allComputed;
+    if (counts != nullptr) ++(computed ? counts->computed : counts->refused);
   }
   ExitStatus status = FinishOutput(out, output, diagnostic, allComputed);
   if (!input.Error().empty()) {

@@ -21,9 +21,17 @@ enum ExitStatus : int {
 inline constexpr std::array<std::string_view, kInputFieldCount> kDefaultColumnNames = {
     "outer_diameter_mm", "inner_diameter_mm", "width_mm", "thickness_mm"};
 
+// How many rows of a run were computed and how many refused (the page shows them).
+struct BatchCounts {
+  unsigned long long computed = 0;
+  unsigned long long refused = 0;
+};
+
 // Reads CSV coils from `input` and writes the result CSV to `output`, one row per record.
-// Returns the exit status; for kUsageOrIoError `diagnostic` says what went wrong.
-ExitStatus RunBatch(ByteSource& input, ByteSink& output, std::string& diagnostic);
+// Returns the exit status; for kUsageOrIoError `diagnostic` says what went wrong. With
+// `counts`, also counts the rows written.
+ExitStatus RunBatch(ByteSource& input, ByteSink& output, std::string& diagnostic,
+                    BatchCounts* counts = nullptr);
 
 // One coil from four texts (D, d, G, t), written as a result CSV with the default header.
 ExitStatus RunSingleCoil(const std::array<std::string_view, kInputFieldCount>& texts,

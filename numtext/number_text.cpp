@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -96,9 +97,16 @@ std::string FormatFieldNumber(double value) {
   if (std::isnan(value)) return std::signbit(value) ? "-nan" : "nan";
   if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
   char buffer[64];
+#if defined(__cpp_lib_to_chars)
   const auto result =
       std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
   std::string text(buffer, result.ptr);
+#else
+  // A library without the floating-point to_chars (emscripten's libc++): its C library is
+  // musl's, whose printf is exact and knows no locale but "C".
+  const int length = std::snprintf(buffer, sizeof buffer, "%.15g", value);
+  std::string text(buffer, static_cast<std::size_t>(length));
+#endif
   // The fields show a three-digit exponent ("1e-005"), not the C library's two.
   const std::size_t e = text.find('e');
   if (e != std::string::npos) {

@@ -3,6 +3,7 @@
 # Only missing packages are installed; safe to run again.
 # With --windows: only what the Windows cross build, its packages and its tests under Wine need
 # (`make windows`, `make test-windows`).
+# With --web: only what the browser page and its tests need (`make web`, `make test-web`).
 set -euo pipefail
 
 PACKAGES=(
@@ -41,8 +42,26 @@ WINDOWS_PACKAGES=(
   nsis zip
 )
 
+WEB_PACKAGES=(
+  build-essential cmake git python3
+  # the WebAssembly compiler; Debian's emscripten runs only with acorn beside it
+  emscripten node-acorn
+  # GoogleTest's sources, built with emscripten; the suites run under Node
+  googletest nodejs
+  # the page's font, subset and inlined
+  fonts-dejavu-core fonttools
+  # the end-to-end test drives the page in headless Chromium through puppeteer-core (npm)
+  chromium
+)
+
 if [ "${1:-}" = "--windows" ]; then
   PACKAGES=("${WINDOWS_PACKAGES[@]}")
+elif [ "${1:-}" = "--web" ]; then
+  PACKAGES=("${WEB_PACKAGES[@]}")
+  # npm comes with some builds of nodejs and is a package of its own in Debian's.
+  if ! command -v npm >/dev/null 2>&1; then
+    PACKAGES+=(npm)
+  fi
 fi
 
 SUDO=""
@@ -64,7 +83,7 @@ if ((${#missing[@]})); then
   $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-if [ "${1:-}" = "--windows" ]; then
+if [ "${1:-}" = "--windows" ] || [ "${1:-}" = "--web" ]; then
   exit 0
 fi
 

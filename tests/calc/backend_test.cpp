@@ -1,5 +1,6 @@
-// Differential test: the hardware backend, the software backend and the independent MPFR
-// reference must agree bit for bit on random coils inside and far outside the input ranges.
+// Differential test: the hardware backend, the two software backends (MPFR and integers) and
+// the independent MPFR reference must agree bit for bit on random coils inside and far outside the
+// input ranges.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -62,26 +63,41 @@ class CoilGenerator {
   std::mt19937_64 random_;
 };
 
+// One backend's length and weight of a coil; the weight from the reference's length, so that a
+// wrong length does not hide a right weight or the other way round.
+struct Results {
+  double length, weight;
+};
+
+template <class X>
+Results Compute(const Coil& c, double referenceLength) {
+  return {ComputeSheetLengthWith<X>(c.D, c.d, c.t),
+          ComputeCoilWeightWith<X>(c.G, referenceLength, c.t)};
+}
+
 TEST(BackendDifferential, HardwareSoftwareAndReferenceAgree) {
   InitFloatingPoint();
-  if (!LongDoubleExtended::kAvailable) GTEST_SKIP() << "no 64-bit long double here";
   CoilGenerator generator(20261215);
   int disagreements = 0;
   for (int i = 0; i < 100000 && disagreements < 5; ++i) {
     const Coil c = generator.Next();
-    const double hardware = ComputeSheetLengthWith<LongDoubleExtended>(c.D, c.d, c.t);
-    const double software = ComputeSheetLengthWith<MpfrExtended>(c.D, c.d, c.t);
     const double reference = test::ReferenceSheetLength(c.D, c.d, c.t).length;
-    const double weightHw = ComputeCoilWeightWith<LongDoubleExtended>(c.G, hardware, c.t);
-    const double weightSw = ComputeCoilWeightWith<MpfrExtended>(c.G, hardware, c.t);
-    const double weightRef = test::ReferenceCoilWeight(c.G, hardware, c.t);
-    const bool ok = SameDouble(reference, hardware) && SameDouble(reference, software) &&
-                    SameDouble(weightRef, weightHw) && SameDouble(weightRef, weightSw);
+    const double weightRef = test::ReferenceCoilWeight(c.G, reference, c.t);
+    const Results mpfr = Compute<MpfrExtended>(c, reference);
+    const Results soft = Compute<SoftExtended>(c, reference);
+    // Without the x87 the hardware backend is not this arithmetic: leave it out there.
+    const Results hardware =
+        LongDoubleExtended::kAvailable ? Compute<LongDoubleExtended>(c, reference) : soft;
+    const bool ok = SameDouble(reference, hardware.length) && SameDouble(reference, mpfr.length) &&
+                    SameDouble(reference, soft.length) && SameDouble(weightRef, hardware.weight) &&
+                    SameDouble(weightRef, mpfr.weight) && SameDouble(weightRef, soft.weight);
     if (!ok) {
       ++disagreements;
       ADD_FAILURE() << std::hexfloat << "D=" << c.D << " d=" << c.d << " G=" << c.G << " t=" << c.t
-                    << "\n length hw/sw/ref " << hardware << ' ' << software << ' ' << reference
-                    << "\n weight hw/sw/ref " << weightHw << ' ' << weightSw << ' ' << weightRef;
+                    << "\n length x87/mpfr/soft/ref " << hardware.length << ' ' << mpfr.length
+                    << ' ' << soft.length << ' ' << reference << "\n weight x87/mpfr/soft/ref "
+                    << hardware.weight << ' ' << mpfr.weight << ' ' << soft.weight << ' '
+                    << weightRef;
     }
   }
 }
@@ -105,6 +121,8 @@ TEST(BackendDifferential, PlainDoublesWouldDiffer) {
   const double plain = ComputeSheetLengthWith<PlainDouble>(760, 760, 2);
   EXPECT_EQ(FormatFieldNumber(plain), "0.157730712166284");
   EXPECT_EQ(FormatFieldNumber(ComputeSheetLengthWith<Extended>(760, 760, 2)), "0.157730712166383");
+  EXPECT_EQ(FormatFieldNumber(ComputeSheetLengthWith<SoftExtended>(760, 760, 2)),
+            "0.157730712166383");
 }
 
 }  // namespace

@@ -265,3 +265,22 @@ INSTANTIATE_TEST_SUITE_P(Table, RefusalTableTest, testing::ValuesIn(test::kRefus
 
 }  // namespace
 }  // namespace palvenor::cli
+
+namespace palvenor::cli {
+namespace {
+
+// A worked coil, a refused field, a malformed row and a header: the header is no row.
+TEST(RunBatchCounts, ComputedAndRefusedRows) {
+  StringSource source(
+      "outer_diameter_mm,inner_diameter_mm,width_mm,thickness_mm\n"
+      "1300,760,1000,2\n1300,x,1000,2\n1,2\n2150,130,3000,0.3\n");
+  StringSink sink;
+  std::string diagnostic;
+  BatchCounts counts;
+  EXPECT_EQ(RunBatch(source, sink, diagnostic, &counts), kSomeRefused);
+  EXPECT_EQ(counts.computed, 2u);
+  EXPECT_EQ(counts.refused, 2u);
+}
+
+}  // namespace
+}  // namespace palvenor::cli

@@ -134,6 +134,10 @@ TEST(NumberTextLocale, CommaLocaleChangesNothing) {
 #endif
   const test::ScopedLocale turkish(kTurkish);
   if (!turkish.Active()) GTEST_SKIP() << kTurkish << " not available";
+#if defined(__EMSCRIPTEN__)
+  // musl accepts every locale name and keeps '.': there is no ',' to leak.
+  GTEST_SKIP() << "the C library has no locale with ','";
+#endif
   ASSERT_STREQ(std::localeconv()->decimal_point, ",");
   EXPECT_EQ(ParseFieldNumber("0.3"), 0.3);
   EXPECT_EQ(ParseFieldNumber("1,5"), std::nullopt);

@@ -1,0 +1,169 @@
+#include "framework/dom/dialog_window.h"
+
+#include <map>
+
+#include "framework/dom/page_bridge.h"
+#include "framework/win_app.h"
+
+namespace palvenor {
+namespace {
+
+std::map<int, DialogWindow*> g_windows;
+int g_nextHandle = 1;
+
+// The template's point size in CSS pixels (96 per inch), as the dialog manager asked for
+// -MulDiv(points, 96, 72) pixels at 100 %.
+int PixelSize(const DialogFontTemplate& font) { return MulDiv(font.pointSize, 96, 72); }
+
+int HandleOf(const CDialog* dialog) {
+  return dialog != nullptr && dialog->Window() != nullptr ? dialog->Window()->Handle() : 0;
+}
+
+}  // namespace
+
+DialogWindow::DialogWindow(CDialog& owner, bool modal, int ownerHandle)
+    : m_caption(owner.Template().caption), m_owner(owner), m_handle(g_nextHandle++) {
+  const DialogTemplate& dialogTemplate = owner.Template();
+  const DialogFontTemplate& font = dialogTemplate.font;
+  const int pixelSize = PixelSize(font);
+  const dom::FontMetrics metrics = dom::MeasureFont(font.weight, pixelSize);
+  const DialogBaseUnits units = BaseUnitsFromMetrics(metrics.alphabetExtent, metrics.height);
+  const Rect frame = MapDialogRect(units, dialogTemplate.rect);
+  m_clientSize = {frame.width, frame.height};
+  m_position = {frame.left, frame.top};
+  dom::CreatePageWindow({m_handle, modal, m_caption, font.weight, pixelSize, frame.width,
+                         frame.height, ownerHandle, frame.left, frame.top});
+  for (const ControlTemplate& control : dialogTemplate.controls) {
+    const Rect r = MapDialogRect(units, control.rect);
+    dom::AddPageControl(m_handle, control, r.left, r.top, r.width, r.height);
+  }
+  if (!modal) dom::SetPageCaption(m_handle, m_caption);
+  g_windows[m_handle] = this;
+}
+
+DialogWindow::~DialogWindow() {
+  g_windows.erase(m_handle);
+  dom::DestroyPageWindow(m_handle);
+}
+
+DialogWindow* FindDialogWindow(int handle) {
+  const auto it = g_windows.find(handle);
+  return it != g_windows.end() ? it->second : nullptr;
+}
+
+// CDialog's port members.
+
+void DialogWindowDeleter::operator()(DialogWindow* window) const { delete window; }
+
+CDialog::~CDialog() = default;
+
+void CDialog::Create() {
+  m_window.reset(new DialogWindow(*this, false, HandleOf(m_pParent)));
+  // Focus goes to the first tab stop when the window is shown: a hidden element takes none.
+  m_window->m_focusFirstOnShow = OnInitDialog();
+}
+
+int CDialog::DoModal() {
+  int owner = HandleOf(m_pParent);
+  if (owner == 0) {
+    if (CWinApp* app = AfxGetApp()) owner = HandleOf(app->m_pMainWnd);
+  }
+  m_window.reset(new DialogWindow(*this, true, owner));
+  DialogWindow* window = m_window.get();
+  const bool focusFirst = OnInitDialog();
+  if (!window->m_ended) {
+    dom::ShowPageWindow(window->Handle());
+    if (focusFirst) dom::FocusFirstTabStop(window->Handle());
+    dom::RunMessageLoop([window] { return window->m_ended; });
+  }
+  const int result = window->m_result;
+  m_window.reset();
+  return result;
+}
+
+void CDialog::EndDialog(int nResult) {
+  if (m_window == nullptr) return;
+  m_window->m_ended = true;
+  m_window->m_result = nResult;
+  dom::HidePageWindow(m_window->Handle());
+}
+
+bool CDialog::HasDlgItem(int nID) const {
+  return m_window != nullptr && dom::HasPageControl(m_window->Handle(), nID);
+}
+
+bool CDialog::IsEditItem(int nID) const {
+  return m_window != nullptr && dom::IsPageEdit(m_window->Handle(), nID);
+}
+
+void CDialog::SetDlgItemText(int nID, std::string_view text) {
+  if (m_window != nullptr) dom::SetPageText(m_window->Handle(), nID, text);
+}
+
+std::string CDialog::GetDlgItemText(int nID) const {
+  return m_window != nullptr ? dom::GetPageText(m_window->Handle(), nID) : std::string();
+}
+
+void CDialog::SetItemAccessibleName(int nID, std::string_view name) {
+  if (m_window != nullptr) dom::SetPageAccessibleName(m_window->Handle(), nID, name);
+}
+
+void CDialog::GotoDlgCtrl(int nID) {
+  if (m_window != nullptr) dom::FocusPageControl(m_window->Handle(), nID);
+}
+
+// The main window's caption is the page's title, a box's its caption bar.
+void CDialog::SetWindowText(std::string_view text) {
+  if (m_window == nullptr) return;
+  m_window->m_caption = text;
+  dom::SetPageCaption(m_window->Handle(), text);
+}
+
+std::string CDialog::GetWindowText() const {
+  return m_window != nullptr ? m_window->m_caption : std::string();
+}
+
+// A page has no desktop to place windows on: the page lays the window out and the position
+// is only kept for the program to read back.
+Point CDialog::GetNormalWindowPosition() const {
+  return m_window != nullptr ? m_window->m_position : Point();
+}
+
+void CDialog::MoveWindow(Point frameTopLeft) {
+  if (m_window != nullptr) m_window->m_position = frameTopLeft;
+}
+
+Size CDialog::GetWindowSize() const {
+  return m_window != nullptr ? m_window->ClientSize() : Size();
+}
+
+void CDialog::ShowWindow() {
+  if (m_window == nullptr) return;
+  dom::ShowPageWindow(m_window->Handle());
+  if (m_window->m_focusFirstOnShow) {
+    m_window->m_focusFirstOnShow = false;
+    dom::FocusFirstTabStop(m_window->Handle());
+  }
+}
+
+bool CDialog::IsWindowVisible() const {
+  return m_window != nullptr && dom::IsPageWindowShown(m_window->Handle());
+}
+
+void CDialog::BringWindowToTop() {
+  if (m_window != nullptr) dom::RaisePageWindow(m_window->Handle());
+}
+
+void CDialog::SetTimer(unsigned nIDEvent, int elapseMs) {
+  if (m_window != nullptr) {
+    dom::SetPageTimer(m_window->Handle(), static_cast<int>(nIDEvent), elapseMs);
+  }
+}
+
+void CDialog::HideWindow() {
+  if (m_window != nullptr) dom::HidePageWindow(m_window->Handle());
+}
+
+void CDialog::DeleteSelfLater() { dom::DeleteAfterMessage(this); }
+
+}  // namespace palvenor

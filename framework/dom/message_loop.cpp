@@ -1,0 +1,77 @@
+// The Win32 way of waiting in a page: one queue of events (page.js), a loop that takes and
+// dispatches them, and nested loops for DoModal and the message box, so the banner's timer
+// keeps ticking while a box waits for the user.
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "framework/dom/dialog_window.h"
+#include "framework/dom/page_bridge.h"
+
+namespace palvenor::dom {
+namespace {
+
+std::vector<CDialog*> g_pendingDeletes;
+std::set<int> g_closedBoxes;
+int g_nextBoxId = -1;  // negative: never a window's handle
+std::function<void(int)> g_batchFileHandler;
+
+void Dispatch(const PageEvent& event) {
+  if (event.type == PageEventType::kBoxClosed) {
+    g_closedBoxes.insert(event.handle);
+    return;
+  }
+  if (event.type == PageEventType::kBatchFile) {
+    if (g_batchFileHandler) g_batchFileHandler(event.id);
+    return;
+  }
+  DialogWindow* window = FindDialogWindow(event.handle);
+  if (window == nullptr) return;  // gone since the event was queued
+  CDialog& dialog = window->Owner();
+  switch (event.type) {
+    case PageEventType::kCommand:
+      dialog.DispatchCommand(static_cast<unsigned>(event.id));
+      break;
+    case PageEventType::kEditChange:
+      dialog.DispatchEditChange(event.id);
+      break;
+    case PageEventType::kTimer:
+      dialog.DispatchTimer(static_cast<unsigned>(event.id));
+      break;
+    case PageEventType::kBoxClosed:
+    case PageEventType::kBatchFile:
+      break;
+  }
+}
+
+void RunPendingDeletes() {
+  while (!g_pendingDeletes.empty()) {
+    CDialog* dialog = g_pendingDeletes.back();
+    g_pendingDeletes.pop_back();
+    delete dialog;
+  }
+}
+
+}  // namespace
+
+void RunMessageLoop(const std::function<bool()>& done) {
+  while (!done()) {
+    Dispatch(WaitPageEvent());
+    RunPendingDeletes();
+  }
+}
+
+int NewMessageBoxId() { return g_nextBoxId--; }
+
+void WaitForMessageBox(int boxId) {
+  RunMessageLoop([boxId] { return g_closedBoxes.count(boxId) > 0; });
+  g_closedBoxes.erase(boxId);
+}
+
+void DeleteAfterMessage(CDialog* dialog) { g_pendingDeletes.push_back(dialog); }
+
+void SetBatchFileHandler(std::function<void(int)> handler) {
+  g_batchFileHandler = std::move(handler);
+}
+
+}  // namespace palvenor::dom

@@ -10,8 +10,8 @@
 #include <map>
 
 #include "framework/cdialog.h"
-#include "framework/dialog_window_base.h"
 #include "framework/dialog_units.h"
+#include "framework/dialog_window_base.h"
 
 namespace palvenor {
 

@@ -58,9 +58,9 @@ struct ItemClass {
 ItemClass ControlClass(const ControlTemplate& control) {
   switch (control.kind) {
     case ControlKind::PushButton:
-      return {kButtonClass, static_cast<DWORD>(Has(control.style, kStyleDefaultButton)
-                                                   ? BS_DEFPUSHBUTTON
-                                                   : BS_PUSHBUTTON)};
+      return {kButtonClass,
+              static_cast<DWORD>(Has(control.style, kStyleDefaultButton) ? BS_DEFPUSHBUTTON
+                                                                         : BS_PUSHBUTTON)};
     case ControlKind::Edit: {
       DWORD style = ES_LEFT;
       if (Has(control.style, kStyleAutoHScroll)) style |= ES_AUTOHSCROLL;
@@ -71,8 +71,8 @@ ItemClass ControlClass(const ControlTemplate& control) {
     case ControlKind::StaticText:
       return {kStaticClass, SS_LEFT};
     case ControlKind::Picture:
-      return {kStaticClass, static_cast<DWORD>(Has(control.style, kStyleIcon) ? SS_ICON
-                                                                              : SS_OWNERDRAW)};
+      return {kStaticClass,
+              static_cast<DWORD>(Has(control.style, kStyleIcon) ? SS_ICON : SS_OWNERDRAW)};
   }
   return {kStaticClass, SS_LEFT};
 }
@@ -85,9 +85,8 @@ void WriteItem(TemplateWriter& out, const ControlTemplate& control) {
   if (Has(control.style, kStyleGroup)) style |= WS_GROUP;
   out.Dword(0);  // helpID
   // Bordered edits in the sunken look of the old 3-D controls.
-  out.Dword(control.kind == ControlKind::Edit && Has(control.style, kStyleBorder)
-                ? WS_EX_CLIENTEDGE
-                : 0);
+  out.Dword(control.kind == ControlKind::Edit && Has(control.style, kStyleBorder) ? WS_EX_CLIENTEDGE
+                                                                                  : 0);
   out.Dword(style);
   out.Word(static_cast<WORD>(control.rect.x));
   out.Word(static_cast<WORD>(control.rect.y));

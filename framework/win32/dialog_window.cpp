@@ -119,8 +119,8 @@ void DialogWindow::OnCommandMessage(WPARAM wParam, LPARAM lParam) {
 // Drawn at the picture's own size times the monitor's scaling, from the bitmap rendered for
 // the nearer scaling, so it stays sharp at 100 % and 200 %.
 void DialogWindow::DrawPicture(const DRAWITEMSTRUCT& item) const {
-  static const HBITMAP bitmaps[kPictureScaleStep] = {
-      LoadPremultipliedBitmap(IDB_COIL_PICTURE), LoadPremultipliedBitmap(IDB_COIL_PICTURE + 1)};
+  static const HBITMAP bitmaps[kPictureScaleStep] = {LoadPremultipliedBitmap(IDB_COIL_PICTURE),
+                                                     LoadPremultipliedBitmap(IDB_COIL_PICTURE + 1)};
   const UINT dpi = WindowDpi(m_hwnd);
   const HBITMAP bitmap = dpi > 144 && bitmaps[1] != nullptr ? bitmaps[1] : bitmaps[0];
   BITMAP info{};
@@ -132,8 +132,8 @@ void DialogWindow::DrawPicture(const DRAWITEMSTRUCT& item) const {
   const HGDIOBJ previous = SelectObject(source, bitmap);
   const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
   SetStretchBltMode(item.hDC, HALFTONE);
-  AlphaBlend(item.hDC, item.rcItem.left, item.rcItem.top, width, height, source, 0, 0,
-             info.bmWidth, info.bmHeight, blend);
+  AlphaBlend(item.hDC, item.rcItem.left, item.rcItem.top, width, height, source, 0, 0, info.bmWidth,
+             info.bmHeight, blend);
   SelectObject(source, previous);
   DeleteDC(source);
 }
@@ -200,7 +200,8 @@ std::string CDialog::GetDlgItemText(int nID) const {
   const HWND item = Win32Item(this, nID);
   if (item == nullptr) return {};
   std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(item)) + 1, L'\0');
-  text.resize(static_cast<std::size_t>(GetWindowTextW(item, text.data(), static_cast<int>(text.size()))));
+  text.resize(
+      static_cast<std::size_t>(GetWindowTextW(item, text.data(), static_cast<int>(text.size()))));
   return Narrow(text);
 }
 
@@ -225,7 +226,8 @@ std::string CDialog::GetWindowText() const {
   const HWND hwnd = Win32Window(this);
   if (hwnd == nullptr) return {};
   std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
-  text.resize(static_cast<std::size_t>(GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()))));
+  text.resize(
+      static_cast<std::size_t>(GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()))));
   return Narrow(text);
 }
 
@@ -274,7 +276,8 @@ void CDialog::BringWindowToTop() {
 }
 
 void CDialog::SetTimer(unsigned nIDEvent, int elapseMs) {
-  if (HWND hwnd = Win32Window(this)) ::SetTimer(hwnd, nIDEvent, static_cast<UINT>(elapseMs), nullptr);
+  if (HWND hwnd = Win32Window(this))
+    ::SetTimer(hwnd, nIDEvent, static_cast<UINT>(elapseMs), nullptr);
 }
 
 void CDialog::HideWindow() {

@@ -58,7 +58,8 @@ void CWinApp::AfxWinInit() {
   // argv[0] as typed, not the module's path: a copy or a link keeps its own name.
   int count = 0;
   LPWSTR* arguments = CommandLineToArgvW(GetCommandLineW(), &count);
-  const std::string argv0 = arguments != nullptr && count > 0 ? Narrow(arguments[0]) : std::string();
+  const std::string argv0 =
+      arguments != nullptr && count > 0 ? Narrow(arguments[0]) : std::string();
   LocalFree(arguments);
   SetNames(NameStartedBy(argv0, ModuleFileName(), "\\/"));
 }
@@ -94,8 +95,7 @@ int ShowMessageBox(CDialog* owner, const std::string& title, const std::string& 
   // Over the active window of this program (a modal box, or the calculator), else the owner.
   HWND parent = GetActiveWindow();
   if (parent == nullptr) parent = Win32Window(owner);
-  return MessageBoxW(parent, Widen(text).c_str(), Widen(title).c_str(),
-                     MB_OK | MB_ICONEXCLAMATION);
+  return MessageBoxW(parent, Widen(text).c_str(), Widen(title).c_str(), MB_OK | MB_ICONEXCLAMATION);
 }
 
 Rect PrimaryWorkArea() {

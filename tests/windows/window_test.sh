@@ -1,0 +1,229 @@
+#!/usr/bin/env bash
+# palvenor.exe end to end under Wine, on the display xvfb-run gives: real keys typed with
+# xdotool, the window read and worked from outside by driver.exe (FindWindow, GetDlgItemText,
+# SendMessageTimeout, the message boxes), the remembered position in %APPDATA%\palvenor.INI,
+# and profiles that are read-only, a folder or huge. No run may end in Wine's crash handler.
+# Usage: xvfb-run -a -s '-screen 0 1024x768x24' window_test.sh PALVENOR_EXE DRIVER_EXE
+set -uo pipefail
+exe=$(realpath "$1")
+driver=$(realpath "$2")
+here=$(dirname "$(realpath "$0")")
+. "$here/wine_gui_env.sh"
+
+work=$(mktemp -d)
+app_pid=
+cleanup() {
+  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
+  wine_gui_end
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+appdata="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming"
+profile="$appdata/palvenor.INI"
+failures=0
+fail() {
+  echo "FAIL $*"
+  failures=$((failures + 1))
+}
+# check WHAT ACTUAL EXPECTED
+check() {
+  if [ "$2" == "$3" ]; then
+    echo "ok   $1"
+  else
+    fail "$1: got '$2', expected '$3'"
+  fi
+}
+
+# The driver's lines, without the one naming the window it found.
+drive() { wine "$driver" "$@" 2>>"$work/driver.err" | grep -v '^main '; }
+# The text after "field ID " in the driver's field lines.
+field() { awk -v id="$1" '$1 == "field" && $2 == id { sub(/^field [0-9]+ /, ""); print }' <<<"$2"; }
+
+runs=0
+start_app() {
+  runs=$((runs + 1))
+  wine "$exe" >"$work/app$runs.out" 2>"$work/app$runs.err" &
+  app_pid=$!
+  main=$(wine "$driver" wait-main 30000 rect xid) || { fail "run $runs: no window"; return 1; }
+  xid=$(awk '$1 == "xid" { print $2 }' <<<"$main")
+  if [ -z "$xid" ] || [ "$xid" = 0 ]; then
+    xid=$(xdotool search --onlyvisible --class palvenor | head -n 1)
+  fi
+}
+# The window's top-left corner, "LEFT TOP".
+corner() { awk '$1 == "rect" { print $2, $3 }' <<<"$1"; }
+# Waits (15 s at most) for the program to end and checks its exit status is 0. Not in a
+# command substitution: only this shell can wait for its child.
+check_exit() {
+  local status="still running"
+  for _ in $(seq 150); do
+    kill -0 "$app_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$app_pid" 2>/dev/null; then
+    kill "$app_pid" 2>/dev/null
+  else
+    wait "$app_pid"
+    status=$?
+  fi
+  app_pid=
+  check "$1: exit status" "$status" 0
+}
+
+# The dialog's keyboard order: HESAPLA, D, d, width, thickness. Tab from where the focus is to
+# the field, at least one press: Tab selects the whole text, so typing replaces it.
+tab_order=(1 3000 3001 3002 3005)
+tab_to() {
+  local now from=0 to=0 i presses
+  now=$(drive wait-main 1000 focus | awk '$1 == "focus" { print $2 }')
+  for i in "${!tab_order[@]}"; do
+    [ "${tab_order[$i]}" = "$now" ] && from=$i
+    [ "${tab_order[$i]}" = "$1" ] && to=$i
+  done
+  presses=$(((to - from + ${#tab_order[@]}) % ${#tab_order[@]}))
+  ((presses == 0)) && presses=${#tab_order[@]}
+  for ((i = 0; i < presses; i++)); do xdotool key Tab; done
+}
+# Reads the fields until the weight field shows WEIGHT (3 s at most); prints the last reading.
+fields_when_weight() {
+  local reading
+  for _ in $(seq 15); do
+    reading=$(drive wait-main 1000 fields)
+    [ "$(field 3003 "$reading")" = "$1" ] && break
+    sleep 0.2
+  done
+  echo "$reading"
+}
+
+# --- A first start with no profile: the start-up values, full texts.
+rm -rf "$profile"
+start_app || exit 1
+reading=$(drive wait-main 1000 fields)
+for expected in "3000 1300" "3001 760" "3002 1000" "3003 6857.23602483274" \
+  "3004 436.766625785525" "3005 2"; do
+  check "start-up field ${expected% *}" "$(field "${expected% *}" "$reading")" "${expected#* }"
+done
+
+# --- Real keys: the second worked coil, Tab from field to field, Return calculates.
+xdotool windowfocus --sync "$xid"
+tab_to 3000
+xdotool type --delay 20 2150
+xdotool key Tab
+xdotool type --delay 20 130
+xdotool key Tab
+xdotool type --delay 20 3000
+xdotool key Tab
+xdotool type --delay 20 0.3
+xdotool key Return
+reading=$(fields_when_weight 85141.6665286997)
+check "typed coil: weight" "$(field 3003 "$reading")" 85141.6665286997
+check "typed coil: length" "$(field 3004 "$reading")" 12051.191299179
+check "typed coil: inputs" "$(field 3000 "$reading") $(field 3001 "$reading") \
+$(field 3002 "$reading") $(field 3005 "$reading")" "2150 130 3000 0.3"
+
+# --- Refusals: a message box titled with the application's name, over the window; closed, the
+# focus is back in the refused field and the results read 0.
+refusals=("3001 abc Return Please enter a number."
+  "3000 5000 driver Please enter a number between 300 and 2150.")
+for refusal in "${refusals[@]}"; do
+  read -r id typed closer message <<<"$refusal"
+  tab_to "$id"
+  xdotool type --delay 20 "$typed"
+  xdotool key Return
+  box=$(drive wait-main 1000 box palvenor 5000 | awk '$1 == "box" { sub(/^box /, ""); print }')
+  check "$typed in $id: message" "$box" "$message"
+  if [ "$closer" = Return ]; then
+    xdotool key Return
+  else
+    drive wait-main 1000 box-ok palvenor
+  fi
+  check "$typed in $id: message box closed" \
+    "$(drive wait-main 1000 wait-count palvenor 0 5000)" "count 0"
+  reading=$(drive wait-main 1000 fields focus)
+  check "$typed in $id: results" "$(field 3003 "$reading") $(field 3004 "$reading")" "0 0"
+  check "$typed in $id: focus" "$(awk '$1 == "focus" { print $2 }' <<<"$reading")" "$id"
+done
+
+# --- Command 11 from another program: one About box, however often it comes; Escape ends it.
+about=$(drive wait-main 1000 command 11 1 wait-count "About PALVENOR" 1 5000)
+check "command 11: About boxes" "$(awk '$1 == "count"' <<<"$about")" "count 1"
+about=$(drive wait-main 1000 command 11 200 count "About PALVENOR")
+check "200 more command 11: About boxes" "$(awk '$1 == "count"' <<<"$about")" "count 1"
+xdotool key Escape
+check "Escape ends the About box" \
+  "$(drive wait-main 1000 wait-count "About PALVENOR" 0 5000)" "count 0"
+
+# --- Moved, then closed with Escape: exit status 0, the place in the profile.
+check "moved window" "$(corner "$(drive wait-main 1000 move 200 150 rect)")" "200 150"
+xdotool windowfocus --sync "$xid"
+xdotool key Escape
+check_exit "Escape closes the window"
+if [ -f "$profile" ]; then
+  settings=$(tr -d '\r' <"$profile")
+  check "profile [Settings] xpos ypos" "$(grep -A2 -x '\[Settings\]' <<<"$settings")" \
+    $'[Settings]\nxpos=200\nypos=150'
+else
+  fail "no profile at $profile: $(find "$WINEPREFIX/drive_c/users" -iname 'palvenor.ini')"
+fi
+
+# --- The next start opens at the saved place; WM_CLOSE ends it with 0.
+start_app && check "reopened at the saved place" "$(corner "$main")" "200 150"
+drive wait-main 1000 close
+check_exit "WM_CLOSE"
+
+# --- The user's own lines in the profile stay; its place is read from it.
+printf '%s\r\n' "; kept by hand" "[Other]" "colour=blue" "" "[Settings]" "xpos=120" "ypos=90" \
+  "note=mine" >"$profile"
+cp "$profile" "$work/user.ini"
+start_app && check "place read from a profile with other lines" "$(corner "$main")" "120 90"
+drive wait-main 1000 close
+check_exit "profile with other lines"
+check "profile with other lines: unchanged apart from line ends" \
+  "$(diff <(tr -d '\r' <"$work/user.ini") <(tr -d '\r' <"$profile") && echo same)" same
+
+# --- Profiles the program may not write: it starts, ends with 0 and leaves them as they were.
+printf '%s\r\n' "[Settings]" "xpos=130" "ypos=100" >"$profile"
+chmod a-w "$profile"
+cp "$profile" "$work/readonly.ini"
+start_app && check "place read from a read-only profile" "$(corner "$main")" "130 100"
+drive wait-main 1000 move 300 200 close
+check_exit "read-only profile"
+cmp -s "$profile" "$work/readonly.ini" && echo "ok   read-only profile unchanged" ||
+  fail "read-only profile changed: $(tr '\r\n' '  ' <"$profile")"
+chmod u+w "$profile"
+
+rm -f "$profile"
+mkdir "$profile"
+echo keep >"$profile/inside.txt"
+start_app
+drive wait-main 1000 move 310 210 close
+check_exit "profile that is a folder"
+check "profile that is a folder: still one, with its file" "$(cat "$profile/inside.txt")" keep
+rm -rf "$profile"
+
+{
+  printf '%s\r\n' "[Settings]" "xpos=140" "ypos=110"
+  head -c $((50 * 1024 * 1024)) /dev/zero | tr '\0' ';'
+} >"$profile"
+sum=$(md5sum <"$profile")
+start_app
+drive wait-main 1000 move 320 220 close
+check_exit "50 MB profile"
+check "50 MB profile unchanged" "$(md5sum <"$profile")" "$sum"
+rm -f "$profile"
+
+# --- Never Wine's crash handler.
+crashes=$(grep -il -e winedbg -e 'unhandled exception' -e 'page fault' "$work"/app*.err)
+check "no crash reported by Wine" "$crashes" ""
+debuggers=
+for pid in $(pgrep -x winedbg.exe; pgrep -f 'winedbg'); do
+  grep -qz "^WINEPREFIX=$WINEPREFIX\$" "/proc/$pid/environ" 2>/dev/null && debuggers+="$pid "
+done
+check "no winedbg in the prefix" "$debuggers" ""
+
+if ((failures)); then
+  echo "window_test: $failures checks failed"
+  exit 1
+fi
+echo "window_test: palvenor.exe under Wine passed"

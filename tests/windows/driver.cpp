@@ -20,8 +20,9 @@
 //   close                 posts WM_CLOSE to the calculator
 //   list                  "window HWND CLASS VISIBLE TITLE" for each top-level window of it
 //   time-window MS        prints "ready", then waits for a dialog window of any process to
-//                         show: "window-ms N", the milliseconds from "ready" (the start-up
-//                         benchmark starts the program when it reads "ready")
+//                         show that was not there before: "window-ms N", the milliseconds
+//                         from "ready" (the start-up benchmark starts the program when it
+//                         reads "ready")
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
@@ -29,6 +30,7 @@
 #include <io.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -246,12 +248,15 @@ class Driver {
   static void TimeWindow(int ms) {
     LARGE_INTEGER frequency{}, start{}, now{};
     QueryPerformanceFrequency(&frequency);
+    // A window of a program that is still going away is not the new one.
+    const std::vector<HWND> before = TopLevelWindows();
     Line("ready");
     QueryPerformanceCounter(&start);
     const DWORD end = GetTickCount() + static_cast<DWORD>(ms);
     do {
       for (HWND hwnd : TopLevelWindows()) {
-        if (IsWindowVisible(hwnd) && ClassOf(hwnd) == L"#32770") {
+        if (IsWindowVisible(hwnd) && ClassOf(hwnd) == L"#32770" &&
+            std::find(before.begin(), before.end(), hwnd) == before.end()) {
           QueryPerformanceCounter(&now);
           Line("window-ms " +
                std::to_string((now.QuadPart - start.QuadPart) * 1000 / frequency.QuadPart));

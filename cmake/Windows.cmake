@@ -93,7 +93,9 @@ if(PALVENOR_BUILD_TESTS)
     add_test(NAME windows_window
              COMMAND xvfb-run -a -s "-screen 0 1024x768x24"
                      bash ${PROJECT_SOURCE_DIR}/tests/windows/window_test.sh
-                     $<TARGET_FILE:palvenor> $<TARGET_FILE:palvenor_driver>)
+                     $<TARGET_FILE:palvenor> $<TARGET_FILE:palvenor_driver>
+                     ${PALVENOR_MAKER_NAME} ${PALVENOR_MAKER_WEB} ${PALVENOR_MAKER_EMAIL}
+                     ${PALVENOR_MAKER_PHONE})
     set_tests_properties(windows_window PROPERTIES RESOURCE_LOCK xvfb RUN_SERIAL TRUE TIMEOUT 300)
   endif()
   if(PALVENOR_LINUX_CALC)

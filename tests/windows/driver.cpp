@@ -11,6 +11,8 @@
 //   rect                  "rect LEFT TOP RIGHT BOTTOM" of the calculator's outer rectangle
 //   xid                   "xid N": the X window Wine shows the calculator in (0 when unknown)
 //   focus                 "focus ID": the control id with the keyboard focus in its thread
+//   title                 "title TEXT": the calculator's caption
+//   enabled               "enabled 1" when the calculator takes input, "enabled 0" when not
 //   command ID COUNT      WM_COMMAND ID, COUNT times, each a SendMessageTimeout of 200 ms
 //   count PREFIX          "count N": visible windows of the process whose title starts PREFIX
 //   wait-count PREFIX N MS  waits until that count is N
@@ -170,6 +172,10 @@ class Driver {
     Line("focus " + std::to_string(info.hwndFocus != nullptr ? GetDlgCtrlID(info.hwndFocus) : 0));
   }
 
+  void Title() const { Line("title " + Utf8(TextOf(Main()))); }
+
+  void Enabled() const { Line(IsWindowEnabled(Main()) ? "enabled 1" : "enabled 0"); }
+
   void Command(int id, int count) const {
     int timedOut = 0;
     for (int i = 0; i < count; ++i) {
@@ -312,6 +318,10 @@ int wmain(int argc, wchar_t** argv) {
       driver.Xid();
     } else if (step == "focus") {
       driver.Focus();
+    } else if (step == "title") {
+      driver.Title();
+    } else if (step == "enabled") {
+      driver.Enabled();
     } else if (step == "command") {
       const int id = number();
       driver.Command(id, number());

@@ -3,10 +3,13 @@
 # xdotool, the window read and worked from outside by driver.exe (FindWindow, GetDlgItemText,
 # SendMessageTimeout, the message boxes), the remembered position in %APPDATA%\palvenor.INI,
 # and profiles that are read-only, a folder or huge. No run may end in Wine's crash handler.
-# Usage: xvfb-run -a -s '-screen 0 1024x768x24' window_test.sh PALVENOR_EXE DRIVER_EXE
+# Usage: xvfb-run -a -s '-screen 0 1024x768x24' window_test.sh PALVENOR_EXE DRIVER_EXE \
+#          MAKER_NAME MAKER_WEB MAKER_EMAIL MAKER_PHONE
 set -uo pipefail
 exe=$(realpath "$1")
 driver=$(realpath "$2")
+# The caption banner as the window starts: the maker's details around the program's title.
+banner="   $3  Çelik Sac Rulo Ağırlık ve Uzunluk Hesaplama Programı  $4  $5  Tel.:$6  "
 here=$(dirname "$(realpath "$0")")
 . "$here/wine_gui_env.sh"
 
@@ -105,6 +108,20 @@ for expected in "3000 1300" "3001 760" "3002 1000" "3003 6857.23602483274" \
   check "start-up field ${expected% *}" "$(field "${expected% *}" "$reading")" "${expected#* }"
 done
 
+check "no profile: opens at the work area's corner" "$(corner "$main")" "0 0"
+
+# The caption scrolls the banner: it is always the banner turned by some characters, and it
+# moves on. UTF-16 in the caption, so the Turkish letters must come through whole.
+title_of() { drive wait-main 1000 title | sed -n 's/^title //p'; }
+is_banner_turn() { [ "${#1}" = "${#banner}" ] && [[ "$banner$banner" == *"$1"* ]]; }
+first_title=$(title_of)
+is_banner_turn "$first_title" && echo "ok   caption is the banner" ||
+  fail "caption '$first_title' is not the banner '$banner' turned"
+sleep 1.2
+later_title=$(title_of)
+is_banner_turn "$later_title" && [ "$later_title" != "$first_title" ] &&
+  echo "ok   banner scrolls" || fail "banner did not scroll: '$first_title' then '$later_title'"
+
 # --- Real keys: the second worked coil, Tab from field to field, Return calculates.
 xdotool windowfocus --sync "$xid"
 tab_to 3000
@@ -121,6 +138,17 @@ check "typed coil: weight" "$(field 3003 "$reading")" 85141.6665286997
 check "typed coil: length" "$(field 3004 "$reading")" 12051.191299179
 check "typed coil: inputs" "$(field 3000 "$reading") $(field 3001 "$reading") \
 $(field 3002 "$reading") $(field 3005 "$reading")" "2150 130 3000 0.3"
+# Typing one character clears both results at once, before any Calculate; Calculate again
+# brings them back.
+xdotool type 1
+reading=$(fields_when_weight 0)
+check "one typed character: results" "$(field 3003 "$reading") $(field 3004 "$reading")" "0 0"
+tab_to 3005
+xdotool type --delay 20 0.3
+xdotool key Return
+reading=$(fields_when_weight 85141.6665286997)
+check "Calculate after the change: results" "$(field 3003 "$reading") $(field 3004 "$reading")" \
+  "85141.6665286997 12051.191299179"
 
 # --- Refusals: a message box titled with the application's name, over the window; closed, the
 # focus is back in the refused field and the results read 0.
@@ -133,6 +161,13 @@ for refusal in "${refusals[@]}"; do
   xdotool key Return
   box=$(drive wait-main 1000 box palvenor 5000 | awk '$1 == "box" { sub(/^box /, ""); print }')
   check "$typed in $id: message" "$box" "$message"
+  # The box is modal: the window takes no input, while its banner keeps scrolling.
+  check "$typed in $id: window disabled under the box" "$(drive wait-main 1000 enabled)" \
+    "enabled 0"
+  first_title=$(title_of)
+  sleep 1.2
+  [ "$(title_of)" != "$first_title" ] && echo "ok   banner scrolls under the box" ||
+    fail "banner stopped under the message box"
   if [ "$closer" = Return ]; then
     xdotool key Return
   else

@@ -44,9 +44,10 @@ drive() { wine "$driver" "$@" 2>>"$work/driver.err" | grep -v '^main '; }
 field() { awk -v id="$1" '$1 == "field" && $2 == id { sub(/^field [0-9]+ /, ""); print }' <<<"$2"; }
 
 runs=0
+# start_app [PROGRAM]: palvenor.exe, or a copy of it under another name.
 start_app() {
   runs=$((runs + 1))
-  wine "$exe" >"$work/app$runs.out" 2>"$work/app$runs.err" &
+  wine "${1:-$exe}" >"$work/app$runs.out" 2>"$work/app$runs.err" &
   app_pid=$!
   main=$(wine "$driver" wait-main 30000 rect xid) || { fail "run $runs: no window"; return 1; }
   xid=$(awk '$1 == "xid" { print $2 }' <<<"$main")
@@ -247,6 +248,42 @@ drive wait-main 1000 move 320 220 close
 check_exit "50 MB profile"
 check "50 MB profile unchanged" "$(md5sum <"$profile")" "$sum"
 rm -f "$profile"
+
+# --- Remembered places off every screen open at the work area's corner; a place partly on the
+# screen stays.
+for case in "5000 5000 0 0" "-5000 100 0 0" "100 -5000 0 0" "-100 -50 -100 -50"; do
+  read -r x y expected_x expected_y <<<"$case"
+  printf '%s\r\n' "[Settings]" "xpos=$x" "ypos=$y" >"$profile"
+  start_app && check "remembered $x $y: opens at" "$(corner "$main")" "$expected_x $expected_y"
+  drive wait-main 1000 close
+  check_exit "remembered $x $y"
+done
+rm -f "$profile"
+
+# --- A copy under another name, outside the ANSI code page: its message boxes carry that
+# name, and it keeps its place in a profile of that name.
+copy_name="Bobinler_Şubat"
+cp "$exe" "$work/$copy_name.exe"
+start_app "$work/$copy_name.exe"
+xdotool windowfocus --sync "$xid"
+tab_to 3002
+xdotool type --delay 20 x
+xdotool key Return
+check "copy $copy_name: message box" "$(drive wait-main 1000 box "$copy_name" 5000)" \
+  "box Please enter a number."
+xdotool key Return
+drive wait-main 1000 wait-count "$copy_name" 0 5000 move 60 40 close
+check_exit "copy $copy_name"
+copy_profile="$appdata/$copy_name.INI"
+if [ -f "$copy_profile" ]; then
+  check "copy $copy_name: its profile" "$(tr -d '\r' <"$copy_profile" | grep -A2 -x '\[Settings\]')" \
+    $'[Settings]\nxpos=60\nypos=40'
+else
+  fail "copy $copy_name: no profile $copy_profile: $(ls "$appdata")"
+fi
+[ ! -e "$profile" ] && echo "ok   copy $copy_name: no palvenor.INI" ||
+  fail "copy $copy_name wrote palvenor.INI"
+rm -f "$copy_profile"
 
 # --- Never Wine's crash handler.
 crashes=$(grep -il -e winedbg -e 'unhandled exception' -e 'page fault' "$work"/app*.err)

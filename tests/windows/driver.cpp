@@ -20,6 +20,8 @@
 //   box-ok TITLE          presses the OK button of that message box
 //   move X Y              SetWindowPos of the calculator to (X, Y)
 //   close                 posts WM_CLOSE to the calculator
+//   syscommand N          posts WM_SYSCOMMAND N (SC_MINIMIZE 61472, SC_CLOSE 61536, ...)
+//   placement             "placement SHOWCMD LEFT TOP" of the normal rectangle
 //   list                  "window HWND CLASS VISIBLE TITLE" for each top-level window of it
 //   time-window MS        prints "ready", then waits for a dialog window of any process to
 //                         show that was not there before: "window-ms N", the milliseconds
@@ -251,6 +253,19 @@ class Driver {
 
   void Close() const { PostMessageW(Main(), WM_CLOSE, 0, 0); }
 
+  void SysCommand(int command) const {
+    PostMessageW(Main(), WM_SYSCOMMAND, static_cast<WPARAM>(command), 0);
+  }
+
+  void Placement() const {
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    if (!GetWindowPlacement(Main(), &placement)) Fail("GetWindowPlacement");
+    Line("placement " + std::to_string(placement.showCmd) + " " +
+         std::to_string(placement.rcNormalPosition.left) + " " +
+         std::to_string(placement.rcNormalPosition.top));
+  }
+
   static void TimeWindow(int ms) {
     LARGE_INTEGER frequency{}, start{}, now{};
     QueryPerformanceFrequency(&frequency);
@@ -341,6 +356,10 @@ int wmain(int argc, wchar_t** argv) {
       driver.Move(x, number());
     } else if (step == "close") {
       driver.Close();
+    } else if (step == "syscommand") {
+      driver.SysCommand(number());
+    } else if (step == "placement") {
+      driver.Placement();
     } else if (step == "time-window") {
       Driver::TimeWindow(number());
     } else if (step == "list") {

@@ -208,6 +208,31 @@ start_app && check "reopened at the saved place" "$(corner "$main")" "200 150"
 drive wait-main 1000 close
 check_exit "WM_CLOSE"
 
+# --- Minimised, then closed: the profile keeps the normal place, not the minimised one.
+start_app
+drive wait-main 1000 move 210 160 syscommand 61472
+sleep 0.5
+drive wait-main 1000 close
+check_exit "closed minimised"
+check "closed minimised: profile" "$(tr -d '\r' <"$profile" | grep -A2 -x '\[Settings\]')" \
+  $'[Settings]\nxpos=210\nypos=160'
+
+# --- WM_CLOSE from outside while a message box or the About box is open: no crash, and the
+# program ends with 0 once the box is gone.
+start_app
+xdotool windowfocus --sync "$xid"
+tab_to 3001
+xdotool type --delay 20 abc
+xdotool key Return
+drive wait-main 1000 box palvenor 5000 >/dev/null
+drive wait-main 1000 close
+sleep 0.5
+xdotool key Return
+check_exit "WM_CLOSE under a message box"
+start_app
+drive wait-main 1000 command 11 1 wait-count "About PALVENOR" 1 5000 close >/dev/null
+check_exit "WM_CLOSE under the About box"
+
 # --- The user's own lines in the profile stay; its place is read from it.
 printf '%s\r\n' "; kept by hand" "[Other]" "colour=blue" "" "[Settings]" "xpos=120" "ypos=90" \
   "note=mine" >"$profile"

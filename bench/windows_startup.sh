@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # palvenor.exe's start-up under Wine against the smallest dialog program (minimal_win32.exe):
-# the time from start to the first dialog window on screen, and the memory the process holds
-# then, each as the median of RUNS starts and as a ratio; and the sizes of the two programs.
+# the time from start to the first dialog window on screen (median and fastest of RUNS starts:
+# on a busy machine the fastest shows the program's own cost best), and the memory the process
+# holds then (median), each as a ratio; and the sizes of the two programs.
 # Wine's times are not Windows' times: the ratio is what carries over.
 # Usage: bench/windows_startup.sh [WINDOWS_BUILD_DIR [RUNS]]   (after `make windows`)
 set -euo pipefail
 build=$(realpath "${1:-build-windows}")
-runs=${2:-7}
+runs=${2:-15}
 here=$(dirname "$(realpath "$0")")
 source_dir=$(dirname "$here")
 if [ -z "${DISPLAY:-}" ]; then
@@ -54,6 +55,7 @@ start_once() {
 }
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+minimum() { sort -n | head -n 1; }
 
 # A warm-up start of each, not counted: the first start after the prefix's server starts loads
 # Wine's own DLLs from disk.
@@ -67,24 +69,26 @@ for _ in $(seq "$runs"); do
 done
 
 column_median() { awk -v c="$2" '{ print $c }' "$work/$1" | median; }
+column_minimum() { awk -v c="$2" '{ print $c }' "$work/$1" | minimum; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 stripped_size() {
   x86_64-w64-mingw32-strip -o "$work/stripped.exe" "$1"
   stat -c %s "$work/stripped.exe"
 }
 
-echo "Start-up under $(wine --version 2>/dev/null | head -n 1), median of $runs starts each:"
-printf '%-20s %12s %12s %12s %14s %14s\n' program "window ms" "RSS KiB" "peak KiB" "exe bytes" \
-  "stripped bytes"
+echo "Start-up under $(wine --version 2>/dev/null | head -n 1), $runs starts each:"
+row() { printf '%-20s %10s %10s %10s %10s %14s %14s\n' "$@"; }
+row program "window ms" "fastest" "RSS KiB" "peak KiB" "exe bytes" "stripped bytes"
 for name in minimal palvenor; do
   program=$minimal
   [ "$name" = palvenor ] && program=$palvenor
-  printf '%-20s %12s %12s %12s %14s %14s\n' "$(basename "$program")" \
-    "$(column_median "$name" 1)" "$(column_median "$name" 2)" "$(column_median "$name" 3)" \
-    "$(stat -c %s "$program")" "$(stripped_size "$program")"
+  row "$(basename "$program")" "$(column_median "$name" 1)" "$(column_minimum "$name" 1)" \
+    "$(column_median "$name" 2)" "$(column_median "$name" 3)" "$(stat -c %s "$program")" \
+    "$(stripped_size "$program")"
 done
-printf '%-20s %12s %12s %12s %14s %14s\n' "palvenor / minimal" \
+row "palvenor / minimal" \
   "$(ratio "$(column_median palvenor 1)" "$(column_median minimal 1)")" \
+  "$(ratio "$(column_minimum palvenor 1)" "$(column_minimum minimal 1)")" \
   "$(ratio "$(column_median palvenor 2)" "$(column_median minimal 2)")" \
   "$(ratio "$(column_median palvenor 3)" "$(column_median minimal 3)")" \
   "$(ratio "$(stat -c %s "$palvenor")" "$(stat -c %s "$minimal")")" \

@@ -23,6 +23,7 @@
 //   syscommand N          posts WM_SYSCOMMAND N (SC_MINIMIZE 61472, SC_CLOSE 61536, ...)
 //   placement             "placement SHOWCMD LEFT TOP" of the normal rectangle
 //   list                  "window HWND CLASS VISIBLE TITLE" for each top-level window of it
+//   locale                "locale NAME DECIMAL": the user's locale and its decimal separator
 //   time-window MS        prints "ready", then waits for a dialog window of any process to
 //                         show that was not there before: "window-ms N", the milliseconds
 //                         from "ready" (the start-up benchmark starts the program when it
@@ -266,6 +267,14 @@ class Driver {
          std::to_string(placement.rcNormalPosition.top));
   }
 
+  static void Locale() {
+    wchar_t name[LOCALE_NAME_MAX_LENGTH] = {};
+    wchar_t decimal[8] = {};
+    GetUserDefaultLocaleName(name, LOCALE_NAME_MAX_LENGTH);
+    GetLocaleInfoEx(name, LOCALE_SDECIMAL, decimal, 8);
+    Line("locale " + Utf8(name) + " " + Utf8(decimal));
+  }
+
   static void TimeWindow(int ms) {
     LARGE_INTEGER frequency{}, start{}, now{};
     QueryPerformanceFrequency(&frequency);
@@ -360,6 +369,8 @@ int wmain(int argc, wchar_t** argv) {
       driver.SysCommand(number());
     } else if (step == "placement") {
       driver.Placement();
+    } else if (step == "locale") {
+      Driver::Locale();
     } else if (step == "time-window") {
       Driver::TimeWindow(number());
     } else if (step == "list") {

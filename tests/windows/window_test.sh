@@ -146,9 +146,9 @@ reading=$(fields_when_weight 0)
 check "one typed character: results" "$(field 3003 "$reading") $(field 3004 "$reading")" "0 0"
 tab_to 3005
 xdotool type --delay 20 0.3
-xdotool key Return
+xdotool key alt+h
 reading=$(fields_when_weight 85141.6665286997)
-check "Calculate after the change: results" "$(field 3003 "$reading") $(field 3004 "$reading")" \
+check "Alt+H (&HESAPLA) after the change: results" "$(field 3003 "$reading") $(field 3004 "$reading")" \
   "85141.6665286997 12051.191299179"
 
 # --- Refusals: a message box titled with the application's name, over the window; closed, the
@@ -297,8 +297,9 @@ xdotool key Return
 check "copy $copy_name: message box" "$(drive wait-main 1000 box "$copy_name" 5000)" \
   "box Please enter a number."
 xdotool key Return
-drive wait-main 1000 wait-count "$copy_name" 0 5000 move 60 40 close
-check_exit "copy $copy_name"
+drive wait-main 1000 wait-count "$copy_name" 0 5000 move 60 40 >/dev/null
+xdotool key alt+F4
+check_exit "copy $copy_name closed with Alt+F4"
 copy_profile="$appdata/$copy_name.INI"
 if [ -f "$copy_profile" ]; then
   check "copy $copy_name: its profile" "$(tr -d '\r' <"$copy_profile" | grep -A2 -x '\[Settings\]')" \
@@ -309,6 +310,22 @@ fi
 [ ! -e "$profile" ] && echo "ok   copy $copy_name: no palvenor.INI" ||
   fail "copy $copy_name wrote palvenor.INI"
 rm -f "$copy_profile"
+
+# --- A Turkish Windows (decimal comma, dotted and dotless i): the fields still show the
+# numbers with a point, and the profile's names match whatever their case.
+printf '%s\r\n' "[SETTINGS]" "XPOS=150" "YPOS=100" >"$profile"
+check "Turkish user locale under Wine" "$(LC_ALL=tr_TR.UTF-8 wine "$driver" locale)" \
+  "locale tr-TR ,"
+LC_ALL=tr_TR.UTF-8 start_app && check "Turkish: place from [SETTINGS] XPOS YPOS" \
+  "$(corner "$main")" "150 100"
+reading=$(drive wait-main 1000 fields)
+check "Turkish: results" "$(field 3003 "$reading") $(field 3004 "$reading")" \
+  "6857.23602483274 436.766625785525"
+drive wait-main 1000 move 160 110 close
+check_exit "Turkish"
+check "Turkish: the profile's own names kept, values replaced" "$(tr -d '\r' <"$profile")" \
+  $'[SETTINGS]\nXPOS=160\nYPOS=110'
+rm -f "$profile"
 
 # --- Never Wine's crash handler.
 crashes=$(grep -il -e winedbg -e 'unhandled exception' -e 'page fault' "$work"/app*.err)

@@ -39,6 +39,8 @@ WINDOWS_PACKAGES=(
   wine wine64
   # the installer and the zip
   nsis zip
+  # the window's test under Wine: a display, real keys, the Turkish locale (generated below)
+  xvfb xauth xdotool procps locales
 )
 
 if [ "${1:-}" = "--windows" ]; then
@@ -64,14 +66,14 @@ if ((${#missing[@]})); then
   $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-if [ "${1:-}" = "--windows" ]; then
-  exit 0
-fi
-
 # tr_TR uses ',' as decimal separator and dotted/dotless i: both catch locale leaks.
 if ! locale -a 2>/dev/null | grep -qi '^tr_TR\.utf8$'; then
   if ! grep -q '^tr_TR.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null; then
     echo 'tr_TR.UTF-8 UTF-8' | $SUDO tee -a /etc/locale.gen >/dev/null
   fi
   $SUDO locale-gen >/dev/null
+fi
+
+if [ "${1:-}" = "--windows" ]; then
+  exit 0
 fi

@@ -24,6 +24,9 @@
 //   placement             "placement SHOWCMD LEFT TOP" of the normal rectangle
 //   list                  "window HWND CLASS VISIBLE TITLE" for each top-level window of it
 //   locale                "locale NAME DECIMAL": the user's locale and its decimal separator
+//   picture               "picture WIDTH HEIGHT COLOURS": the coil picture's control as the
+//                         screen shows it (a screen capture), and how many colours are in it
+//   dpi                   "dpi N": the dots per inch the calculator's window is drawn at
 //   time-window MS        prints "ready", then waits for a dialog window of any process to
 //                         show that was not there before: "window-ms N", the milliseconds
 //                         from "ready" (the start-up benchmark starts the program when it
@@ -173,6 +176,59 @@ class Driver {
       Fail("GetGUIThreadInfo");
     }
     Line("focus " + std::to_string(info.hwndFocus != nullptr ? GetDlgCtrlID(info.hwndFocus) : 0));
+  }
+
+  // The owner-drawn static the coil picture is drawn in.
+  HWND PictureControl() const {
+    for (HWND child = GetWindow(Main(), GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+      if (lstrcmpiW(ClassOf(child).c_str(), L"Static") == 0 &&
+          (GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_OWNERDRAW) {
+        return child;
+      }
+    }
+    Fail("no picture control");
+  }
+
+  void Picture() const {
+    RECT r{};
+    GetWindowRect(PictureControl(), &r);
+    const int width = r.right - r.left;
+    const int height = r.bottom - r.top;
+    if (width <= 0 || height <= 0) Fail("empty picture control");
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const HGDIOBJ previous = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, screen, r.left, r.top, SRCCOPY);
+    GdiFlush();
+    const auto* pixels = static_cast<const DWORD*>(bits);
+    std::vector<DWORD> colours(pixels, pixels + static_cast<std::size_t>(width) * height);
+    for (DWORD& colour : colours) colour &= 0xFFFFFF;
+    std::sort(colours.begin(), colours.end());
+    const auto distinct = std::unique(colours.begin(), colours.end()) - colours.begin();
+    SelectObject(memory, previous);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    Line("picture " + std::to_string(width) + " " + std::to_string(height) + " " +
+         std::to_string(distinct));
+  }
+
+  void Dpi() const {
+    using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
+    const auto getDpiForWindow = reinterpret_cast<GetDpiForWindowFn>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+    if (getDpiForWindow == nullptr) Fail("no GetDpiForWindow");
+    Line("dpi " + std::to_string(getDpiForWindow(Main())));
   }
 
   void Title() const { Line("title " + Utf8(TextOf(Main()))); }
@@ -369,6 +425,10 @@ int wmain(int argc, wchar_t** argv) {
       driver.SysCommand(number());
     } else if (step == "placement") {
       driver.Placement();
+    } else if (step == "picture") {
+      driver.Picture();
+    } else if (step == "dpi") {
+      driver.Dpi();
     } else if (step == "locale") {
       Driver::Locale();
     } else if (step == "time-window") {

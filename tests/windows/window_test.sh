@@ -111,6 +111,19 @@ done
 
 check "no profile: opens at the work area's corner" "$(corner "$main")" "0 0"
 
+# The coil picture is on the screen: a capture of its control holds the drawing's colours, not
+# one plain colour. Printed as "picture WIDTH HEIGHT COLOURS".
+picture_colours() {
+  local picture
+  for _ in $(seq 15); do
+    picture=$(drive wait-main 1000 picture)
+    (($(awk '{ print $4 }' <<<"$picture") > 50)) && break
+    sleep 0.2
+  done
+  awk '{ print ($4 > 50 ? "drawn" : "blank (" $4 " colours)") }' <<<"$picture"
+}
+check "coil picture drawn at 96 dpi" "$(picture_colours)" drawn
+
 # The caption scrolls the banner: it is always the banner turned by some characters, and it
 # moves on. UTF-16 in the caption, so the Turkish letters must come through whole.
 title_of() { drive wait-main 1000 title | sed -n 's/^title //p'; }
@@ -325,6 +338,20 @@ drive wait-main 1000 move 160 110 close
 check_exit "Turkish"
 check "Turkish: the profile's own names kept, values replaced" "$(tr -d '\r' <"$profile")" \
   $'[SETTINGS]\nXPOS=160\nYPOS=110'
+rm -f "$profile"
+
+# --- 200 % scaling (192 dpi): the window follows it (per-monitor aware), and the picture is
+# drawn there too, from the bitmap made for it.
+wine_gui_dpi 192
+start_app
+check "192 dpi: the window's dpi" "$(drive wait-main 1000 dpi)" "dpi 192"
+width=$(awk '$1 == "rect" { print $4 - $2 }' <<<"$main")
+((width > 700)) && echo "ok   192 dpi: window $width pixels wide" ||
+  fail "192 dpi: window only $width pixels wide (552 at 96 dpi)"
+check "coil picture drawn at 192 dpi" "$(picture_colours)" drawn
+drive wait-main 1000 close
+check_exit "192 dpi"
+wine_gui_dpi 96
 rm -f "$profile"
 
 # --- Never Wine's crash handler.

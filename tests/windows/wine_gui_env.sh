@@ -19,3 +19,23 @@ fi
 wineserver -p </dev/null >/dev/null 2>&1 || true
 wine cmd /c exit </dev/null >/dev/null 2>&1 || true
 wine_gui_end() { wineserver -k >/dev/null 2>&1 || true; }
+
+# wine_gui_dpi N: the screen's dots per inch for the programs started after it (the server
+# restarts); wine_gui_dpi 96 is Windows' default again. A run that stopped in between leaves a
+# mark, and the next run puts the default back first.
+wine_gui_dpi() {
+  if [ "$1" = 96 ]; then
+    wine reg delete 'HKCU\Control Panel\Desktop' /v LogPixels /f >/dev/null 2>&1
+    rm -f "$WINEPREFIX.dpi-changed"
+  else
+    touch "$WINEPREFIX.dpi-changed"
+    wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f \
+      >/dev/null 2>&1
+  fi
+  wineserver -k >/dev/null 2>&1
+  wineserver -w >/dev/null 2>&1
+  wineserver -p </dev/null >/dev/null 2>&1 || true
+}
+if [ -e "$WINEPREFIX.dpi-changed" ]; then
+  wine_gui_dpi 96
+fi

@@ -5,7 +5,7 @@
 set -euo pipefail
 objdump=$1
 shift
-system_dlls='^(KERNEL32|USER32|GDI32|SHELL32|ADVAPI32|COMCTL32|COMDLG32|OLE32|SHLWAPI|UXTHEME|msvcrt|ucrtbase|api-ms-win-crt-[a-z0-9-]+)\.dll$'
+system_dlls='^(KERNEL32|USER32|GDI32|MSIMG32|SHELL32|ADVAPI32|COMCTL32|COMDLG32|OLE32|SHLWAPI|UXTHEME|msvcrt|ucrtbase|api-ms-win-crt-[a-z0-9-]+)\.dll$'
 status=0
 for program in "$@"; do
   dlls=$("$objdump" -p "$program" | awk '/DLL Name:/ { print $3 }')

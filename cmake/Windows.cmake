@@ -95,7 +95,7 @@ if(PALVENOR_BUILD_TESTS)
                      bash ${PROJECT_SOURCE_DIR}/tests/windows/window_test.sh
                      $<TARGET_FILE:palvenor> $<TARGET_FILE:palvenor_driver>
                      ${PALVENOR_MAKER_NAME} ${PALVENOR_MAKER_WEB} ${PALVENOR_MAKER_EMAIL}
-                     ${PALVENOR_MAKER_PHONE})
+                     ${PALVENOR_MAKER_PHONE} ${PALVENOR_ABOUT_NOTICE_TEXT})
     set_tests_properties(windows_window PROPERTIES RESOURCE_LOCK xvfb RUN_SERIAL TRUE TIMEOUT 300)
   endif()
   if(PALVENOR_LINUX_CALC)

@@ -16,7 +16,9 @@
 //   command ID COUNT      WM_COMMAND ID, COUNT times, each a SendMessageTimeout of 200 ms
 //   count PREFIX          "count N": visible windows of the process whose title starts PREFIX
 //   wait-count PREFIX N MS  waits until that count is N
-//   box TITLE MS          waits for a message box titled TITLE: "box TEXT" (its static text)
+//   box TITLE MS          waits for a dialog box titled TITLE (a message box, the About box):
+//                         "box TEXT" (its static texts, " | " between), "icons N" (its icons)
+//   selection ID          "selection START END" of the field's selected text
 //   box-ok TITLE          presses the OK button of that message box
 //   move X Y              SetWindowPos of the calculator to (X, Y)
 //   close                 posts WM_CLOSE to the calculator
@@ -282,17 +284,37 @@ class Driver {
     Fail("no message box titled " + Utf8(title));
   }
 
-  // The message's text is the box's static control that has text (the icon's has none).
+  // The message's text is in the box's static controls that have text; an icon's static has
+  // the resource's ordinal (U+FFFF and the number) for its text.
   void Box(const std::wstring& title, int ms) const {
     const HWND box = WaitBox(title, ms);
     std::wstring text;
+    int icons = 0;
     for (HWND child = GetWindow(box, GW_CHILD); child != nullptr;
          child = GetWindow(child, GW_HWNDNEXT)) {
       if (lstrcmpiW(ClassOf(child).c_str(), L"Static") != 0) continue;
+      DWORD_PTR icon = 0;
+      if ((GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
+        SendMessageTimeoutW(child, STM_GETICON, 0, 0, SMTO_ABORTIFHUNG, 2000, &icon);
+        if (icon != 0) ++icons;
+        continue;
+      }
       const std::wstring childText = TextOf(child);
-      if (!childText.empty()) text += childText;
+      if (childText.empty() || childText[0] == L'\xFFFF') continue;
+      if (!text.empty()) text += L" | ";
+      text += childText;
     }
     Line("box " + Utf8(text));
+    Line("icons " + std::to_string(icons));
+  }
+
+  void Selection(int id) const {
+    const HWND field = GetDlgItem(Main(), id);
+    if (field == nullptr) Fail("no field " + std::to_string(id));
+    DWORD_PTR selection = 0;
+    SendMessageTimeoutW(field, EM_GETSEL, 0, 0, SMTO_ABORTIFHUNG, 2000, &selection);
+    Line("selection " + std::to_string(LOWORD(selection)) + " " +
+         std::to_string(HIWORD(selection)));
   }
 
   void BoxOk(const std::wstring& title) const {
@@ -414,6 +436,8 @@ int wmain(int argc, wchar_t** argv) {
     } else if (step == "box") {
       const std::wstring title = text();
       driver.Box(title, number());
+    } else if (step == "selection") {
+      driver.Selection(number());
     } else if (step == "box-ok") {
       driver.BoxOk(text());
     } else if (step == "move") {

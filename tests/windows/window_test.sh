@@ -4,12 +4,13 @@
 # SendMessageTimeout, the message boxes), the remembered position in %APPDATA%\palvenor.INI,
 # and profiles that are read-only, a folder or huge. No run may end in Wine's crash handler.
 # Usage: xvfb-run -a -s '-screen 0 1024x768x24' window_test.sh PALVENOR_EXE DRIVER_EXE \
-#          MAKER_NAME MAKER_WEB MAKER_EMAIL MAKER_PHONE
+#          MAKER_NAME MAKER_WEB MAKER_EMAIL MAKER_PHONE ABOUT_NOTICE
 set -uo pipefail
 exe=$(realpath "$1")
 driver=$(realpath "$2")
 # The caption banner as the window starts: the maker's details around the program's title.
 banner="   $3  Çelik Sac Rulo Ağırlık ve Uzunluk Hesaplama Programı  $4  $5  Tel.:$6  "
+about_notice=$7
 here=$(dirname "$(realpath "$0")")
 . "$here/wine_gui_env.sh"
 
@@ -173,8 +174,8 @@ for refusal in "${refusals[@]}"; do
   tab_to "$id"
   xdotool type --delay 20 "$typed"
   xdotool key Return
-  box=$(drive wait-main 1000 box palvenor 5000 | awk '$1 == "box" { sub(/^box /, ""); print }')
-  check "$typed in $id: message" "$box" "$message"
+  check "$typed in $id: message box" "$(drive wait-main 1000 box palvenor 5000)" \
+    "box $message"$'\n'"icons 1"
   # The box is modal: the window takes no input, while its banner keeps scrolling.
   check "$typed in $id: window disabled under the box" "$(drive wait-main 1000 enabled)" \
     "enabled 0"
@@ -189,14 +190,22 @@ for refusal in "${refusals[@]}"; do
   fi
   check "$typed in $id: message box closed" \
     "$(drive wait-main 1000 wait-count palvenor 0 5000)" "count 0"
-  reading=$(drive wait-main 1000 fields focus)
+  reading=$(drive wait-main 1000 fields focus selection "$id")
   check "$typed in $id: results" "$(field 3003 "$reading") $(field 3004 "$reading")" "0 0"
-  check "$typed in $id: focus" "$(awk '$1 == "focus" { print $2 }' <<<"$reading")" "$id"
+  check "$typed in $id: focus and whole text selected" \
+    "$(awk '$1 == "focus" || $1 == "selection"' <<<"$reading")" \
+    "focus $id"$'\n'"selection 0 ${#typed}"
 done
 
 # --- Command 11 from another program: one About box, however often it comes; Escape ends it.
 about=$(drive wait-main 1000 command 11 1 wait-count "About PALVENOR" 1 5000)
 check "command 11: About boxes" "$(awk '$1 == "count"' <<<"$about")" "count 1"
+check "About box: title, texts and icon" "$(drive wait-main 1000 box "About PALVENOR " 1000)" \
+  "box PALVENOR Version 1.0 | $about_notice"$'\n'"icons 1"
+first_title=$(title_of)
+sleep 1.2
+[ "$(title_of)" != "$first_title" ] && echo "ok   banner scrolls under the About box" ||
+  fail "banner stopped under the About box"
 about=$(drive wait-main 1000 command 11 200 count "About PALVENOR")
 check "200 more command 11: About boxes" "$(awk '$1 == "count"' <<<"$about")" "count 1"
 xdotool key Escape
@@ -308,7 +317,7 @@ tab_to 3002
 xdotool type --delay 20 x
 xdotool key Return
 check "copy $copy_name: message box" "$(drive wait-main 1000 box "$copy_name" 5000)" \
-  "box Please enter a number."
+  "box Please enter a number."$'\n'"icons 1"
 xdotool key Return
 drive wait-main 1000 wait-count "$copy_name" 0 5000 move 60 40 >/dev/null
 xdotool key alt+F4

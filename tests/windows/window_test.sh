@@ -212,6 +212,15 @@ xdotool key Escape
 check "Escape ends the About box" \
   "$(drive wait-main 1000 wait-count "About PALVENOR" 0 5000)" "count 0"
 
+# Other command numbers from outside do nothing: no box, the fields as they were.
+before=$(drive wait-main 1000 fields)
+others=()
+for id in 0 3 10 12 100 1000 3000 3003 3005 32768 65535; do others+=(command "$id" 1); done
+drive wait-main 1000 "${others[@]}" >/dev/null
+sleep 0.3
+check "other commands: no new window" "$(drive wait-main 1000 list | grep -c '^window .* 1 ')" 1
+check "other commands: fields unchanged" "$(drive wait-main 1000 fields)" "$before"
+
 # --- Moved, then closed with Escape: exit status 0, the place in the profile.
 check "moved window" "$(corner "$(drive wait-main 1000 move 200 150 rect)")" "200 150"
 xdotool windowfocus --sync "$xid"

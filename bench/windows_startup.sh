@@ -13,7 +13,8 @@ source_dir=$(dirname "$here")
 if [ -z "${DISPLAY:-}" ]; then
   exec xvfb-run -a -s '-screen 0 1024x768x24' bash "$0" "$build" "$runs"
 fi
-export PALVENOR_WINE_GUI_PREFIX="/tmp/palvenor-wine-bench-$(id -u)"
+PALVENOR_WINE_GUI_PREFIX="/tmp/palvenor-wine-bench-$(id -u)"
+export PALVENOR_WINE_GUI_PREFIX
 . "$source_dir/tests/windows/wine_gui_env.sh"
 work=$(mktemp -d)
 trap 'wine_gui_end; rm -rf "$work"' EXIT

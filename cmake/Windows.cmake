@@ -61,6 +61,12 @@ add_custom_command(
   VERBATIM)
 add_custom_target(windows_packages DEPENDS ${PALVENOR_WINDOWS_ZIP} ${PALVENOR_WINDOWS_SETUP})
 
+# The start-up benchmark's yardstick (bench/windows_startup.sh): a dialog with one button.
+if(TARGET palvenor)
+  add_executable(minimal_win32 WIN32 ${PROJECT_SOURCE_DIR}/bench/minimal_win32.cpp)
+  target_link_options(minimal_win32 PRIVATE -municode)
+endif()
+
 # Tests beyond the unit suites (`make test-windows`): the installer under Wine, and the
 # program's output compared byte for byte with the Linux build's.
 if(PALVENOR_BUILD_TESTS)
@@ -78,6 +84,28 @@ if(PALVENOR_BUILD_TESTS)
                    ${PALVENOR_WINDOWS_SETUP} ${PROJECT_VERSION} ${PALVENOR_MAKER_NAME})
   # It installs into and removes from the one Wine prefix.
   set_tests_properties(windows_installer PROPERTIES RUN_SERIAL TRUE TIMEOUT 300)
+  # The window end to end under Wine and Xvfb: a second Windows program (the driver) reads and
+  # works it from outside, xdotool types real keys. The tests share one Wine prefix with a
+  # display, so they run alone.
+  if(TARGET palvenor)
+    add_executable(palvenor_driver ${PROJECT_SOURCE_DIR}/tests/windows/driver.cpp)
+    target_link_options(palvenor_driver PRIVATE -municode)
+    add_test(NAME windows_window
+             COMMAND xvfb-run -a -s "-screen 0 1024x768x24"
+                     bash ${PROJECT_SOURCE_DIR}/tests/windows/window_test.sh
+                     $<TARGET_FILE:palvenor> $<TARGET_FILE:palvenor_driver>
+                     ${PALVENOR_MAKER_NAME} ${PALVENOR_MAKER_WEB} ${PALVENOR_MAKER_EMAIL}
+                     ${PALVENOR_MAKER_PHONE} ${PALVENOR_ABOUT_NOTICE_TEXT})
+    set_tests_properties(windows_window PROPERTIES RESOURCE_LOCK xvfb RUN_SERIAL TRUE TIMEOUT 300)
+    # Disabled until the profile code reads and writes UTF-16 profiles as Windows does: it
+    # fails today (the place is not read; UTF-8 lines are appended to the UTF-16 file).
+    add_test(NAME DISABLED_windows_profile_utf16
+             COMMAND xvfb-run -a -s "-screen 0 1024x768x24"
+                     bash ${PROJECT_SOURCE_DIR}/tests/windows/profile_utf16_test.sh
+                     $<TARGET_FILE:palvenor> $<TARGET_FILE:palvenor_driver>)
+    set_tests_properties(DISABLED_windows_profile_utf16 PROPERTIES
+                         DISABLED TRUE RESOURCE_LOCK xvfb RUN_SERIAL TRUE TIMEOUT 120)
+  endif()
   if(PALVENOR_LINUX_CALC)
     add_test(NAME windows_linux_compare
              COMMAND bash ${PROJECT_SOURCE_DIR}/tests/windows/compare_test.sh

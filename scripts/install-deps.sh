@@ -40,6 +40,8 @@ WINDOWS_PACKAGES=(
   wine wine64
   # the installer and the zip
   nsis zip
+  # the window's test under Wine: a display, real keys, the Turkish locale (generated below)
+  xvfb xauth xdotool procps locales
 )
 
 WEB_PACKAGES=(
@@ -83,7 +85,8 @@ if ((${#missing[@]})); then
   $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-if [ "${1:-}" = "--windows" ] || [ "${1:-}" = "--web" ]; then
+# The web page's tests need no locale of the system's.
+if [ "${1:-}" = "--web" ]; then
   exit 0
 fi
 
@@ -93,4 +96,8 @@ if ! locale -a 2>/dev/null | grep -qi '^tr_TR\.utf8$'; then
     echo 'tr_TR.UTF-8 UTF-8' | $SUDO tee -a /etc/locale.gen >/dev/null
   fi
   $SUDO locale-gen >/dev/null
+fi
+
+if [ "${1:-}" = "--windows" ]; then
+  exit 0
 fi

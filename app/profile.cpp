@@ -238,6 +238,119 @@ FolderAndName SplitPath(const std::string& path) {
   return {path.substr(0, folderEnd), path.substr(last)};
 }
 
+// How the profile's text is stored. Most profiles are plain bytes (ANSI or UTF-8); a UTF-8
+// byte-order mark may stand before them; Notepad's "Unicode" saves UTF-16 with a mark, which the
+// old profile functions read and wrote back as UTF-16. The rules above work on the text.
+enum class TextForm { kBytes, kUtf8Mark, kUtf16Le, kUtf16Be };
+
+struct ProfileText {
+  TextForm form = TextForm::kBytes;
+  std::string text;  // without the mark; UTF-8 for a UTF-16 file
+};
+
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf16LeMark = "\xFF\xFE";
+constexpr std::string_view kUtf16BeMark = "\xFE\xFF";
+
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// Nothing unless the units are well-formed UTF-16: a file that would not come back byte for
+// byte is left alone.
+std::optional<std::string> Utf16ToUtf8(std::string_view bytes, bool bigEndian) {
+  if (bytes.size() % 2 != 0) return std::nullopt;
+  auto unit = [&](std::size_t i) {
+    const auto first = static_cast<unsigned char>(bytes[i]);
+    const auto second = static_cast<unsigned char>(bytes[i + 1]);
+    return static_cast<char16_t>(bigEndian ? (first << 8) | second : (second << 8) | first);
+  };
+  std::string text;
+  for (std::size_t i = 0; i < bytes.size(); i += 2) {
+    const char16_t u = unit(i);
+    if (u >= 0xDC00 && u <= 0xDFFF) return std::nullopt;
+    if (u < 0xD800 || u > 0xDBFF) {
+      AppendUtf8(text, u);
+      continue;
+    }
+    if (i + 2 >= bytes.size()) return std::nullopt;
+    const char16_t low = unit(i + 2);
+    if (low < 0xDC00 || low > 0xDFFF) return std::nullopt;
+    AppendUtf8(text, 0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) + (low - 0xDC00));
+    i += 2;
+  }
+  return text;
+}
+
+// The text came from Utf16ToUtf8 and gained only ASCII: it is well-formed UTF-8.
+std::string Utf8ToUtf16(std::string_view text, bool bigEndian) {
+  std::string bytes;
+  auto put = [&](char16_t u) {
+    const char high = static_cast<char>(u >> 8);
+    const char low = static_cast<char>(u & 0xFF);
+    bytes += bigEndian ? high : low;
+    bytes += bigEndian ? low : high;
+  };
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    char32_t c = length == 1 ? lead : lead & (0x3F >> (length - 1));
+    for (int k = 1; k < length && i + k < text.size(); ++k) {
+      c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+    }
+    i += static_cast<std::size_t>(length);
+    if (c < 0x10000) {
+      put(static_cast<char16_t>(c));
+    } else {
+      put(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
+      put(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+    }
+  }
+  return bytes;
+}
+
+std::optional<ProfileText> DecodeProfile(std::string_view bytes) {
+  auto startsWith = [&](std::string_view mark) { return bytes.substr(0, mark.size()) == mark; };
+  if (startsWith(kUtf8Mark)) {
+    return ProfileText{TextForm::kUtf8Mark, std::string(bytes.substr(kUtf8Mark.size()))};
+  }
+  for (const bool bigEndian : {false, true}) {
+    if (!startsWith(bigEndian ? kUtf16BeMark : kUtf16LeMark)) continue;
+    std::optional<std::string> text = Utf16ToUtf8(bytes.substr(2), bigEndian);
+    if (!text) return std::nullopt;
+    return ProfileText{bigEndian ? TextForm::kUtf16Be : TextForm::kUtf16Le, std::move(*text)};
+  }
+  return ProfileText{TextForm::kBytes, std::string(bytes)};
+}
+
+std::string EncodeProfile(const ProfileText& profile) {
+  switch (profile.form) {
+    case TextForm::kUtf8Mark:
+      return std::string(kUtf8Mark) + profile.text;
+    case TextForm::kUtf16Le:
+      return std::string(kUtf16LeMark) + Utf8ToUtf16(profile.text, false);
+    case TextForm::kUtf16Be:
+      return std::string(kUtf16BeMark) + Utf8ToUtf16(profile.text, true);
+    case TextForm::kBytes:
+      break;
+  }
+  return profile.text;
+}
+
 }  // namespace
 
 std::string ProfilePath(const std::string& profileFileName) {
@@ -257,7 +370,11 @@ int GetProfileInt(const std::string& path, std::string_view section, std::string
   if (file.state != FileState::kRead) {
     return defaultValue;
   }
-  const std::string_view bytes(file.bytes);
+  const std::optional<ProfileText> profile = DecodeProfile(file.bytes);
+  if (!profile) {
+    return defaultValue;
+  }
+  const std::string_view bytes(profile->text);
   const KeyLookup lookup = FindKey(bytes, section, key);
   if (!lookup.keyLine) {
     return defaultValue;
@@ -273,19 +390,24 @@ bool WriteProfileInts(const std::string& path, std::string_view section,
   if (path.empty()) {
     return false;
   }
-  WholeFile file = ReadWholeFile(path, kMaxProfileBytes);
+  const WholeFile file = ReadWholeFile(path, kMaxProfileBytes);
   if (file.state == FileState::kUnusable) {
     return false;
   }
-  const std::string lineEnd(LineEndOf(file.bytes));
-  for (const ProfileIntEntry& entry : entries) {
-    SetKeyValue(file.bytes, section, entry.key, entry.value, lineEnd);
-  }
-  // A file the reader would refuse would never be read or saved again.
-  if (file.bytes.size() > kMaxProfileBytes) {
+  std::optional<ProfileText> profile = DecodeProfile(file.bytes);
+  if (!profile) {
     return false;
   }
-  return ReplaceFileAtomically(path, file.bytes);
+  const std::string lineEnd(LineEndOf(profile->text));
+  for (const ProfileIntEntry& entry : entries) {
+    SetKeyValue(profile->text, section, entry.key, entry.value, lineEnd);
+  }
+  const std::string bytes = EncodeProfile(*profile);
+  // A file the reader would refuse would never be read or saved again.
+  if (bytes.size() > kMaxProfileBytes) {
+    return false;
+  }
+  return ReplaceFileAtomically(path, bytes);
 }
 
 int RemoveStaleSaveLeftovers(const std::string& path) {

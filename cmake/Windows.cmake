@@ -97,14 +97,13 @@ if(PALVENOR_BUILD_TESTS)
                      ${PALVENOR_MAKER_NAME} ${PALVENOR_MAKER_WEB} ${PALVENOR_MAKER_EMAIL}
                      ${PALVENOR_MAKER_PHONE} ${PALVENOR_ABOUT_NOTICE_TEXT})
     set_tests_properties(windows_window PROPERTIES RESOURCE_LOCK xvfb RUN_SERIAL TRUE TIMEOUT 300)
-    # Disabled until the profile code reads and writes UTF-16 profiles as Windows does: it
-    # fails today (the place is not read; UTF-8 lines are appended to the UTF-16 file).
-    add_test(NAME DISABLED_windows_profile_utf16
+    # A profile Notepad saved as "Unicode" (UTF-16): read, and written back as UTF-16.
+    add_test(NAME windows_profile_utf16
              COMMAND xvfb-run -a -s "-screen 0 1024x768x24"
                      bash ${PROJECT_SOURCE_DIR}/tests/windows/profile_utf16_test.sh
                      $<TARGET_FILE:palvenor> $<TARGET_FILE:palvenor_driver>)
-    set_tests_properties(DISABLED_windows_profile_utf16 PROPERTIES
-                         DISABLED TRUE RESOURCE_LOCK xvfb RUN_SERIAL TRUE TIMEOUT 120)
+    set_tests_properties(windows_profile_utf16 PROPERTIES RESOURCE_LOCK xvfb RUN_SERIAL TRUE
+                                                          TIMEOUT 120)
   endif()
   if(PALVENOR_LINUX_CALC)
     add_test(NAME windows_linux_compare

@@ -296,6 +296,64 @@ INSTANTIATE_TEST_SUITE_P(
                   "[Settings]\nxpos=999\nypos=99\n" + CommentBytes(kMaxProfileBytes - 28), true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// ---- Encodings ------------------------------------------------------------------------------
+
+// ASCII text as UTF-16 code units, little- or big-endian, each byte pair written out here.
+std::string Utf16(std::string_view ascii, bool bigEndian = false) {
+  std::string bytes;
+  for (char c : ascii) {
+    bytes += bigEndian ? '\0' : c;
+    bytes += bigEndian ? c : '\0';
+  }
+  return bytes;
+}
+
+struct EncodingCase {
+  const char* name;
+  std::string before;  // the file as the user left it
+  int xpos;            // what it reads as
+  std::string after;   // after saving xpos=7, ypos=8
+};
+
+void PrintTo(const EncodingCase& c, std::ostream* os) { *os << c.name; }
+
+class ProfileEncodingTest : public ProfileTest,
+                            public ::testing::WithParamInterface<EncodingCase> {};
+
+TEST_P(ProfileEncodingTest, ReadsTheTextAndKeepsTheForm) {
+  const EncodingCase& c = GetParam();
+  const std::string path = WriteFixture(c.before);
+  EXPECT_EQ(GetProfileInt(path, "Settings", "xpos", -1), c.xpos);
+  EXPECT_EQ(WriteProfileInts(path, "Settings", {{"xpos", 7}, {"ypos", 8}}), c.after != c.before);
+  EXPECT_EQ(Contents(path), c.after);
+}
+
+// U+015F (s with cedilla) is C5 9F in UTF-8, 5F 01 in UTF-16LE, 01 5F in UTF-16BE.
+INSTANTIATE_TEST_SUITE_P(
+    Forms, ProfileEncodingTest,
+    ::testing::Values(
+        EncodingCase{"Utf8Mark", "\xEF\xBB\xBF[Settings]\r\nxpos=150\r\n", 150,
+                     "\xEF\xBB\xBF[Settings]\r\nxpos=7\r\nypos=8\r\n"},
+        EncodingCase{"Utf16LittleEndian",
+                     "\xFF\xFE" + Utf16("; ") + std::string("\x5F\x01", 2) +
+                         Utf16("\r\n[Settings]\r\nxpos=150\r\nypos=100\r\n"),
+                     150,
+                     "\xFF\xFE" + Utf16("; ") + std::string("\x5F\x01", 2) +
+                         Utf16("\r\n[Settings]\r\nxpos=7\r\nypos=8\r\n")},
+        EncodingCase{
+            "Utf16BigEndian",
+            "\xFE\xFF" + std::string("\x01\x5F", 2) + Utf16("\r\n[Settings]\r\nxpos=-3\r\n", true),
+            -3,
+            "\xFE\xFF" + std::string("\x01\x5F", 2) +
+                Utf16("\r\n[Settings]\r\nxpos=7\r\nypos=8\r\n", true)},
+        // Not well-formed UTF-16: an odd byte count, a lone low surrogate. Left alone.
+        EncodingCase{"Utf16OddLength", "\xFF\xFE" + Utf16("[Settings]\nxpos=5\n") + "x", -1,
+                     "\xFF\xFE" + Utf16("[Settings]\nxpos=5\n") + "x"},
+        EncodingCase{"Utf16LoneSurrogate",
+                     "\xFF\xFE" + std::string("\x00\xDC", 2) + Utf16("\n[Settings]\nxpos=5\n"), -1,
+                     "\xFF\xFE" + std::string("\x00\xDC", 2) + Utf16("\n[Settings]\nxpos=5\n")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // ---- Leftovers ------------------------------------------------------------------------------
 
 void Age(const std::string& path, std::int64_t seconds) {

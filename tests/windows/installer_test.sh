@@ -43,10 +43,12 @@ rm -rf "$install_dir" "$link"
 
 wine "$setup" /S
 
-for file in palvenor-calc.exe README.txt uninstall.exe; do
+for file in palvenor.exe palvenor-calc.exe README.txt uninstall.exe; do
   [ -f "$install_dir/$file" ] || fail "$file not installed in $install_dir"
 done
 [ -f "$link" ] || fail "no Start menu link at $link"
+# The link names its target in ANSI or UTF-16: without the NUL bytes, both read as text.
+LC_ALL=C tr -d '\000' <"$link" | grep -aqi 'palvenor\.exe' || fail "the Start menu link is not to palvenor.exe"
 
 entry=$(wine reg query "$key" | tr -d '\r')
 value() { awk -v name="$1" '$1 == name { $1 = ""; $2 = ""; sub(/^  /, ""); print }' <<<"$entry"; }

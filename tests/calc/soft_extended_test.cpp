@@ -112,6 +112,9 @@ const HandCase kHandCases[] = {
     // Just above halfway: up.
     {"+", 1.0L, 0x1p-64L + 0x1p-120L, 1.0L + 0x1p-63L},
     {"-", 1.0L, 0x1p-65L, 1.0L},  // 1 - 2^-65 is halfway below 1: to 1
+    // Half a place and a trace far below it that only a sticky bit remembers: not a tie.
+    {"+", 1.0L, 0x1.0000000000000002p-64L, 1.0L + 0x1p-63L},
+    {"-", 1.0L, 0x1.0000000000000002p-65L, 1.0L - 0x1p-64L},
     {"-", 0x1p100L, 0x1p100L, 0.0L},
     {"-", -3.0L, -3.0L, 0.0L},  // exact cancellation is +0 in either sign
     {"+", -0.0L, -0.0L, -0.0L},

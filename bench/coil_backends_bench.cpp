@@ -77,6 +77,7 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("LongDoubleExtended",
                                  BenchCoils<ExtendedWeight<palvenor::LongDoubleExtended>>);
   }
+  benchmark::RegisterBenchmark("SoftExtended", BenchCoils<ExtendedWeight<palvenor::SoftExtended>>);
   benchmark::RegisterBenchmark("MpfrExtended", BenchCoils<ExtendedWeight<palvenor::MpfrExtended>>);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) {

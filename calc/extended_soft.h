@@ -5,6 +5,7 @@
 
 #include <bit>
 #include <cfloat>
+#include <cmath>
 #include <cstdint>
 
 namespace palvenor {
@@ -37,6 +38,102 @@ inline U128 Mul64(std::uint64_t a, std::uint64_t b) {
 }
 
 constexpr int CountLeadingZeros64(std::uint64_t x) { return std::countl_zero(x); }
+
+// Shifts right by any amount, folding every bit shifted out into the lowest bit: a nonzero
+// remainder below the rounding position must stay visible without being mistaken for a tie.
+inline U128 ShiftRightJam(U128 x, std::uint32_t d) {
+  if (d == 0) return x;
+  if (d < 64) {
+    return {x.hi >> d, (x.hi << (64 - d)) | (x.lo >> d) | ((x.lo << (64 - d)) != 0)};
+  }
+  if (d == 64) return {0, x.hi | (x.lo != 0)};
+  if (d < 128) return {0, (x.hi >> (d - 64)) | (((x.hi << (128 - d)) | x.lo) != 0)};
+  return {0, (x.hi | x.lo) != 0};
+}
+
+// Two's complement arithmetic on 128 bits: the remainders below may be negative.
+inline U128 Add(U128 a, U128 b) { return {a.hi + b.hi + (a.lo + b.lo < a.lo), a.lo + b.lo}; }
+inline U128 Subtract(U128 a, U128 b) { return {a.hi - b.hi - (a.lo < b.lo), a.lo - b.lo}; }
+inline bool IsNegative(U128 x) { return (x.hi >> 63) != 0; }
+inline bool Less(U128 a, U128 b) { return a.hi < b.hi || (a.hi == b.hi && a.lo < b.lo); }
+
+// Approximate conversions through signed integers, which every target converts in one
+// instruction (unsigned 64-bit conversions take several on x86-64).
+inline double ApproximateDouble(std::uint64_t x) {
+  return static_cast<double>(static_cast<std::int64_t>(x >> 1)) * 2.0;
+}
+inline double ApproximateSignedDouble(U128 x) {  // two's complement, |x| < 2^127
+  return static_cast<double>(static_cast<std::int64_t>(x.hi)) * 0x1p64 +
+         static_cast<double>(static_cast<std::int64_t>(x.lo >> 1)) * 2.0;
+}
+inline std::uint64_t TruncateToUint64(double x) {  // 0 <= x, saturating at 2^64 - 1
+  if (x < 0x1p63) return static_cast<std::uint64_t>(static_cast<std::int64_t>(x));
+  if (x >= 0x1p64) return ~std::uint64_t{0};
+  return static_cast<std::uint64_t>(static_cast<std::int64_t>(x - 0x1p63)) +
+         (std::uint64_t{1} << 63);
+}
+
+// n - q * d for a small signed correction q, d below 2^64.
+inline U128 SubtractMultiple(U128 n, std::int64_t q, std::uint64_t d) {
+  if (q >= 0) return Subtract(n, Mul64(static_cast<std::uint64_t>(q), d));
+  return Add(n, Mul64(static_cast<std::uint64_t>(-q), d));
+}
+
+// n / d and its remainder, for d's top bit set and a quotient below 2^64. The divide
+// instruction where there is one; elsewhere (WebAssembly, aarch64) a quotient estimate in
+// doubles, within a few thousand, one correction from the exact remainder, then exact.
+inline std::uint64_t Divide128By64(U128 n, std::uint64_t d, std::uint64_t& remainder) {
+#if defined(__x86_64__) && !defined(PALVENOR_SOFT_EXTENDED_PORTABLE)
+  std::uint64_t q;
+  __asm__("divq %4" : "=a"(q), "=d"(remainder) : "a"(n.lo), "d"(n.hi), "rm"(d));
+  return q;
+#else
+  const double reciprocal = 1.0 / ApproximateDouble(d);
+  const double estimate = ApproximateDouble(n.hi) * 0x1p64 + ApproximateDouble(n.lo);
+  std::uint64_t q = TruncateToUint64(estimate * reciprocal);
+  U128 r = Subtract(n, Mul64(q, d));
+  const auto step = static_cast<std::int64_t>(ApproximateSignedDouble(r) * reciprocal);
+  q += static_cast<std::uint64_t>(step);
+  r = SubtractMultiple(r, step, d);
+  while (IsNegative(r)) {
+    --q;
+    r = Add(r, {0, d});
+  }
+  while (r.hi != 0 || r.lo >= d) {
+    ++q;
+    r = Subtract(r, {0, d});
+  }
+  remainder = r.lo;
+  return q;
+#endif
+}
+
+// The integer square root of n in [2^126, 2^128) and the remainder n - root^2 in [0, 2 root]:
+// a double estimate, one Newton step from the exact remainder, then exact.
+inline std::uint64_t SquareRoot128(U128 n, U128& remainder) {
+  const double estimate = std::sqrt(ApproximateDouble(n.hi) * 0x1p64);
+  std::uint64_t root = TruncateToUint64(estimate);
+  U128 r = Subtract(n, Mul64(root, root));
+  const auto step = static_cast<std::int64_t>(ApproximateSignedDouble(r) * (0.5 / estimate));
+  if (step >= 0) {
+    const std::uint64_t raised = root + static_cast<std::uint64_t>(step);
+    root = raised < root ? ~std::uint64_t{0} : raised;
+  } else {
+    root -= static_cast<std::uint64_t>(-step);
+  }
+  r = Subtract(n, Mul64(root, root));
+  // Within one or two now: (root + 1)^2 = root^2 + 2 root + 1.
+  while (IsNegative(r)) {
+    --root;
+    r = Add(r, {root >> 63, (root << 1) | 1});
+  }
+  while (Less({root >> 63, root << 1}, r)) {
+    r = Subtract(r, {root >> 63, (root << 1) | 1});
+    ++root;
+  }
+  remainder = r;
+  return root;
+}
 
 }  // namespace soft_extended
 
@@ -76,7 +173,7 @@ class SoftExtended {
 
  private:
   // Finite values are nonzero; zeros, infinities and NaNs take the slow paths.
-  enum Kind : std::uint8_t { kFinite = 0, kZero = 1, kInfinity = 2, kNaN = 4 };
+  enum Kind : std::uint16_t { kFinite = 0, kZero = 1, kInfinity = 2, kNaN = 4 };
   // x87 limits for the exponent of the leading bit.
   static constexpr std::int32_t kMinNormalExponent = -16382;
   static constexpr std::int32_t kMaxExponent = 16383;
@@ -130,7 +227,7 @@ class SoftExtended {
 
   std::uint64_t significand_;  // finite: top bit set; NaN: the x87 significand
   std::int32_t exponent_;      // finite: of the top bit, unbounded below for subnormals
-  bool negative_;
+  std::uint16_t negative_;     // 0 or 1; 16 bits so that the value fills 16 bytes, no padding
   Kind kind_;
 };
 
@@ -153,6 +250,77 @@ constexpr SoftExtended::SoftExtended(double value)
     significand_ = fraction << shift;
     exponent_ = -1074 + 63 - shift;
   }
+}
+
+inline SoftExtended SoftExtended::AddFinite(SoftExtended a, SoftExtended b) {
+  if (a.exponent_ < b.exponent_ ||
+      (a.exponent_ == b.exponent_ && a.significand_ < b.significand_)) {
+    std::swap(a, b);
+  }
+  // Both significands scaled by 2^63 in 128 bits: one bit of headroom for a carry, and room
+  // below for every bit that can matter to the rounding.
+  const soft_extended::U128 big{a.significand_ >> 1, a.significand_ << 63};
+  const soft_extended::U128 small =
+      soft_extended::ShiftRightJam({b.significand_ >> 1, b.significand_ << 63},
+                                   static_cast<std::uint32_t>(a.exponent_ - b.exponent_));
+  if (a.negative_ == b.negative_) {
+    const std::uint64_t lo = big.lo + small.lo;
+    const std::uint64_t hi = big.hi + small.hi + (lo < big.lo);
+    if (hi & kTop) return Round(a.negative_, a.exponent_ + 1, hi, lo);
+    return Round(a.negative_, a.exponent_, (hi << 1) | (lo >> 63), lo << 1);
+  }
+  const soft_extended::U128 difference = soft_extended::Subtract(big, small);
+  if (difference.hi == 0 && difference.lo == 0) return Zero(false);  // x - x is +0
+  // Cancellation happens only when the exponents differ by at most one, so nothing was jammed.
+  int shift;
+  std::uint64_t hi, lo;
+  if (difference.hi != 0) {
+    shift = soft_extended::CountLeadingZeros64(difference.hi);
+    hi = shift == 0 ? difference.hi : (difference.hi << shift) | (difference.lo >> (64 - shift));
+    lo = difference.lo << shift;
+  } else {
+    const int low = soft_extended::CountLeadingZeros64(difference.lo);
+    shift = 64 + low;
+    hi = difference.lo << low;
+    lo = 0;
+  }
+  return Round(a.negative_, a.exponent_ + 1 - shift, hi, lo);
+}
+
+inline SoftExtended SoftExtended::DivideFinite(SoftExtended a, SoftExtended b) {
+  std::int32_t exponent = a.exponent_ - b.exponent_;
+  // Halving and the like: exact unless the result leaves the normal range.
+  if (b.significand_ == kTop) return Round(a.negative_ != b.negative_, exponent, a.significand_, 0);
+  // The quotient of the significands scaled into [2^63, 2^64), with its remainder.
+  soft_extended::U128 n{a.significand_, 0};
+  if (a.significand_ >= b.significand_) {
+    n = {a.significand_ >> 1, a.significand_ << 63};
+  } else {
+    --exponent;
+  }
+  std::uint64_t remainder;
+  const std::uint64_t quotient = soft_extended::Divide128By64(n, b.significand_, remainder);
+  // The remainder against half the divisor says above, at or below the halfway point.
+  const std::uint64_t rest = b.significand_ - remainder;
+  const std::uint64_t below = remainder == 0      ? 0
+                              : remainder > rest  ? kTop | 1
+                              : remainder == rest ? kTop
+                                                  : 1;
+  return Round(a.negative_ != b.negative_, exponent, quotient, below);
+}
+
+inline SoftExtended SoftExtended::SqrtFinite(SoftExtended a) {
+  // a = n * 2^k with k even and n in [2^126, 2^128): the root is isqrt(n) * 2^(k/2), 64 bits.
+  const soft_extended::U128 n =
+      (a.exponent_ & 1) ? soft_extended::U128{a.significand_, 0}
+                        : soft_extended::U128{a.significand_ >> 1, a.significand_ << 63};
+  soft_extended::U128 remainder;
+  const std::uint64_t root = soft_extended::SquareRoot128(n, remainder);
+  // The remainder lies in [0, 2 root]; a root is never a half-integer, so there are no ties.
+  const std::uint64_t below = (remainder.hi == 0 && remainder.lo == 0)     ? 0
+                              : (remainder.hi != 0 || remainder.lo > root) ? kTop | 1
+                                                                           : 1;
+  return Round(false, a.exponent_ >> 1, root, below);
 }
 
 }  // namespace palvenor

@@ -233,6 +233,8 @@ class OperandGenerator {
       std::frexp(a, &exponent);
       const std::uint64_t m = random_() >> (2 + Below(62));
       long double b = std::ldexp(static_cast<long double>(2 * m + 1), exponent - 65);
+      // Or half a place and a last bit far below: only the sticky bit tells it from a tie.
+      if (Below(2)) b = std::ldexp(0x1.0000000000000002p0L, exponent - 65 - Below(2) * Below(70));
       if (Below(2)) b = -b;
       return {a, name == "+" ? b : -b};
     }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <random>
 #include <string>
 
 #include "calc/extended_soft.h"
@@ -16,6 +17,41 @@
 
 namespace palvenor {
 namespace {
+
+#ifdef __SIZEOF_INT128__
+__extension__ typedef unsigned __int128 Wide;
+
+Wide ToWide(soft_extended::U128 x) { return (static_cast<Wide>(x.hi) << 64) | x.lo; }
+
+// The integer kernels on any 128-bit numerator, not only the shapes the operations pass: the
+// corrections after the double estimates must go either way.
+TEST(SoftExtendedKernels, DivideAndSquareRootAreExact) {
+  std::mt19937_64 random(3);
+  for (int i = 0; i < 1000000; ++i) {
+    const std::uint64_t d = random() | (std::uint64_t{1} << 63);
+    // Exact multiples (plus a little) as well: the estimate then tends to fall just short.
+    soft_extended::U128 n{random() % d, random()};
+    if (i & 1) {
+      n = soft_extended::Add(soft_extended::Mul64(random(), d), {0, (i & 2) ? random() % d : 0});
+    }
+    std::uint64_t remainder;
+    const std::uint64_t q = soft_extended::Divide128By64(n, d, remainder);
+    ASSERT_EQ(q, static_cast<std::uint64_t>(ToWide(n) / d)) << n.hi << ' ' << n.lo << ' ' << d;
+    ASSERT_EQ(remainder, static_cast<std::uint64_t>(ToWide(n) % d));
+
+    soft_extended::U128 m{random() | (std::uint64_t{1} << 62), random()};
+    if (i & 1) {  // perfect squares and their neighbours
+      const std::uint64_t s = random() | (std::uint64_t{1} << 63);
+      m = soft_extended::Add(soft_extended::Mul64(s, s), {0, (i & 2) ? random() % 3 : 0});
+    }
+    soft_extended::U128 rest;
+    const Wide root = soft_extended::SquareRoot128(m, rest);
+    ASSERT_LE(root * root, ToWide(m)) << m.hi << ' ' << m.lo;
+    ASSERT_GT((root + 1) * (root + 1) - 1, ToWide(m) - 1) << m.hi << ' ' << m.lo;
+    ASSERT_EQ(ToWide(rest), ToWide(m) - root * root);
+  }
+}
+#endif
 
 #if LDBL_MANT_DIG == 64
 
@@ -112,6 +148,9 @@ const HandCase kHandCases[] = {
     // Just above halfway: up.
     {"+", 1.0L, 0x1p-64L + 0x1p-120L, 1.0L + 0x1p-63L},
     {"-", 1.0L, 0x1p-65L, 1.0L},  // 1 - 2^-65 is halfway below 1: to 1
+    // Half a place and a trace far below it that only a sticky bit remembers: not a tie.
+    {"+", 1.0L, 0x1.0000000000000002p-64L, 1.0L + 0x1p-63L},
+    {"-", 1.0L, 0x1.0000000000000002p-65L, 1.0L - 0x1p-64L},
     {"-", 0x1p100L, 0x1p100L, 0.0L},
     {"-", -3.0L, -3.0L, 0.0L},  // exact cancellation is +0 in either sign
     {"+", -0.0L, -0.0L, -0.0L},

@@ -254,8 +254,9 @@ class OperandGenerator {
       return {std::ldexp(static_cast<long double>(m), -100), std::ldexp(1.0L, -16345 - s)};
     }
     if (name == "/") {
-      // A quotient q * 2^-(16445 + s) whose last bit is exactly half the subnormal spacing.
-      const int s = 1 + Below(50);
+      // A quotient q * 2^-(16445 + s) whose last bit is exactly half the subnormal spacing; the
+      // shift below stays under 64.
+      const int s = 1 + Below(49);
       const std::uint64_t q = ((random_() >> (14 + s)) | 1) << (s - 1);
       const std::uint64_t d = Below(2) ? 1 : 3;
       const int e = Below(200);

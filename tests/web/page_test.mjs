@@ -28,8 +28,10 @@ before(async () => {
 });
 after(async () => { if (browser) await browser.close(); });
 
-async function open(hash = '', viewport = {width: 800, height: 600}) {
-  const page = await browser.newPage();
+async function open(hash = '', viewport = {width: 800, height: 600}, within = browser,
+                    prepare = async () => {}) {
+  const page = await within.newPage();
+  await prepare(page);
   await page.setViewport(viewport);
   page.on('pageerror', e => errors.push(String(e)));
   page.on('console', m => { if (m.type() === 'error') errors.push(m.text()); });
@@ -361,6 +363,45 @@ test('a browser without WebAssembly gets a message, not an empty page', async ()
   assert.match(text, /needs WebAssembly/);
   assert.equal(await page.$('.window.main'), null);
   await page.close();
+});
+
+test('a Turkish browser: the same digits and the same \'.\'; "0,3" refused', async () => {
+  // --lang alone leaves a headless browser's navigator.language as it was: --accept-lang
+  // sets it, and the locale override gives Intl and the rest Turkish number formats.
+  const turkish = await puppeteer.launch({
+    executablePath: CHROMIUM,
+    headless: true,
+    args: ['--no-sandbox', '--disable-gpu', '--lang=tr-TR', '--accept-lang=tr-TR,tr'],
+  });
+  try {
+    const page = await open('', undefined, turkish, async p => {
+      await (await p.createCDPSession()).send('Emulation.setLocaleOverride', {locale: 'tr-TR'});
+    });
+    assert.deepEqual(await page.evaluate(() => [navigator.language, (0.3).toLocaleString()]),
+                     ['tr-TR', '0,3']);
+    assert.equal(await value(page, ids.weight), '6857.23602483274');
+    assert.equal(await value(page, ids.length), '436.766625785525');
+    await retype(page, IDC_OUTER, '2150');
+    await retype(page, IDC_INNER, '130');
+    await retype(page, IDC_WIDTH, '3000');
+    await retype(page, ids.thickness, '0,3');
+    await page.keyboard.press('Enter');
+    await page.waitForSelector('dialog.message-box[open]');
+    assert.equal(await page.$eval('dialog.message-box .message p', p => p.textContent),
+                 'Please enter a number.');
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => !document.querySelector('dialog.message-box'));
+    assert.equal(await value(page, ids.weight), '0');
+    await retype(page, ids.thickness, '0.3');
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(id => document.querySelector(`[data-id="${id}"]`).value !== '0',
+                               {timeout: 3000}, ids.weight);
+    // The worked table's 2150 / 130 / 3000 / 0.3 mm row.
+    assert.equal(await value(page, ids.length), '12051.191299179');
+    assert.equal(await value(page, ids.weight), '85141.6665286997');
+  } finally {
+    await turkish.close();
+  }
 });
 
 test('no script errors', () => {

@@ -378,6 +378,7 @@ var PalvenorPage = {
   // The batch calculator's files, by the number a BATCH_FILE event carries, and its output.
   batchFiles: [],
   batchParts: [],
+  batchNul: false,
 
   startBatch: function() {
     const section = document.getElementById('batch');
@@ -396,19 +397,42 @@ var PalvenorPage = {
     drop.addEventListener('drop', e => {
       e.preventDefault();
       drop.classList.remove('over');
-      take(e.dataTransfer.files[0]);
+      const files = e.dataTransfer.files;
+      // Several files would each want a result to download, and the page offers one: taking
+      // the first alone would quietly leave the others uncalculated.
+      if (files.length > 1) {
+        PalvenorPage.batchRefuse('Drop one file at a time: ' + files.length +
+                                 ' were dropped, none was taken.');
+        return;
+      }
+      // A folder comes as a File that cannot be read; said plainly, not as a read error.
+      const item = e.dataTransfer.items && e.dataTransfer.items[0];
+      const entry = item && item.webkitGetAsEntry ? item.webkitGetAsEntry() : null;
+      if (entry && entry.isDirectory) {
+        PalvenorPage.batchRefuse(entry.name + ' is a folder: drop one CSV file.');
+        return;
+      }
+      take(files[0]);
     });
+  },
+
+  // A drop the batch part does not take: said in its status line, the last result kept.
+  batchRefuse: function(text) {
+    document.getElementById('batch-status').textContent = text;
+    document.getElementById('batch').dataset.state = 'refused';
   },
 
   batchBegin: function(index) {
     const file = PalvenorPage.batchFiles[index];
     PalvenorPage.batchParts = [];
+    PalvenorPage.batchNul = false;
     const progress = document.getElementById('batch-progress');
     progress.hidden = false;
     progress.max = Math.max(file.size, 1);
     progress.value = 0;
     document.getElementById('batch-download').hidden = true;
     document.getElementById('batch-status').textContent = 'Calculating ' + file.name + ' ...';
+    document.getElementById('batch').dataset.state = 'busy';
   },
 
   // One slice of the file into the module's memory: -1 when it cannot be read.
@@ -420,6 +444,8 @@ var PalvenorPage = {
     } catch (e) {
       return -1;
     }
+    // No text file holds a NUL: the status line says so, as the rows alone would not.
+    if (!PalvenorPage.batchNul && bytes.includes(0)) PalvenorPage.batchNul = true;
     HEAPU8.set(bytes, buffer);
     document.getElementById('batch-progress').value = offset + bytes.length;
     return bytes.length;
@@ -432,12 +458,19 @@ var PalvenorPage = {
     PalvenorPage.batchFiles[index] = null;
     document.getElementById('batch-progress').hidden = true;
     const status = document.getElementById('batch-status');
+    const section = document.getElementById('batch');
     if (!ok) {
       status.textContent = file.name + ': ' + diagnostic;
       PalvenorPage.batchParts = [];
+      section.dataset.state = 'failed';
       return;
     }
-    status.textContent = file.name + ': ' + computed + ' computed, ' + refused + ' refused.';
+    // An empty file gives a result with the header alone: right, but it looks like a fault.
+    status.textContent = file.name + ': ' + (file.size === 0 ? 'the file is empty; ' : '') +
+                         computed + ' computed, ' + refused + ' refused.' +
+                         (PalvenorPage.batchNul ?
+                              ' It holds NUL bytes: a binary file, not CSV text.' : '');
+    section.dataset.state = 'done';
     const link = document.getElementById('batch-download');
     if (link.href) URL.revokeObjectURL(link.href);
     link.href = URL.createObjectURL(new Blob(PalvenorPage.batchParts, {type: 'text/csv'}));
@@ -461,6 +494,17 @@ var PalvenorPage = {
 
 if (typeof window !== 'undefined') {
   window.addEventListener('resize', () => PalvenorPage.fit());
+  // Without this the page would stay blank: a browser without WebAssembly (or with it turned
+  // off), or the module failing to start.
+  Module['onAbort'] = function(what) {
+    const problem = document.getElementById('page-problem');
+    if (!problem || !problem.hidden) return;
+    problem.textContent = typeof WebAssembly !== 'object' ?
+        'PALVENOR needs WebAssembly, which this browser lacks or has turned off. ' +
+        'Please open the page in a current browser with WebAssembly enabled.' :
+        'PALVENOR stopped (' + what + '). Reload the page to start it again.';
+    problem.hidden = false;
+  };
   // The page measures its fonts before the program lays out its window.
   Module['preRun'] = [function() {
     addRunDependency('palvenor-fonts');

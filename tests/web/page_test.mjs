@@ -4,7 +4,8 @@
 // the built page).
 import assert from 'node:assert/strict';
 import {after, before, test} from 'node:test';
-import {mkdtempSync, writeFileSync} from 'node:fs';
+import {createHash} from 'node:crypto';
+import {mkdirSync, mkdtempSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {pathToFileURL} from 'node:url';
@@ -27,8 +28,10 @@ before(async () => {
 });
 after(async () => { if (browser) await browser.close(); });
 
-async function open(hash = '', viewport = {width: 800, height: 600}) {
-  const page = await browser.newPage();
+async function open(hash = '', viewport = {width: 800, height: 600}, within = browser,
+                    prepare = async () => {}) {
+  const page = await within.newPage();
+  await prepare(page);
   await page.setViewport(viewport);
   page.on('pageerror', e => errors.push(String(e)));
   page.on('console', m => { if (m.type() === 'error') errors.push(m.text()); });
@@ -211,6 +214,194 @@ test('the batch part reads a large file in slices', async () => {
   assert.equal(lines.length, rows + 2);  // the header, the rows, the final empty piece
   assert.equal(lines[rows], '2150;130;3000;0,3;;;thickness_mm: Please enter a number.');
   await page.close();
+});
+
+// The batch part's answer to a file: its status line, and the result when one is offered.
+// The status line is cleared first, so a finished run is one whose line is back and final.
+async function batchOutcome(page, file, watch = false) {
+  await page.evaluate(watchProgress => {
+    document.getElementById('batch-status').textContent = '';
+    // Sampled from a timer, as the page's own event loop sees it: only a page that keeps
+    // running between slices gets samples in the middle.
+    window.progressSeen = new Set();
+    if (watchProgress) {
+      window.progressTimer = setInterval(() => {
+        const bar = document.getElementById('batch-progress');
+        if (!bar.hidden) window.progressSeen.add(bar.value);
+      }, 5);
+    }
+  }, watch);
+  await (await page.$('#batch-file')).uploadFile(file);
+  await page.waitForFunction(() => {
+    const status = document.getElementById('batch-status').textContent;
+    return status !== '' && !status.startsWith('Calculating') &&
+           document.getElementById('batch-progress').hidden;
+  }, {timeout: 30000});
+  return page.evaluate(async () => {
+    clearInterval(window.progressTimer);
+    const link = document.getElementById('batch-download');
+    return {
+      status: document.getElementById('batch-status').textContent,
+      // Byte for byte: one character a byte, so nothing is decoded away.
+      text: link.hidden ? null :
+          Array.from(new Uint8Array(await (await fetch(link.href)).arrayBuffer()),
+                     b => String.fromCharCode(b)).join(''),
+      progress: [...window.progressSeen],
+    };
+  });
+}
+
+const sha256 = text => createHash('sha256').update(text, 'latin1').digest('hex');
+
+// Bytes no one would call CSV: a 1x1 PNG, and noise from a fixed linear congruential series.
+const PNG = Buffer.from(
+    '89504e470d0a1a0a0000000d49484452000000010000000108060000001f15c489' +
+    '0000000d4944415478 9c63f80f00000101000518d84e0000000049454e44ae426082'.replace(/ /g, ''),
+    'hex');
+function noise(size) {
+  const bytes = Buffer.alloc(size);
+  let x = 20261215;
+  for (let i = 0; i < size; ++i) {
+    x = (Math.imul(x, 1103515245) + 12345) >>> 0;
+    bytes[i] = x >>> 24;
+  }
+  return bytes;
+}
+const utf16 = text => Buffer.concat([Buffer.from([0xff, 0xfe]), Buffer.from(text, 'utf16le')]);
+const HEADER = 'outer_diameter_mm,inner_diameter_mm,width_mm,thickness_mm,length_m,weight_kg,error\n';
+
+test('the batch part answers every file palvenor-calc would, with its words', async () => {
+  const page = await open();
+  const dir = mkdtempSync(join(tmpdir(), 'palvenor-web-'));
+  // Expected: palvenor-calc's diagnostic (exit status 2, no result) or its rows and counts.
+  // The noise's result and the long line's are checked against palvenor-calc's own output.
+  const cases = [
+    {name: 'picture.png', bytes: PNG, text: null,
+     status: 'picture.png: the header line must name 4 columns (outer diameter, inner ' +
+             'diameter, width, thickness), not 1'},
+    {name: 'noise.bin', bytes: noise(3000),
+     sha256: 'c9dfe42b566f0cd6e10faee6cb38c78bf14fc92fd9c2760a5f314939f2ee572b',
+     status: 'noise.bin: 0 computed, 25 refused. It holds NUL bytes: a binary file, not CSV text.'},
+    {name: 'unicode.csv', bytes: utf16('1300,760,1000,2\r\n2150,130,3000,0.3\r\n'), text: null,
+     status: 'unicode.csv: the header line holds a NUL byte (is the file UTF-16? save it as ' +
+             'CSV in UTF-8)'},
+    {name: 'named.csv', bytes: utf16('D,d,G,t\r\n1300,760,1000,2\r\n'), text: null,
+     status: 'named.csv: the header line holds a NUL byte (is the file UTF-16? save it as ' +
+             'CSV in UTF-8)'},
+    {name: 'nothing.csv', bytes: '', text: HEADER,
+     status: 'nothing.csv: the file is empty; 0 computed, 0 refused.'},
+    {name: 'long.csv', watch: true,
+     bytes: '1300,760,1000,2\n' + 'x'.repeat(10 << 20) + '\n2150,130,3000,0.3\n',
+     sha256: 'cc94d152dcedb5f0675573aaeed2c44a34bd8901941ebccb73bbf8b057c411d4',
+     status: 'long.csv: 2 computed, 1 refused.'},
+  ];
+  for (const c of cases) {
+    const file = join(dir, c.name);
+    writeFileSync(file, c.bytes);
+    const got = await batchOutcome(page, file, c.watch);
+    assert.equal(got.status, c.status, c.name);
+    if (c.sha256) {
+      assert.equal(sha256(got.text ?? ''), c.sha256, c.name);
+    } else {
+      assert.equal(got.text, c.text, c.name);
+    }
+    if (c.watch) {
+      const size = Buffer.byteLength(c.bytes);
+      const middle = got.progress.filter(v => v > 0 && v < size);
+      assert.ok(middle.length >= 2, `${c.name}: the bar showed ${got.progress}`);
+    }
+  }
+  // The window still answers after them all.
+  assert.equal(await value(page, ids.weight), '6857.23602483274');
+  await page.close();
+});
+
+// Drops through the browser's own drag and drop, as a file manager would hand them over.
+async function drop(page, paths) {
+  await page.evaluate(() => { document.getElementById('batch-status').textContent = ''; });
+  const box = await (await page.$('#batch-drop')).boundingBox();
+  const client = await page.createCDPSession();
+  const data = {items: [], files: paths, dragOperationsMask: 1};
+  const at = {x: box.x + box.width / 2, y: box.y + box.height / 2};
+  for (const type of ['dragEnter', 'dragOver', 'drop']) {
+    await client.send('Input.dispatchDragEvent', {type, ...at, data});
+  }
+  await page.waitForFunction(() => {
+    const status = document.getElementById('batch-status').textContent;
+    return status !== '' && !status.startsWith('Calculating') &&
+           document.getElementById('batch-progress').hidden;
+  }, {timeout: 10000});
+  return page.evaluate(() => ({
+    status: document.getElementById('batch-status').textContent,
+    offered: !document.getElementById('batch-download').hidden,
+  }));
+}
+
+test('drops: one file is taken; a folder or several files are refused, saying why', async () => {
+  const page = await open();
+  const dir = mkdtempSync(join(tmpdir(), 'palvenor-web-'));
+  const one = join(dir, 'one.csv'), two = join(dir, 'two.csv'), folder = join(dir, 'coils');
+  writeFileSync(one, '1300,760,1000,2\n');
+  writeFileSync(two, '2150,130,3000,0.3\n');
+  mkdirSync(folder);
+  assert.deepEqual(await drop(page, [one]), {status: 'one.csv: 1 computed, 0 refused.',
+                                             offered: true});
+  assert.deepEqual(await drop(page, [one, two]),
+                   {status: 'Drop one file at a time: 2 were dropped, none was taken.',
+                    offered: true});
+  assert.deepEqual(await drop(page, [folder]),
+                   {status: 'coils is a folder: drop one CSV file.', offered: true});
+  await page.close();
+});
+
+test('a browser without WebAssembly gets a message, not an empty page', async () => {
+  const page = await browser.newPage();
+  await page.evaluateOnNewDocument(() => { delete window.WebAssembly; });
+  await page.goto(pathToFileURL(page_path).href);
+  await page.waitForSelector('#page-problem:not([hidden])', {timeout: 5000});
+  const text = await page.$eval('#page-problem', e => e.textContent);
+  assert.match(text, /needs WebAssembly/);
+  assert.equal(await page.$('.window.main'), null);
+  await page.close();
+});
+
+test('a Turkish browser: the same digits and the same \'.\'; "0,3" refused', async () => {
+  // --lang alone leaves a headless browser's navigator.language as it was: --accept-lang
+  // sets it, and the locale override gives Intl and the rest Turkish number formats.
+  const turkish = await puppeteer.launch({
+    executablePath: CHROMIUM,
+    headless: true,
+    args: ['--no-sandbox', '--disable-gpu', '--lang=tr-TR', '--accept-lang=tr-TR,tr'],
+  });
+  try {
+    const page = await open('', undefined, turkish, async p => {
+      await (await p.createCDPSession()).send('Emulation.setLocaleOverride', {locale: 'tr-TR'});
+    });
+    assert.deepEqual(await page.evaluate(() => [navigator.language, (0.3).toLocaleString()]),
+                     ['tr-TR', '0,3']);
+    assert.equal(await value(page, ids.weight), '6857.23602483274');
+    assert.equal(await value(page, ids.length), '436.766625785525');
+    await retype(page, IDC_OUTER, '2150');
+    await retype(page, IDC_INNER, '130');
+    await retype(page, IDC_WIDTH, '3000');
+    await retype(page, ids.thickness, '0,3');
+    await page.keyboard.press('Enter');
+    await page.waitForSelector('dialog.message-box[open]');
+    assert.equal(await page.$eval('dialog.message-box .message p', p => p.textContent),
+                 'Please enter a number.');
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => !document.querySelector('dialog.message-box'));
+    assert.equal(await value(page, ids.weight), '0');
+    await retype(page, ids.thickness, '0.3');
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(id => document.querySelector(`[data-id="${id}"]`).value !== '0',
+                               {timeout: 3000}, ids.weight);
+    // The worked table's 2150 / 130 / 3000 / 0.3 mm row.
+    assert.equal(await value(page, ids.length), '12051.191299179');
+    assert.equal(await value(page, ids.weight), '85141.6665286997');
+  } finally {
+    await turkish.close();
+  }
 });
 
 test('no script errors', () => {

@@ -11,6 +11,9 @@
 // Inserted lines end with the file's line end (CRLF when its first line ends so, else LF).
 // Every other byte must stay, in order. The alignment is written here independently of the
 // writer, from the file format alone.
+// A file that begins with a byte-order mark is compared by its text: after a UTF-8 mark, the
+// bytes that follow; after a UTF-16 mark (FF FE, FE FF), its UTF-16 decoded here to UTF-8, and
+// the file must keep its mark. UTF-16 that is not well formed must be left as it was.
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -263,6 +266,54 @@ std::array<int, 2> ValuesFrom(const std::uint8_t* data, std::size_t size) {
   return values;
 }
 
+// The file's text as the model compares it, and the mark it must keep; nothing for UTF-16 that
+// is not well formed (an odd byte count, an unpaired surrogate).
+struct FileText {
+  std::string mark;
+  std::string text;
+};
+
+void PutUtf8(std::string& out, std::uint32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+    return;
+  }
+  const int length = c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+  static constexpr std::uint8_t kLead[] = {0, 0, 0xC0, 0xE0, 0xF0};
+  out += static_cast<char>(kLead[length] | (c >> (6 * (length - 1))));
+  for (int k = length - 2; k >= 0; --k) out += static_cast<char>(0x80 | ((c >> (6 * k)) & 0x3F));
+}
+
+std::optional<FileText> TextOf(std::string_view bytes) {
+  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
+    return FileText{std::string(bytes.substr(0, 3)), std::string(bytes.substr(3))};
+  }
+  const bool little = bytes.substr(0, 2) == "\xFF\xFE";
+  if (!little && bytes.substr(0, 2) != "\xFE\xFF") return FileText{"", std::string(bytes)};
+  const std::string_view units = bytes.substr(2);
+  if (units.size() % 2 != 0) return std::nullopt;
+  FileText file{std::string(bytes.substr(0, 2)), ""};
+  std::uint32_t high = 0;  // a pending high surrogate
+  for (std::size_t i = 0; i < units.size(); i += 2) {
+    const auto a = static_cast<std::uint8_t>(units[i]);
+    const auto b = static_cast<std::uint8_t>(units[i + 1]);
+    const std::uint32_t u = little ? (b << 8 | a) : (a << 8 | b);
+    if (high != 0) {
+      if (u < 0xDC00 || u > 0xDFFF) return std::nullopt;
+      PutUtf8(file.text, 0x10000 + ((high - 0xD800) << 10) + (u - 0xDC00));
+      high = 0;
+    } else if (u >= 0xD800 && u <= 0xDBFF) {
+      high = u;
+    } else if (u >= 0xDC00 && u <= 0xDFFF) {
+      return std::nullopt;
+    } else {
+      PutUtf8(file.text, u);
+    }
+  }
+  if (high != 0) return std::nullopt;
+  return file;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -274,15 +325,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   palvenor::GetProfileInt(path, "Settings", "ypos", 0);
 
   const std::array<int, 2> values = ValuesFrom(data, size);
-  if (!palvenor::WriteProfileInts(path, "Settings", {{"xpos", values[0]}, {"ypos", values[1]}}))
-    std::abort();
+  const std::optional<FileText> old = TextOf(before);
+  const bool written =
+      palvenor::WriteProfileInts(path, "Settings", {{"xpos", values[0]}, {"ypos", values[1]}});
+  if (!old) {
+    if (written || Load(path) != before) std::abort();
+    return 0;
+  }
+  if (!written) std::abort();
   const std::string after = Load(path);
+  const std::optional<FileText> updated = TextOf(after);
+  if (!updated || updated->mark != old->mark) std::abort();
   for (std::size_t k = 0; k < 2; ++k) {
     // A default no write could produce here, so a missed key cannot pass for the value.
     const int unlike = ~values[k];
     if (palvenor::GetProfileInt(path, "Settings", kKeys[k], unlike) != values[k]) std::abort();
   }
-  EditCheck check(before, after, {std::to_string(values[0]), std::to_string(values[1])});
+  EditCheck check(old->text, updated->text, {std::to_string(values[0]), std::to_string(values[1])});
   if (!check.Explains()) std::abort();
 
   if (!palvenor::WriteProfileInts(path, "Settings", {{"xpos", values[0]}, {"ypos", values[1]}}) ||

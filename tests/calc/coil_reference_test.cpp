@@ -8,15 +8,12 @@
 #include "calc/coil.h"
 #include "calc/fpu.h"
 #include "mpfr_reference.h"
+#include "tests/calc/worked_coils.h"
 
 namespace palvenor {
 namespace {
 
-std::string Digits17(double value) {
-  char buffer[40];
-  std::snprintf(buffer, sizeof buffer, "%.17g", value);
-  return buffer;
-}
+using test::Digits17;
 
 TEST(CoilIntermediates, StartUpCoilMatchesWorkedIntermediates) {
   InitFloatingPoint();

@@ -64,9 +64,6 @@ EM_JS(void, palvenor_message_box, (int boxId, const char* title, int titleSize, 
                                    int textSize), {
   PalvenorPage.messageBox(boxId, UTF8ToString(title, titleSize), UTF8ToString(text, textSize));
 });
-EM_JS(void, palvenor_start_outside_commands, (int mainHandle), {
-  PalvenorPage.startOutsideCommands(mainHandle);
-});
 EM_JS(int, palvenor_page_name_size, (), { return lengthBytesUTF8(PalvenorPage.pageName()); });
 EM_JS(void, palvenor_page_name, (char* buffer, int size), {
   stringToUTF8(PalvenorPage.pageName(), buffer, size);
@@ -144,8 +141,6 @@ void SetPageTimer(int handle, int id, int elapseMs) { palvenor_set_timer(handle,
 void ShowPageMessageBox(int boxId, std::string_view title, std::string_view text) {
   palvenor_message_box(boxId, title.data(), Size(title), text.data(), Size(text));
 }
-
-void StartPageOutsideCommands(int mainHandle) { palvenor_start_outside_commands(mainHandle); }
 
 std::string PageName() { return ReadText(palvenor_page_name_size(), palvenor_page_name); }
 

@@ -2,14 +2,15 @@
 // user's doing into events in a queue. Handlers never call into the WebAssembly: the C++
 // message loop (framework/dom/message_loop.cpp) takes the events from the queue, waiting with
 // Asyncify while it is empty, so nothing re-enters the module while it waits inside a modal
-// loop. The same order of rows as the Win32 port: commands, edit changes, timer ticks.
+// loop. The same order of rows as the Win32 port: commands, edit changes, timer ticks. A
+// program's own parts of the page post events of the types it added (framework/dom/
+// page_events.h) into the same queue, so they are handled in order with the windows' events.
 var PalvenorPage = {
-  // Event types; the C++ side has the same numbers (framework/dom/page_bridge.h).
+  // The windows' event types; the C++ side has the same numbers (framework/dom/page_bridge.h).
   COMMAND: 1,
   EDIT_CHANGE: 2,
   TIMER: 3,
   BOX_CLOSED: 4,
-  BATCH_FILE: 5,
 
   queue: [],
   wake: null,
@@ -356,130 +357,6 @@ var PalvenorPage = {
     ok.focus();
   },
 
-  // Command 11 (the About box) from outside: an embedding page's postMessage({command: 11}),
-  // or "#about" in the address. Only that command, as the other platforms' channels.
-  startOutsideCommands: function(mainHandle) {
-    const ABOUT = 11;
-    window.addEventListener('message', e => {
-      if (e.data && typeof e.data === 'object' && e.data.command === ABOUT) {
-        PalvenorPage.post(PalvenorPage.COMMAND, mainHandle, ABOUT);
-      }
-    });
-    const fromAddress = () => {
-      if (location.hash !== '#about') return;
-      // Cleared, so the same address asks again next time.
-      history.replaceState(null, '', location.pathname + location.search);
-      PalvenorPage.post(PalvenorPage.COMMAND, mainHandle, ABOUT);
-    };
-    window.addEventListener('hashchange', fromAddress);
-    fromAddress();
-  },
-
-  // The batch calculator's files, by the number a BATCH_FILE event carries, and its output.
-  batchFiles: [],
-  batchParts: [],
-  batchNul: false,
-
-  startBatch: function() {
-    const section = document.getElementById('batch');
-    if (!section) return;
-    section.hidden = false;
-    const input = document.getElementById('batch-file');
-    const drop = document.getElementById('batch-drop');
-    const take = file => {
-      if (!file) return;
-      PalvenorPage.batchFiles.push(file);
-      PalvenorPage.post(PalvenorPage.BATCH_FILE, 0, PalvenorPage.batchFiles.length - 1);
-    };
-    input.addEventListener('change', () => { take(input.files[0]); input.value = ''; });
-    drop.addEventListener('dragover', e => { e.preventDefault(); drop.classList.add('over'); });
-    drop.addEventListener('dragleave', () => drop.classList.remove('over'));
-    drop.addEventListener('drop', e => {
-      e.preventDefault();
-      drop.classList.remove('over');
-      const files = e.dataTransfer.files;
-      // Several files would each want a result to download, and the page offers one: taking
-      // the first alone would quietly leave the others uncalculated.
-      if (files.length > 1) {
-        PalvenorPage.batchRefuse('Drop one file at a time: ' + files.length +
-                                 ' were dropped, none was taken.');
-        return;
-      }
-      // A folder comes as a File that cannot be read; said plainly, not as a read error.
-      const item = e.dataTransfer.items && e.dataTransfer.items[0];
-      const entry = item && item.webkitGetAsEntry ? item.webkitGetAsEntry() : null;
-      if (entry && entry.isDirectory) {
-        PalvenorPage.batchRefuse(entry.name + ' is a folder: drop one CSV file.');
-        return;
-      }
-      take(files[0]);
-    });
-  },
-
-  // A drop the batch part does not take: said in its status line, the last result kept.
-  batchRefuse: function(text) {
-    document.getElementById('batch-status').textContent = text;
-    document.getElementById('batch').dataset.state = 'refused';
-  },
-
-  batchBegin: function(index) {
-    const file = PalvenorPage.batchFiles[index];
-    PalvenorPage.batchParts = [];
-    PalvenorPage.batchNul = false;
-    const progress = document.getElementById('batch-progress');
-    progress.hidden = false;
-    progress.max = Math.max(file.size, 1);
-    progress.value = 0;
-    document.getElementById('batch-download').hidden = true;
-    document.getElementById('batch-status').textContent = 'Calculating ' + file.name + ' ...';
-    document.getElementById('batch').dataset.state = 'busy';
-  },
-
-  // One slice of the file into the module's memory: -1 when it cannot be read.
-  batchRead: async function(index, offset, buffer, size) {
-    const file = PalvenorPage.batchFiles[index];
-    let bytes;
-    try {
-      bytes = new Uint8Array(await file.slice(offset, offset + size).arrayBuffer());
-    } catch (e) {
-      return -1;
-    }
-    // No text file holds a NUL: the status line says so, as the rows alone would not.
-    if (!PalvenorPage.batchNul && bytes.includes(0)) PalvenorPage.batchNul = true;
-    HEAPU8.set(bytes, buffer);
-    document.getElementById('batch-progress').value = offset + bytes.length;
-    return bytes.length;
-  },
-
-  batchWrite: function(buffer, size) { PalvenorPage.batchParts.push(HEAPU8.slice(buffer, buffer + size)); },
-
-  batchEnd: function(index, ok, computed, refused, diagnostic) {
-    const file = PalvenorPage.batchFiles[index];
-    PalvenorPage.batchFiles[index] = null;
-    document.getElementById('batch-progress').hidden = true;
-    const status = document.getElementById('batch-status');
-    const section = document.getElementById('batch');
-    if (!ok) {
-      status.textContent = file.name + ': ' + diagnostic;
-      PalvenorPage.batchParts = [];
-      section.dataset.state = 'failed';
-      return;
-    }
-    // An empty file gives a result with the header alone: right, but it looks like a fault.
-    status.textContent = file.name + ': ' + (file.size === 0 ? 'the file is empty; ' : '') +
-                         computed + ' computed, ' + refused + ' refused.' +
-                         (PalvenorPage.batchNul ?
-                              ' It holds NUL bytes: a binary file, not CSV text.' : '');
-    section.dataset.state = 'done';
-    const link = document.getElementById('batch-download');
-    if (link.href) URL.revokeObjectURL(link.href);
-    link.href = URL.createObjectURL(new Blob(PalvenorPage.batchParts, {type: 'text/csv'}));
-    PalvenorPage.batchParts = [];
-    const dot = file.name.lastIndexOf('.');
-    link.download = (dot > 0 ? file.name.slice(0, dot) : file.name) + '-results.csv';
-    link.hidden = false;
-  },
-
   // The name the page was opened by: its file name without extension ("palvenor" for
   // palvenor.html), as a program's name is the one it was started by.
   pageName: function() {
@@ -494,17 +371,6 @@ var PalvenorPage = {
 
 if (typeof window !== 'undefined') {
   window.addEventListener('resize', () => PalvenorPage.fit());
-  // Without this the page would stay blank: a browser without WebAssembly (or with it turned
-  // off), or the module failing to start.
-  Module['onAbort'] = function(what) {
-    const problem = document.getElementById('page-problem');
-    if (!problem || !problem.hidden) return;
-    problem.textContent = typeof WebAssembly !== 'object' ?
-        'PALVENOR needs WebAssembly, which this browser lacks or has turned off. ' +
-        'Please open the page in a current browser with WebAssembly enabled.' :
-        'PALVENOR stopped (' + what + '). Reload the page to start it again.';
-    problem.hidden = false;
-  };
   // The page measures its fonts before the program lays out its window.
   Module['preRun'] = [function() {
     addRunDependency('palvenor-fonts');

@@ -1,5 +1,5 @@
-// The Win32 way of waiting in a page: one queue of events (page.js), a loop that takes and
-// dispatches them, and nested loops for DoModal and the message box, so the banner's timer
+// The Win32 way of waiting in a page: one queue of events (page/event_queue.js), a loop that takes
+// and dispatches them, and nested loops for DoModal and the message box, so the banner's timer
 // keeps ticking while a box waits for the user.
 #include <map>
 #include <set>

@@ -1,4 +1,4 @@
-// The DOM port's calls into the page (page/page.js): every one returns at once except
+// The DOM port's calls into the page (page/*.js): every one returns at once except
 // WaitPageEvent, which waits (Asyncify) until the page has an event. Texts are UTF-8.
 #pragma once
 

@@ -2,7 +2,8 @@
 // a program adds types of its own for what its parts of the page do outside any window (a file
 // handed over, a command from outside), so they are handled in order with the windows' events
 // and never re-enter the module while it waits. Its script posts them with
-// PalvenorPage.post(type, handle, id); the two numbers mean what the program says.
+// PalvenorEvents.post(type, handle, id) (page/event_queue.js); the two numbers mean what the
+// program says.
 #pragma once
 
 #include <functional>

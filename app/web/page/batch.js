@@ -1,6 +1,8 @@
 // The page's batch calculator: a CSV file chosen or dropped into the page is an event of the
 // program's own type (app/web/batch_page.cpp), which runs it through the same engine as
 // palvenor-calc, reading it here in slices, and writes the result here, offered for download.
+/* global PalvenorEvents */
+/* exported PalvenorBatch */
 var PalvenorBatch = {
   // The files, by the number their event carries, and the result being written.
   files: [],
@@ -16,7 +18,7 @@ var PalvenorBatch = {
     const take = file => {
       if (!file) return;
       PalvenorBatch.files.push(file);
-      PalvenorPage.post(eventType, 0, PalvenorBatch.files.length - 1);
+      PalvenorEvents.post(eventType, 0, PalvenorBatch.files.length - 1);
     };
     input.addEventListener('change', () => { take(input.files[0]); input.value = ''; });
     drop.addEventListener('dragover', e => { e.preventDefault(); drop.classList.add('over'); });

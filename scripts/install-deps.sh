@@ -4,6 +4,7 @@
 # With --windows: only what the Windows cross build, its packages and its tests under Wine need
 # (`make windows`, `make test-windows`).
 # With --web: only what the browser page and its tests need (`make web`, `make test-web`).
+# With --lint: only what the JavaScript's layout check and linter need (`make format-check`).
 set -euo pipefail
 
 PACKAGES=(
@@ -56,10 +57,17 @@ WEB_PACKAGES=(
   chromium
 )
 
+# Prettier and ESLint run under Node; they come from npm (package.json).
+LINT_PACKAGES=(git nodejs)
+
 if [ "${1:-}" = "--windows" ]; then
   PACKAGES=("${WINDOWS_PACKAGES[@]}")
-elif [ "${1:-}" = "--web" ]; then
-  PACKAGES=("${WEB_PACKAGES[@]}")
+elif [ "${1:-}" = "--web" ] || [ "${1:-}" = "--lint" ]; then
+  if [ "$1" = "--web" ]; then
+    PACKAGES=("${WEB_PACKAGES[@]}")
+  else
+    PACKAGES=("${LINT_PACKAGES[@]}")
+  fi
   # npm comes with some builds of nodejs and is a package of its own in Debian's.
   if ! command -v npm >/dev/null 2>&1; then
     PACKAGES+=(npm)
@@ -85,8 +93,8 @@ if ((${#missing[@]})); then
   $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-# The web page's tests need no locale of the system's.
-if [ "${1:-}" = "--web" ]; then
+# The web page's tests and the linters need no locale of the system's.
+if [ "${1:-}" = "--web" ] || [ "${1:-}" = "--lint" ]; then
   exit 0
 fi
 

@@ -9,7 +9,7 @@ var PalvenorBatch = {
   parts: [],
   nul: false,
 
-  start: function(eventType) {
+  start: function (eventType) {
     const section = document.getElementById('batch');
     if (!section) return;
     section.hidden = false;
@@ -20,8 +20,14 @@ var PalvenorBatch = {
       PalvenorBatch.files.push(file);
       PalvenorEvents.post(eventType, 0, PalvenorBatch.files.length - 1);
     };
-    input.addEventListener('change', () => { take(input.files[0]); input.value = ''; });
-    drop.addEventListener('dragover', e => { e.preventDefault(); drop.classList.add('over'); });
+    input.addEventListener('change', () => {
+      take(input.files[0]);
+      input.value = '';
+    });
+    drop.addEventListener('dragover', e => {
+      e.preventDefault();
+      drop.classList.add('over');
+    });
     drop.addEventListener('dragleave', () => drop.classList.remove('over'));
     drop.addEventListener('drop', e => {
       e.preventDefault();
@@ -30,8 +36,9 @@ var PalvenorBatch = {
       // Several files would each want a result to download, and the page offers one: taking
       // the first alone would quietly leave the others uncalculated.
       if (files.length > 1) {
-        PalvenorBatch.refuse('Drop one file at a time: ' + files.length +
-                                 ' were dropped, none was taken.');
+        PalvenorBatch.refuse(
+          'Drop one file at a time: ' + files.length + ' were dropped, none was taken.'
+        );
         return;
       }
       // A folder comes as a File that cannot be read; said plainly, not as a read error.
@@ -46,12 +53,12 @@ var PalvenorBatch = {
   },
 
   // A drop the batch part does not take: said in its status line, the last result kept.
-  refuse: function(text) {
+  refuse: function (text) {
     document.getElementById('batch-status').textContent = text;
     document.getElementById('batch').dataset.state = 'refused';
   },
 
-  begin: function(index) {
+  begin: function (index) {
     const file = PalvenorBatch.files[index];
     PalvenorBatch.parts = [];
     PalvenorBatch.nul = false;
@@ -65,12 +72,12 @@ var PalvenorBatch = {
   },
 
   // One slice of the file into the module's memory: -1 when it cannot be read.
-  read: async function(index, offset, buffer, size) {
+  read: async function (index, offset, buffer, size) {
     const file = PalvenorBatch.files[index];
     let bytes;
     try {
       bytes = new Uint8Array(await file.slice(offset, offset + size).arrayBuffer());
-    } catch (e) {
+    } catch {
       return -1;
     }
     // No text file holds a NUL: the status line says so, as the rows alone would not.
@@ -80,9 +87,11 @@ var PalvenorBatch = {
     return bytes.length;
   },
 
-  write: function(buffer, size) { PalvenorBatch.parts.push(HEAPU8.slice(buffer, buffer + size)); },
+  write: function (buffer, size) {
+    PalvenorBatch.parts.push(HEAPU8.slice(buffer, buffer + size));
+  },
 
-  end: function(index, ok, computed, refused, diagnostic) {
+  end: function (index, ok, computed, refused, diagnostic) {
     const file = PalvenorBatch.files[index];
     PalvenorBatch.files[index] = null;
     document.getElementById('batch-progress').hidden = true;
@@ -95,10 +104,15 @@ var PalvenorBatch = {
       return;
     }
     // An empty file gives a result with the header alone: right, but it looks like a fault.
-    status.textContent = file.name + ': ' + (file.size === 0 ? 'the file is empty; ' : '') +
-                         computed + ' computed, ' + refused + ' refused.' +
-                         (PalvenorBatch.nul ?
-                              ' It holds NUL bytes: a binary file, not CSV text.' : '');
+    status.textContent =
+      file.name +
+      ': ' +
+      (file.size === 0 ? 'the file is empty; ' : '') +
+      computed +
+      ' computed, ' +
+      refused +
+      ' refused.' +
+      (PalvenorBatch.nul ? ' It holds NUL bytes: a binary file, not CSV text.' : '');
     section.dataset.state = 'done';
     const link = document.getElementById('batch-download');
     if (link.href) URL.revokeObjectURL(link.href);
@@ -108,5 +122,4 @@ var PalvenorBatch = {
     link.download = (dot > 0 ? file.name.slice(0, dot) : file.name) + '-results.csv';
     link.hidden = false;
   },
-
 };

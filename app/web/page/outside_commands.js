@@ -5,7 +5,7 @@
 /* global PalvenorEvents */
 /* exported PalvenorOutsideCommands */
 var PalvenorOutsideCommands = {
-  start: function(eventType) {
+  start: function (eventType) {
     const ABOUT = 11;
     window.addEventListener('message', e => {
       if (e.data && typeof e.data === 'object' && e.data.command === ABOUT) {

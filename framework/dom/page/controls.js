@@ -14,7 +14,7 @@ var PalvenorControls = {
   BORDER: 4,
   READ_ONLY: 8,
 
-  make: function(kind, w, handle, id, style, text, imageId) {
+  make: function (kind, w, handle, id, style, text, imageId) {
     const makers = {};
     makers[PalvenorControls.PUSH_BUTTON] = PalvenorControls.button;
     makers[PalvenorControls.PICTURE] = PalvenorControls.picture;
@@ -23,7 +23,7 @@ var PalvenorControls = {
     return makers[kind](w, handle, id, style, text, imageId);
   },
 
-  button: function(w, handle, id, style, text) {
+  button: function (w, handle, id, style, text) {
     const element = document.createElement('button');
     element.type = 'button';
     // "&HESAPLA": the letter after '&' is underlined and is the access key (Alt+H).
@@ -37,7 +37,9 @@ var PalvenorControls = {
     } else {
       element.textContent = text;
     }
-    element.addEventListener('click', () => PalvenorEvents.post(PalvenorEvents.COMMAND, handle, id));
+    element.addEventListener('click', () =>
+      PalvenorEvents.post(PalvenorEvents.COMMAND, handle, id)
+    );
     if (style & PalvenorControls.DEFAULT_BUTTON) {
       w.defaultId = id;
       element.classList.add('default');
@@ -46,7 +48,7 @@ var PalvenorControls = {
   },
 
   // The program's picture of that image id, from the page's <template id="picture-ID">.
-  picture: function(w, handle, id, style, text, imageId) {
+  picture: function (w, handle, id, style, text, imageId) {
     const element = document.createElement('div');
     const picture = document.getElementById('picture-' + imageId);
     if (picture) element.append(picture.content.cloneNode(true));
@@ -54,7 +56,7 @@ var PalvenorControls = {
     return element;
   },
 
-  edit: function(w, handle, id, style) {
+  edit: function (w, handle, id, style) {
     const element = document.createElement('input');
     element.type = 'text';
     // inputmode "text", not "decimal": a decimal keypad shows the phone locale's separator
@@ -68,11 +70,12 @@ var PalvenorControls = {
     if (!(style & PalvenorControls.BORDER)) element.classList.add('frameless');
     if (!element.readOnly) element.enterKeyHint = 'go';
     element.addEventListener('input', () =>
-        PalvenorEvents.post(PalvenorEvents.EDIT_CHANGE, handle, id));
+      PalvenorEvents.post(PalvenorEvents.EDIT_CHANGE, handle, id)
+    );
     return element;
   },
 
-  staticText: function(w, handle, id, style, text) {
+  staticText: function (w, handle, id, style, text) {
     const element = document.createElement('div');
     element.textContent = text;
     element.className = 'static';

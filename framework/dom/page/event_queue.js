@@ -16,10 +16,12 @@ var PalvenorEvents = {
   wake: null,
 
   // handle: the window (or message box) it belongs to; id: its command, control or timer.
-  post: function(type, handle, id) {
+  post: function (type, handle, id) {
     // A busy stretch gives one late tick, never a burst: a tick still queued absorbs the next.
-    if (type === PalvenorEvents.TIMER &&
-        PalvenorEvents.queue.some(e => e[0] === type && e[1] === handle && e[2] === id)) {
+    if (
+      type === PalvenorEvents.TIMER &&
+      PalvenorEvents.queue.some(e => e[0] === type && e[1] === handle && e[2] === id)
+    ) {
       return;
     }
     PalvenorEvents.queue.push([type, handle, id]);
@@ -30,9 +32,11 @@ var PalvenorEvents = {
     }
   },
 
-  next: async function() {
+  next: async function () {
     while (PalvenorEvents.queue.length === 0) {
-      await new Promise(resolve => { PalvenorEvents.wake = resolve; });
+      await new Promise(resolve => {
+        PalvenorEvents.wake = resolve;
+      });
     }
     return PalvenorEvents.queue.shift();
   },

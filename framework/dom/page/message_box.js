@@ -3,7 +3,7 @@
 /* global PalvenorEvents */
 /* exported PalvenorMessageBox */
 var PalvenorMessageBox = {
-  show: function(boxId, title, text) {
+  show: function (boxId, title, text) {
     const dialog = document.createElement('dialog');
     dialog.className = 'window modal message-box';
     dialog.setAttribute('role', 'alertdialog');

@@ -5,7 +5,7 @@ function PalvenorPageName() {
   const path = location.pathname;
   try {
     return decodeURIComponent(path.slice(path.lastIndexOf('/') + 1));
-  } catch (e) {
+  } catch {
     return '';
   }
 }

@@ -5,11 +5,11 @@
 /* global PalvenorControls, PalvenorEvents, PalvenorFonts */
 /* exported PalvenorWindows */
 var PalvenorWindows = {
-  windows: new Map(),  // handle -> {element, client, controls: Map(id -> element), ...}
-  timers: new Map(),   // "handle/id" -> interval
+  windows: new Map(), // handle -> {element, client, controls: Map(id -> element), ...}
+  timers: new Map(), // "handle/id" -> interval
 
   // Phones: the whole window stays in view, scaled down (never up) to the viewport's width.
-  fit: function() {
+  fit: function () {
     let widest = 0;
     for (const w of PalvenorWindows.windows.values()) widest = Math.max(widest, w.width);
     // The layout viewport's width: a phone's innerWidth grows with content wider than it.
@@ -18,7 +18,7 @@ var PalvenorWindows = {
     document.documentElement.style.setProperty('--fit', String(scale));
   },
 
-  create: function(handle, modal, caption, weight, pixelSize, width, height, ownerHandle, x, y) {
+  create: function (handle, modal, caption, weight, pixelSize, width, height, ownerHandle, x, y) {
     const element = document.createElement(modal ? 'dialog' : 'div');
     element.className = 'window' + (modal ? ' modal' : ' main');
     element.style.font = PalvenorFonts.css(weight, pixelSize);
@@ -43,9 +43,18 @@ var PalvenorWindows = {
       element.setAttribute('aria-label', caption);
     }
     element.append(client);
-    const entry = {element: element, client: client, controls: new Map(), mnemonics: new Map(),
-                   defaultId: 0,
-                   modal: modal, width: width, ownerHandle: ownerHandle, x: x, y: y};
+    const entry = {
+      element: element,
+      client: client,
+      controls: new Map(),
+      mnemonics: new Map(),
+      defaultId: 0,
+      modal: modal,
+      width: width,
+      ownerHandle: ownerHandle,
+      x: x,
+      y: y,
+    };
     PalvenorWindows.windows.set(handle, entry);
     element.addEventListener('keydown', e => {
       // Enter in a field presses the default button, as in the dialog manager; on a button the
@@ -58,8 +67,12 @@ var PalvenorWindows = {
       // Alt+letter presses the button of that mnemonic, as the dialog manager did, in every
       // browser (their own access keys want Alt+Shift in some). The keydown's default is
       // prevented, so the browser's access key does not press it a second time.
-      const mnemonic = e.altKey && !e.ctrlKey && !e.metaKey && e.key.length === 1 &&
-                       entry.mnemonics.get(e.key.toLowerCase());
+      const mnemonic =
+        e.altKey &&
+        !e.ctrlKey &&
+        !e.metaKey &&
+        e.key.length === 1 &&
+        entry.mnemonics.get(e.key.toLowerCase());
       if (mnemonic) {
         e.preventDefault();
         PalvenorEvents.post(PalvenorEvents.COMMAND, handle, mnemonic);
@@ -75,11 +88,11 @@ var PalvenorWindows = {
 
   // Places a control of the template in the window's client area; template order is document
   // order, so Tab visits the tab stops in template order.
-  addControl: function(handle, id, kind, style, x, y, width, height, text, imageId) {
+  addControl: function (handle, id, kind, style, x, y, width, height, text, imageId) {
     const w = PalvenorWindows.windows.get(handle);
     const element = PalvenorControls.make(kind, w, handle, id, style, text, imageId);
     element.classList.add('control');
-    element.tabIndex = (style & PalvenorControls.TAB_STOP) ? 0 : -1;
+    element.tabIndex = style & PalvenorControls.TAB_STOP ? 0 : -1;
     element.style.left = x + 'px';
     element.style.top = y + 'px';
     // A picture keeps its own size.
@@ -94,19 +107,21 @@ var PalvenorWindows = {
     w.client.append(element);
   },
 
-  control: function(handle, id) {
+  control: function (handle, id) {
     const w = PalvenorWindows.windows.get(handle);
     return w ? w.controls.get(id) : undefined;
   },
 
-  hasControl: function(handle, id) { return PalvenorWindows.control(handle, id) !== undefined; },
+  hasControl: function (handle, id) {
+    return PalvenorWindows.control(handle, id) !== undefined;
+  },
 
-  isEdit: function(handle, id) {
+  isEdit: function (handle, id) {
     const c = PalvenorWindows.control(handle, id);
     return c !== undefined && c.tagName === 'INPUT';
   },
 
-  setText: function(handle, id, text) {
+  setText: function (handle, id, text) {
     const c = PalvenorWindows.control(handle, id);
     if (!c) return;
     if (c.tagName === 'INPUT') {
@@ -119,31 +134,31 @@ var PalvenorWindows = {
     }
   },
 
-  getText: function(handle, id) {
+  getText: function (handle, id) {
     const c = PalvenorWindows.control(handle, id);
     if (!c) return '';
     return c.tagName === 'INPUT' ? c.value : c.textContent;
   },
 
-  setAccessibleName: function(handle, id, name) {
+  setAccessibleName: function (handle, id, name) {
     const c = PalvenorWindows.control(handle, id);
     if (c) c.setAttribute('aria-label', name);
   },
 
-  focus: function(handle, id) {
+  focus: function (handle, id) {
     const c = PalvenorWindows.control(handle, id);
     if (!c) return;
     c.focus();
     if (c.tagName === 'INPUT') c.select();
   },
 
-  focusFirstTabStop: function(handle) {
+  focusFirstTabStop: function (handle) {
     const w = PalvenorWindows.windows.get(handle);
     const first = w && w.client.querySelector('[tabindex="0"]');
     if (first) first.focus();
   },
 
-  setCaption: function(handle, text) {
+  setCaption: function (handle, text) {
     const w = PalvenorWindows.windows.get(handle);
     if (!w) return;
     if (w.modal) {
@@ -155,7 +170,7 @@ var PalvenorWindows = {
     }
   },
 
-  show: function(handle) {
+  show: function (handle) {
     const w = PalvenorWindows.windows.get(handle);
     if (!w) return;
     if (w.modal) {
@@ -176,12 +191,12 @@ var PalvenorWindows = {
     }
   },
 
-  isShown: function(handle) {
+  isShown: function (handle) {
     const w = PalvenorWindows.windows.get(handle);
     return w !== undefined && (w.modal ? w.element.open : w.element.classList.contains('shown'));
   },
 
-  hide: function(handle) {
+  hide: function (handle) {
     const w = PalvenorWindows.windows.get(handle);
     if (!w) return;
     if (w.modal) {
@@ -191,18 +206,18 @@ var PalvenorWindows = {
     }
   },
 
-  raise: function(handle) {
+  raise: function (handle) {
     const w = PalvenorWindows.windows.get(handle);
     if (w && w.modal && w.element.open && !w.element.contains(document.activeElement)) {
       PalvenorWindows.focusFirstTabStop(handle);
     }
   },
 
-  destroy: function(handle) {
+  destroy: function (handle) {
     const w = PalvenorWindows.windows.get(handle);
     if (!w) return;
     // No destructuring here: emscripten 3.1.6's minifier mangles it.
-    PalvenorWindows.timers.forEach(function(interval, key) {
+    PalvenorWindows.timers.forEach(function (interval, key) {
       if (key.startsWith(handle + '/')) {
         clearInterval(interval);
         PalvenorWindows.timers.delete(key);
@@ -214,10 +229,13 @@ var PalvenorWindows = {
     PalvenorWindows.fit();
   },
 
-  setTimer: function(handle, id, ms) {
+  setTimer: function (handle, id, ms) {
     const key = handle + '/' + id;
     if (PalvenorWindows.timers.has(key)) clearInterval(PalvenorWindows.timers.get(key));
-    PalvenorWindows.timers.set(key, setInterval(() => PalvenorEvents.post(PalvenorEvents.TIMER, handle, id), ms));
+    PalvenorWindows.timers.set(
+      key,
+      setInterval(() => PalvenorEvents.post(PalvenorEvents.TIMER, handle, id), ms)
+    );
   },
 };
 

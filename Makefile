@@ -94,7 +94,8 @@ web:
 	@ls -l $(WEB_BUILD_DIR)/app/palvenor.html | awk '{ print "web: " $$NF " " $$5 " bytes" }'
 	@cp $(WEB_BUILD_DIR)/app/palvenor.html $(WEB_BUILD_DIR)/palvenor.html
 
-# The core suites compiled to WebAssembly under Node, then the page in headless Chromium.
+# The core suites compiled to WebAssembly under Node, then the page in headless Chromium and
+# in headless Firefox (one test each: web_page_chromium, web_page_firefox).
 test-web: web
 	cd tests/web && npm ci --no-audit --no-fund --silent
 	cd $(WEB_BUILD_DIR) && $(WEB_ENV) ctest --output-on-failure -j$(JOBS)

@@ -53,8 +53,9 @@ WEB_PACKAGES=(
   googletest nodejs
   # the page's font, subset and inlined
   fonts-dejavu-core fonttools
-  # the end-to-end test drives the page in headless Chromium through puppeteer-core (npm)
-  chromium
+  # the end-to-end test drives the page in headless Chromium and Firefox through
+  # puppeteer-core (npm); the Turkish run in Firefox needs the system's tr_TR (generated below)
+  chromium firefox-esr locales
 )
 
 # Prettier and ESLint run under Node; they come from npm (package.json).
@@ -93,12 +94,13 @@ if ((${#missing[@]})); then
   $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-# The web page's tests and the linters need no locale of the system's.
-if [ "${1:-}" = "--web" ] || [ "${1:-}" = "--lint" ]; then
+# The linters need no locale of the system's.
+if [ "${1:-}" = "--lint" ]; then
   exit 0
 fi
 
-# tr_TR uses ',' as decimal separator and dotted/dotless i: both catch locale leaks.
+# tr_TR uses ',' as decimal separator and dotted/dotless i: both catch locale leaks. (The
+# page's Turkish test needs it too: Firefox takes its number formats from the system's locale.)
 if ! locale -a 2>/dev/null | grep -qi '^tr_TR\.utf8$'; then
   if ! grep -q '^tr_TR.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null; then
     echo 'tr_TR.UTF-8 UTF-8' | $SUDO tee -a /etc/locale.gen >/dev/null
@@ -106,6 +108,6 @@ if ! locale -a 2>/dev/null | grep -qi '^tr_TR\.utf8$'; then
   $SUDO locale-gen >/dev/null
 fi
 
-if [ "${1:-}" = "--windows" ]; then
+if [ "${1:-}" = "--windows" ] || [ "${1:-}" = "--web" ]; then
   exit 0
 fi

@@ -1,33 +1,82 @@
-// The calculator page end to end in headless Chromium: real key presses into the fields, the
+// The calculator page end to end in a headless browser: real key presses into the fields, the
 // digits read back, a refusal and the focus after it, the banner, the About box from the
-// address, and a phone-sized viewport. Usage: node --test page_test.mjs (PALVENOR_PAGE names
-// the built page).
+// address, a phone-sized viewport, the batch part and a Turkish browser. Usage:
+// node --test page_test.mjs, with PALVENOR_PAGE naming the built page and PALVENOR_BROWSER
+// the browser: chromium (the default, over the DevTools protocol) or firefox (over WebDriver
+// BiDi, which has no DevTools calls: what needs one is done another way or skipped, saying why).
 import assert from 'node:assert/strict';
 import {after, before, test} from 'node:test';
 import {createHash} from 'node:crypto';
-import {mkdirSync, mkdtempSync, writeFileSync} from 'node:fs';
+import {mkdirSync, mkdtempSync, readFileSync, truncateSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
-import {join} from 'node:path';
+import {basename, join} from 'node:path';
 import {pathToFileURL} from 'node:url';
 import puppeteer from 'puppeteer-core';
 
 const page_path = process.env.PALVENOR_PAGE;
-const CHROMIUM = process.env.PALVENOR_CHROMIUM || '/usr/bin/chromium';
+const BROWSER = process.env.PALVENOR_BROWSER || 'chromium';
 // Ids as res/resource.h and numtext/input_limits.h give them.
 const IDOK = 1,
   IDC_OUTER = 3000,
   IDC_INNER = 3001,
   IDC_WIDTH = 3002;
+
+// What each browser needs done its own way.
+const BROWSERS = {
+  chromium: {
+    // turkish: --lang alone leaves a headless browser's navigator.language as it was:
+    // --accept-lang sets it, and a locale override (prepare) gives Intl Turkish formats.
+    launch: ({turkish = false} = {}) =>
+      puppeteer.launch({
+        executablePath: process.env.PALVENOR_CHROMIUM || '/usr/bin/chromium',
+        headless: true,
+        args: [
+          '--no-sandbox',
+          '--disable-gpu',
+          '--allow-file-access-from-files',
+          ...(turkish ? ['--lang=tr-TR', '--accept-lang=tr-TR,tr'] : []),
+        ],
+      }),
+    prepareTurkish: async page => {
+      await (await page.createCDPSession()).send('Emulation.setLocaleOverride', {locale: 'tr-TR'});
+    },
+    drop: dropThroughBrowser,
+    dropsFolders: true,
+  },
+  firefox: {
+    // turkish: navigator.language from the accepted languages; Intl's formats from the
+    // system's locale, which Firefox takes only when told to.
+    launch: ({turkish = false} = {}) =>
+      puppeteer.launch({
+        browser: 'firefox',
+        protocol: 'webDriverBiDi',
+        executablePath: process.env.PALVENOR_FIREFOX || '/usr/bin/firefox-esr',
+        headless: true,
+        ...(turkish
+          ? {
+              extraPrefsFirefox: {
+                'intl.accept_languages': 'tr-TR, tr',
+                'intl.regional_prefs.use_os_locales': true,
+              },
+              env: {...process.env, LANG: 'tr_TR.UTF-8', LC_ALL: 'tr_TR.UTF-8'},
+            }
+          : {}),
+      }),
+    prepareTurkish: async () => {},
+    drop: dropInPage,
+    dropsFolders: false,
+  },
+};
+const browserKind = BROWSERS[BROWSER];
 let browser;
 const errors = [];
 
 before(async () => {
   assert.ok(page_path, 'PALVENOR_PAGE names the page');
-  browser = await puppeteer.launch({
-    executablePath: CHROMIUM,
-    headless: true,
-    args: ['--no-sandbox', '--disable-gpu', '--allow-file-access-from-files'],
-  });
+  assert.ok(browserKind, `PALVENOR_BROWSER is chromium or firefox, not ${BROWSER}`);
+  browser = await browserKind.launch();
+  // The run is in the browser it names.
+  assert.match(await browser.version(), BROWSER === 'firefox' ? /^firefox\//i : /chrom/i);
 });
 after(async () => {
   if (browser) await browser.close();
@@ -247,7 +296,8 @@ test('the batch part reads a large file in slices', async () => {
 
 // The batch part's answer to a file: its status line, and the result when one is offered.
 // The status line is cleared first, so a finished run is one whose line is back and final.
-async function batchOutcome(page, file, watch = false) {
+// whileRead runs once the first slice has been read.
+async function batchOutcome(page, file, {watch = false, whileRead = null} = {}) {
   await page.evaluate(watchProgress => {
     document.getElementById('batch-status').textContent = '';
     // Sampled from a timer, as the page's own event loop sees it: only a page that keeps
@@ -261,6 +311,12 @@ async function batchOutcome(page, file, watch = false) {
     }
   }, watch);
   await (await page.$('#batch-file')).uploadFile(file);
+  if (whileRead) {
+    await page.waitForFunction(() => document.getElementById('batch-progress').value > 0, {
+      polling: 5,
+    });
+    whileRead();
+  }
   await page.waitForFunction(
     () => {
       const status = document.getElementById('batch-status').textContent;
@@ -362,7 +418,7 @@ test('the batch part answers every file palvenor-calc would, with its words', as
   for (const c of cases) {
     const file = join(dir, c.name);
     writeFileSync(file, c.bytes);
-    const got = await batchOutcome(page, file, c.watch);
+    const got = await batchOutcome(page, file, {watch: c.watch});
     assert.equal(got.status, c.status, c.name);
     if (c.sha256) {
       assert.equal(sha256(got.text ?? ''), c.sha256, c.name);
@@ -380,11 +436,29 @@ test('the batch part answers every file palvenor-calc would, with its words', as
   await page.close();
 });
 
-// Drops through the browser's own drag and drop, as a file manager would hand them over.
-async function drop(page, paths) {
-  await page.evaluate(() => {
-    document.getElementById('batch-status').textContent = '';
-  });
+test(
+  'a file cut short while it is read is refused, not half calculated',
+  {
+    todo:
+      BROWSER === 'firefox' &&
+      'Firefox reads what is left of the file: the page offers a partial result',
+  },
+  async () => {
+    const page = await open();
+    const file = join(mkdtempSync(join(tmpdir(), 'palvenor-web-')), 'cut.csv');
+    // Far more than one slice: the page is still reading when the file is cut.
+    const rows = 1000000;
+    writeFileSync(file, '1300,760,1000,2\n'.repeat(rows));
+    const got = await batchOutcome(page, file, {whileRead: () => truncateSync(file, 1000)});
+    assert.match(got.status, /^cut\.csv: The file could not be read/);
+    assert.equal(got.text, null);
+    await page.close();
+  }
+);
+
+// Drops through the browser's own drag and drop, as a file manager would hand them over
+// (a DevTools call).
+async function dropThroughBrowser(page, paths) {
   const box = await (await page.$('#batch-drop')).boundingBox();
   const client = await page.createCDPSession();
   const data = {items: [], files: paths, dragOperationsMask: 1};
@@ -392,6 +466,31 @@ async function drop(page, paths) {
   for (const type of ['dragEnter', 'dragOver', 'drop']) {
     await client.send('Input.dispatchDragEvent', {type, ...at, data});
   }
+}
+
+// WebDriver BiDi drops no files: the page gets the same events with the files made in it.
+async function dropInPage(page, paths) {
+  const files = paths.map(path => ({name: basename(path), text: readFileSync(path, 'latin1')}));
+  await page.$eval(
+    '#batch-drop',
+    (target, given) => {
+      const data = new DataTransfer();
+      for (const file of given) data.items.add(new File([file.text], file.name));
+      for (const type of ['dragenter', 'dragover', 'drop']) {
+        target.dispatchEvent(
+          new DragEvent(type, {bubbles: true, cancelable: true, dataTransfer: data})
+        );
+      }
+    },
+    files
+  );
+}
+
+async function drop(page, paths) {
+  await page.evaluate(() => {
+    document.getElementById('batch-status').textContent = '';
+  });
+  await browserKind.drop(page, paths);
   await page.waitForFunction(
     () => {
       const status = document.getElementById('batch-status').textContent;
@@ -409,15 +508,13 @@ async function drop(page, paths) {
   }));
 }
 
-test('drops: one file is taken; a folder or several files are refused, saying why', async () => {
+test('drops: one file is taken; several files are refused, saying why', async () => {
   const page = await open();
   const dir = mkdtempSync(join(tmpdir(), 'palvenor-web-'));
   const one = join(dir, 'one.csv'),
-    two = join(dir, 'two.csv'),
-    folder = join(dir, 'coils');
+    two = join(dir, 'two.csv');
   writeFileSync(one, '1300,760,1000,2\n');
   writeFileSync(two, '2150,130,3000,0.3\n');
-  mkdirSync(folder);
   assert.deepEqual(await drop(page, [one]), {
     status: 'one.csv: 1 computed, 0 refused.',
     offered: true,
@@ -426,12 +523,23 @@ test('drops: one file is taken; a folder or several files are refused, saying wh
     status: 'Drop one file at a time: 2 were dropped, none was taken.',
     offered: true,
   });
-  assert.deepEqual(await drop(page, [folder]), {
-    status: 'coils is a folder: drop one CSV file.',
-    offered: true,
-  });
   await page.close();
 });
+
+test(
+  'a dropped folder is refused, saying why',
+  {skip: !browserKind.dropsFolders && 'a page cannot make a folder, nor WebDriver BiDi drop one'},
+  async () => {
+    const page = await open();
+    const folder = join(mkdtempSync(join(tmpdir(), 'palvenor-web-')), 'coils');
+    mkdirSync(folder);
+    assert.deepEqual(await drop(page, [folder]), {
+      status: 'coils is a folder: drop one CSV file.',
+      offered: false,
+    });
+    await page.close();
+  }
+);
 
 test('a browser without WebAssembly gets a message, not an empty page', async () => {
   const page = await browser.newPage();
@@ -447,17 +555,9 @@ test('a browser without WebAssembly gets a message, not an empty page', async ()
 });
 
 test('a Turkish browser: the same digits and the same \'.\'; "0,3" refused', async () => {
-  // --lang alone leaves a headless browser's navigator.language as it was: --accept-lang
-  // sets it, and the locale override gives Intl and the rest Turkish number formats.
-  const turkish = await puppeteer.launch({
-    executablePath: CHROMIUM,
-    headless: true,
-    args: ['--no-sandbox', '--disable-gpu', '--lang=tr-TR', '--accept-lang=tr-TR,tr'],
-  });
+  const turkish = await browserKind.launch({turkish: true});
   try {
-    const page = await open('', undefined, turkish, async p => {
-      await (await p.createCDPSession()).send('Emulation.setLocaleOverride', {locale: 'tr-TR'});
-    });
+    const page = await open('', undefined, turkish, browserKind.prepareTurkish);
     assert.deepEqual(await page.evaluate(() => [navigator.language, (0.3).toLocaleString()]), [
       'tr-TR',
       '0,3',

@@ -28,7 +28,8 @@ var PalvenorFonts = {
 };
 
 if (typeof window !== 'undefined') {
-  Module['preRun'] = [
+  // Added to what is there, so a program's script may add its own the same way.
+  Module['preRun'] = [].concat(Module['preRun'] || [], [
     function () {
       addRunDependency('palvenor-fonts');
       PalvenorFonts.load().then(
@@ -36,5 +37,5 @@ if (typeof window !== 'undefined') {
         () => removeRunDependency('palvenor-fonts')
       );
     },
-  ];
+  ]);
 }

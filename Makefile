@@ -27,9 +27,15 @@ test: build
 check: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j$(JOBS) -LE slow
 
-# Fails if a tracked C or C++ file is not laid out as .clang-format says; changes nothing.
+# Fails if a tracked C, C++ or JavaScript file is not laid out as .clang-format or
+# .prettierrc.json says, or if ESLint finds a fault in the JavaScript (eslint.config.mjs);
+# changes nothing. Prettier and ESLint come from npm, pinned in package-lock.json.
 format-check: deps
+	@bash scripts/install-deps.sh --lint
 	git ls-files -z '*.cpp' '*.h' '*.c' | xargs -0 -r clang-format --dry-run -Werror
+	npm ci --no-audit --no-fund --silent
+	git ls-files -z '*.js' '*.mjs' | xargs -0 -r npx --no-install prettier --check
+	git ls-files -z '*.js' '*.mjs' | xargs -0 -r npx --no-install eslint --max-warnings 0
 
 # The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
 test-sanitize: deps
@@ -88,7 +94,8 @@ web:
 	@ls -l $(WEB_BUILD_DIR)/app/palvenor.html | awk '{ print "web: " $$NF " " $$5 " bytes" }'
 	@cp $(WEB_BUILD_DIR)/app/palvenor.html $(WEB_BUILD_DIR)/palvenor.html
 
-# The core suites compiled to WebAssembly under Node, then the page in headless Chromium.
+# The core suites compiled to WebAssembly under Node, then the page in headless Chromium and
+# in headless Firefox (one test each: web_page_chromium, web_page_firefox).
 test-web: web
 	cd tests/web && npm ci --no-audit --no-fund --silent
 	cd $(WEB_BUILD_DIR) && $(WEB_ENV) ctest --output-on-failure -j$(JOBS)

@@ -139,7 +139,7 @@ double ScaleExactly(double x, std::uint32_t numerator, std::uint32_t denominator
     return CompareScaled(scaledX, ex, Multiply(k, denominator), ek);
   };
   double y = guess;
-  for (;;) {
+  for (int step = 0; step < 8; ++step) {
     int ey = 0;
     const std::uint64_t my = Significand(y, &ey);
     const bool odd = (my & 1) != 0;
@@ -158,6 +158,7 @@ double ScaleExactly(double x, std::uint32_t numerator, std::uint32_t denominator
     }
     return std::signbit(x) ? -y : y;
   }
+  return ScaleByDivision(x, numerator, denominator);  // never: the guess is within two ulps
 }
 
 double InchesToMillimetres(double inches) { return ScaleExactly(inches, 127, 5); }

@@ -1,7 +1,9 @@
 #include "plan/plan_text.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -28,20 +30,38 @@ ShortestDecimal ReadScientific(std::string_view text) {
 
 ShortestDecimal ScientificDigits(double magnitude) {
   char buffer[64];
-#if defined(__cpp_lib_to_chars)
+#if defined(__cpp_lib_to_chars) && !defined(PALVENOR_PLAN_TEXT_PRINTF)
   const auto result =
       std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific);
   return ReadScientific(std::string_view(buffer, static_cast<std::size_t>(result.ptr - buffer)));
 #else
   // A library without the floating-point to_chars (emscripten's libc++): its C library is
-  // musl's, whose printf is exact and knows no locale but "C". The correctly rounded digits at
-  // the least precision that reads back.
-  int length = 0;
-  for (int precision = 0; precision < 17; ++precision) {
-    length = std::snprintf(buffer, sizeof buffer, "%.*e", precision, magnitude);
-    const std::optional<double> back = ParseFieldNumber(std::string_view(buffer, length));
-    if (back && *back == magnitude) break;
+  // musl's, whose printf is exact and knows no locale but "C" (tests build this path elsewhere
+  // with PALVENOR_PLAN_TEXT_PRINTF, in the "C" locale). The correctly rounded digits at the
+  // least precision that reads back (17 always do). With more digits they lie no farther from
+  // the value, so reading back only gets easier and the least is found by bisection; except at
+  // a power of two, where the doubles below lie twice as close as those above: there, every
+  // precision in turn.
+  auto readsBack = [&](int digits) {
+    const int length = std::snprintf(buffer, sizeof buffer, "%.*e", digits - 1, magnitude);
+    const std::optional<double> back =
+        ParseFieldNumber(std::string_view(buffer, static_cast<std::size_t>(length)));
+    return back && *back == magnitude;
+  };
+  int low = 1, high = 17;
+  if ((std::bit_cast<std::uint64_t>(magnitude) & 0xFFFFFFFFFFFFFu) == 0) {
+    while (!readsBack(low)) ++low;
+    high = low;
   }
+  while (low < high) {
+    const int middle = (low + high) / 2;
+    if (readsBack(middle)) {
+      high = middle;
+    } else {
+      low = middle + 1;
+    }
+  }
+  const int length = std::snprintf(buffer, sizeof buffer, "%.*e", high - 1, magnitude);
   return ReadScientific(std::string_view(buffer, static_cast<std::size_t>(length)));
 #endif
 }

@@ -104,8 +104,14 @@ SlittingPlan PlanSlitting(const SlittingRequest& request) {
     return plan;
   }
 
-  // Every slit first, in order, so that the first refused one is named.
-  int places = DecimalPlaces(FindShortestDecimal(request.width));
+  // The widths as integers in units of 10^-places, places growing as slits need them. Accepted
+  // widths are at least 30 mm (1.18 in), so at most 17 significant digits leave them at most 15
+  // places (16 in inches), and the master, at most 3000 mm (118.2 in), stays below 3.1e18
+  // units: every value here fits 64 bits. In order, each slit checked, then taken off the rest;
+  // the first slit refused, or the first that no longer fits, ends the plan.
+  const ShortestDecimal masterWidth = FindShortestDecimal(request.width);
+  int places = DecimalPlaces(masterWidth);
+  std::uint64_t rest = ScaledDecimal(masterWidth, places);
   for (std::size_t i = 0; i < request.slits.size(); ++i) {
     const Slit& slit = request.slits[i];
     double mm = 0;
@@ -122,7 +128,15 @@ SlittingPlan PlanSlitting(const SlittingRequest& request) {
       plan.refusal = SlitRefusal(PlanField::SLIT_COUNT, i, std::string(SLIT_COUNT_MESSAGE));
       return plan;
     }
-    places = std::max(places, DecimalPlaces(FindShortestDecimal(slit.width)));
+    const ShortestDecimal decimal = FindShortestDecimal(slit.width);
+    for (; places < DecimalPlaces(decimal); ++places) rest *= 10;
+    const std::uint64_t width = ScaledDecimal(decimal, places);
+    // count x width <= rest, without forming a product that could overflow.
+    if (slit.count > static_cast<double>(rest / width)) {
+      plan.refusal = SlitRefusal(PlanField::SLIT_WIDTH, i, std::string(SLITS_TOO_WIDE_MESSAGE));
+      return plan;
+    }
+    rest -= static_cast<std::uint64_t>(slit.count) * width;
   }
   if (std::isnan(request.edgeTrim)) {
     plan.refusal = PlanRefusal{PlanField::EDGE_TRIM, 0, std::string(kNotANumberMessage)};
@@ -131,22 +145,6 @@ SlittingPlan PlanSlitting(const SlittingRequest& request) {
   if (!(request.edgeTrim >= 0)) {
     plan.refusal = PlanRefusal{PlanField::EDGE_TRIM, 0, std::string(EDGE_TRIM_NEGATIVE_MESSAGE)};
     return plan;
-  }
-
-  // The widths as integers in units of 10^-places. Accepted widths are at least 30 mm (1.18 in),
-  // so at most 17 significant digits leave them at most 15 places (16 in inches), and the master,
-  // at most 3000 mm (118.2 in), stays below 3.1e18 units: every sum below fits 64 bits.
-  const std::uint64_t master = ScaledDecimal(FindShortestDecimal(request.width), places);
-  std::uint64_t rest = master;
-  for (std::size_t i = 0; i < request.slits.size(); ++i) {
-    const Slit& slit = request.slits[i];
-    const std::uint64_t width = ScaledDecimal(FindShortestDecimal(slit.width), places);
-    // count x width <= rest, without forming a product that could overflow.
-    if (slit.count > static_cast<double>(rest / width)) {
-      plan.refusal = SlitRefusal(PlanField::SLIT_WIDTH, i, std::string(SLITS_TOO_WIDE_MESSAGE));
-      return plan;
-    }
-    rest -= static_cast<std::uint64_t>(slit.count) * width;
   }
   if (!TrimsFit(request.edgeTrim, places, rest)) {
     plan.refusal = PlanRefusal{PlanField::EDGE_TRIM, 0, std::string(SLITS_TOO_WIDE_MESSAGE)};

@@ -57,8 +57,9 @@ struct SlittingPlan {
 // order, its width as the window refuses a width (not a number, outside 30 to 3000 mm) and a
 // count that is not a whole number of at least 1; an edge trim that is not a number or below
 // 0; and slits with trims wider than the master, however large the counts or widths.
-// Time linear in the number of slits: each is checked once, and the sum stops at the first
-// slit that overfills the master (slits of at least 30 mm fill any master within 100 coils).
+// Bounded time whatever the number of slits: they are checked and added in order, and the first
+// refused one, or the first that no longer fits, ends it (slits of at least 30 mm fill any
+// master within 100 coils).
 SlittingPlan PlanSlitting(const SlittingRequest& request);
 
 }  // namespace palvenor

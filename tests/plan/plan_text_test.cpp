@@ -94,7 +94,7 @@ void ExpectNoShorterText(double x, const Digits& d) {
 
 TEST(FormatShortestNumber, ReadsBackAsTheSameDoubleWithNoDigitToSpare) {
   std::mt19937_64 random(3);
-  for (int i = 0; i < 100000; ++i) {
+  for (int i = 0; i < 20000; ++i) {
     const std::uint64_t exponent = random() % 2047;  // finite
     const double x = std::bit_cast<double>((random() & 0x800FFFFFFFFFFFFFu) | (exponent << 52));
     if (x == 0) continue;

@@ -32,7 +32,8 @@
 namespace palvenor {
 
 // The most pieces a plan holds: a plan beyond it is refused before any cut is searched. Time
-// and memory stay bounded (each piece costs a few evaluations of the model and a few dozen bytes).
+// and memory stay bounded: each piece costs a few evaluations of the model (a few more with a
+// core) and about 150 bytes; the most pieces with a core take about 0.1 s.
 inline constexpr std::size_t MAX_CUT_PIECES = 10000;
 
 enum class CutRule {

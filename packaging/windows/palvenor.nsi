@@ -99,6 +99,9 @@ Var ProbeSelf ; 1 when the uninstaller in $INSTDIR is to be replaced too (the in
       Push "$Dir\${NAME}"
       Call ${PFX}ProbeFile
       Pop $0
+      ${If} $0 == ""
+        StrCpy $0 "it would not go"
+      ${EndIf}
       StrCpy $Problem "$Dir\${NAME}: $0"
     ${EndIf}
   ${EndIf}
@@ -344,6 +347,9 @@ FunctionEnd
       Push "$INSTDIR\${NAME}"
       Call ProbeFile
       Pop $0
+      ${If} $0 == ""
+        StrCpy $0 "it could not be written"
+      ${EndIf}
       StrCpy $Problem "$INSTDIR\${NAME}: $0"
     ${EndIf}
   ${EndIf}

@@ -56,8 +56,8 @@ package: build
 	cpack --config $(BUILD_DIR)/CPackConfig.cmake -G DEB -B $(BUILD_DIR)/package
 	cp $(BUILD_DIR)/package/palvenor_*_amd64.deb .
 
-# The Windows edition, cross-built with mingw-w64: palvenor-calc.exe so far, packed as a zip and
-# a per-user installer in the project root.
+# The Windows edition, cross-built with mingw-w64: palvenor.exe (the window) and
+# palvenor-calc.exe, packed as a zip and a per-user installer in the project root.
 WINDOWS_BUILD_DIR ?= build-windows
 WINDOWS_CMAKE_FLAGS ?= -DPALVENOR_BUILD_BENCH=OFF
 VERSION := $(shell awk '/^project/ && /VERSION/ { print $$3; exit }' CMakeLists.txt)
@@ -73,7 +73,8 @@ windows: configure
 	@cmake --build $(WINDOWS_BUILD_DIR) --target windows_packages
 	cp $(addprefix $(WINDOWS_BUILD_DIR)/,$(WINDOWS_PACKAGES)) .
 
-# Its test suites under Wine, the installer, and palvenor-calc.exe against the Linux one.
+# Its test suites under Wine, the installer, the window (under Xvfb), and palvenor-calc.exe
+# against the Linux one.
 test-windows: windows configure
 	@cmake --build $(BUILD_DIR) -j$(JOBS) --target palvenor-calc
 	@cmake $(WINDOWS_BUILD_DIR) -DPALVENOR_LINUX_CALC=$(CURDIR)/$(BUILD_DIR)/cli/palvenor-calc >/dev/null

@@ -106,7 +106,7 @@ const FirstLineCase kFirstLineCases[] = {
     {"ThreeNumbers", "1300,760,1000",
      kDefaultOut + kResultsOut + "1300,760,1000,,,,Expected 4 fields but found 3.\n", kSomeRefused},
     {"FiveFieldsOneNumber", "a,b,c,d,7",
-     kDefaultOut + kResultsOut + "a,b,c,d,,,Expected 4 fields but found 5.\n", kSomeRefused},
+     kDefaultOut + kResultsOut + "a,b,c,d,,,Expected 4 fields but found 5.,7\n", kSomeRefused},
     {"OpenQuoteAfterNumbers", "1300,760,1000,\"2",
      kDefaultOut + kResultsOut + "1300,760,1000,2,,,A quoted field has no closing quote.\n",
      kSomeRefused},

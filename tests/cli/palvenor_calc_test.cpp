@@ -159,13 +159,26 @@ const EndToEndCase kCases[] = {
      "D,,G,t\n1300,x,1000,2\n",
      "D,,G,t,length_m,weight_kg,error\n1300,x,1000,2,,,inner_diameter_mm: Please enter a number.\n",
      1},
+    // A refused row loses no field: the first four in their columns (padded when fewer), the
+    // results and message under their names, then the rest, quoted again where needed.
     {"WrongFieldCount",
      {},
-     "1300,760,1000,2\n1300,760,1000\n1300,760,1000,2,9\n\"\"\n",
+     "1300,760,1000,2\n1300,760,1000\n1300,760,1000,2,9\n\"\"\n"
+     "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18\n"
+     "1300,760,1000,2,\"a,b\",\"c\"\"d\",\n",
      kHeader + "1300,760,1000,2,436.766625785525,6857.23602483274,\n"
                "1300,760,1000,,,,Expected 4 fields but found 3.\n"
-               "1300,760,1000,2,,,Expected 4 fields but found 5.\n"
-               ",,,,,,Expected 4 fields but found 1.\n",
+               "1300,760,1000,2,,,Expected 4 fields but found 5.,9\n"
+               ",,,,,,Expected 4 fields but found 1.\n"
+               "1,2,3,4,,,Expected 4 fields but found 18.,5,6,7,8,9,10,11,12,13,14,15,16,17,18\n"
+               "1300,760,1000,2,,,Expected 4 fields but found 7.,\"a,b\",\"c\"\"d\",\n",
+     1},
+    {"OpenQuoteAfterExtraField",
+     {},
+     "D;d;G;t\n1300;760;1000;2;x;\"y\n760;760;1000;2\n",
+     "D;d;G;t;length_m;weight_kg;error\n"
+     "1300;760;1000;2;;;A quoted field has no closing quote.;x;y\n"
+     "760;760;1000;2;0.157730712166383;2.47637218101222;\n",
      1},
     // RFC 4180: quotes are read, and written where the separator, a quote or a line end occurs.
     {"QuotedFields",

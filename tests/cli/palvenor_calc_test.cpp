@@ -252,6 +252,13 @@ const EndToEndCase kCases[] = {
     {"DirectoryIsNotReadable", {"/"}, "", "", 2, "palvenor-calc: cannot read /: Is a directory\n"},
     {"TwoArguments", {"1300", "760"}, "", "", 2, "got 2 arguments"},
     {"UnknownOption", {"--frobnicate"}, "", "", 2, "unknown option --frobnicate"},
+    // Windows' help spelling is a file name here.
+    {"SlashQuestionMarkIsAName",
+     {"/?"},
+     "",
+     "",
+     2,
+     "palvenor-calc: cannot open /?: No such file or directory\n"},
 };
 
 class EndToEnd : public ::testing::TestWithParam<EndToEndCase> {};

@@ -29,7 +29,8 @@ struct CsvDialect {
 };
 
 // The separator of a line: ';', tab or ',', whichever splits it (outside quotes) into exactly
-// four fields, in that order of preference; otherwise the most frequent; ',' when none occurs.
+// four fields, in that order of preference; otherwise the most frequent, the earlier in that
+// order on a tie; ',' when none occurs.
 // A quote opens only at the line's start or right after one of the three, as a stray one in a
 // name (5" pipe) is text.
 char DetectSeparator(std::string_view line);

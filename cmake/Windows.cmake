@@ -116,8 +116,13 @@ if(PALVENOR_BUILD_TESTS)
   endif()
   if(PALVENOR_LINUX_CALC)
     add_test(NAME windows_linux_compare
-             COMMAND bash ${PROJECT_SOURCE_DIR}/tests/windows/compare_test.sh
-                     $<TARGET_FILE:palvenor-calc> ${PALVENOR_LINUX_CALC} ${PROJECT_SOURCE_DIR})
+             COMMAND bash ${PROJECT_SOURCE_DIR}/tests/common/port_compare_test.sh
+                     $<TARGET_FILE:palvenor-calc> ${PALVENOR_LINUX_CALC} ${PROJECT_SOURCE_DIR}
+                     ${CMAKE_CROSSCOMPILING_EMULATOR})
     set_tests_properties(windows_linux_compare PROPERTIES TIMEOUT 300)
+    add_test(NAME windows_cli_only
+             COMMAND bash ${PROJECT_SOURCE_DIR}/tests/windows/cli_windows_test.sh
+                     $<TARGET_FILE:palvenor-calc> ${PALVENOR_LINUX_CALC})
+    set_tests_properties(windows_cli_only PROPERTIES TIMEOUT 120)
   endif()
 endif()

@@ -15,7 +15,7 @@ enum class LineKind { kOther, kSection, kKey };
 // One line of the file as offsets into its bytes, so edits can keep everything else.
 struct ProfileLine {
   std::size_t begin = 0;
-  std::size_t contentEnd = 0;  // before "\n" or "\r\n"
+  std::size_t contentEnd = 0;  // before its line end: "\r\n", "\n" or "\r"
   std::size_t end = 0;         // after the line end; equals contentEnd on an unterminated last line
   LineKind kind = LineKind::kOther;
   std::string_view name;       // section or key name, trimmed
@@ -79,25 +79,32 @@ void ClassifyLine(std::string_view text, ProfileLine& line) {
   line.valueBegin = SkipBlanks(text, line.begin + equals + 1, line.contentEnd);
 }
 
+// CR LF, LF and a lone CR all end a line: a file saved with classic Mac line ends reads like
+// any other.
 ProfileLine ReadLine(std::string_view text, std::size_t begin) {
   ProfileLine line;
   line.begin = begin;
-  const std::size_t newline = text.find('\n', begin);
-  if (newline == std::string_view::npos) {
+  const std::size_t lineEnd = text.find_first_of("\r\n", begin);
+  if (lineEnd == std::string_view::npos) {
     line.contentEnd = line.end = text.size();
   } else {
-    line.end = newline + 1;
-    line.contentEnd = (newline > begin && text[newline - 1] == '\r') ? newline - 1 : newline;
+    line.contentEnd = lineEnd;
+    const bool crLf =
+        text[lineEnd] == '\r' && lineEnd + 1 < text.size() && text[lineEnd + 1] == '\n';
+    line.end = lineEnd + (crLf ? 2 : 1);
   }
   ClassifyLine(text, line);
   return line;
 }
 
-std::string_view LineEndOf(std::string_view text) {
-  const std::size_t newline = text.find('\n');
-  return (newline != std::string_view::npos && newline > 0 && text[newline - 1] == '\r')
-             ? std::string_view("\r\n")
-             : std::string_view("\n");
+// The line end just before `lineBegin`, the start of a line; LF before the first line. A new
+// line takes the end of the line before it, so a file keeps its own line ends, and a line that
+// ends in a lone CR never gets a line starting with LF after it (the two would become one
+// CR LF).
+std::string_view LineEndBefore(std::string_view text, std::size_t lineBegin) {
+  if (lineBegin == 0) return "\n";
+  if (text[lineBegin - 1] == '\r') return "\r";
+  return lineBegin >= 2 && text[lineBegin - 2] == '\r' ? "\r\n" : "\n";
 }
 
 // What one pass over the file finds for [section] key: lines are walked one at a time, so
@@ -158,21 +165,17 @@ std::string_view Unquoted(std::string_view value) {
   return value;
 }
 
-// Gives an unterminated last line its line end. A lone CR it ended with becomes part of that
-// line end, which can change what the line says ("[Settings\r" turns into a section line), so
-// callers look the file up again afterwards.
-bool TerminateLastLine(std::string& text, std::string_view lineEnd) {
-  if (text.empty() || text.back() == '\n') {
-    return false;
-  }
-  text += lineEnd;
-  return true;
+bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
+
+// Gives an unterminated last line the line end of the line before it, so something can follow.
+void TerminateLastLine(std::string& text) {
+  if (text.empty() || IsLineEnd(text.back())) return;
+  const std::size_t lastEnd = text.find_last_of("\r\n");
+  const std::size_t lastLine = lastEnd == std::string::npos ? 0 : lastEnd + 1;
+  text += LineEndBefore(text, lastLine);
 }
 
-// `lineEnd` is taken from the file before the first edit: terminating a last line that ends
-// in a lone CR would otherwise turn a LF file into a CRLF one halfway through the write.
-void SetKeyValue(std::string& text, std::string_view section, std::string_view key, int value,
-                 std::string_view lineEnd) {
+void SetKeyValue(std::string& text, std::string_view section, std::string_view key, int value) {
   const std::string number = std::to_string(value);
   const KeyLookup lookup = FindKey(text, section, key);
   if (lookup.keyLine) {
@@ -182,16 +185,12 @@ void SetKeyValue(std::string& text, std::string_view section, std::string_view k
   }
   // Anything new goes after the last line when the section is missing or ends the file.
   const bool atEnd = !lookup.sectionFound || lookup.insertAfter.end == text.size();
-  if (atEnd && TerminateLastLine(text, lineEnd)) {
-    SetKeyValue(text, section, key, value, lineEnd);
-    return;
-  }
-  const std::string keyLine = std::string(key) + '=' + number + std::string(lineEnd);
-  if (lookup.sectionFound) {
-    text.insert(lookup.insertAfter.end, keyLine);
-  } else {
-    text += '[' + std::string(section) + ']' + std::string(lineEnd) + keyLine;
-  }
+  if (atEnd) TerminateLastLine(text);
+  const std::size_t at = atEnd ? text.size() : lookup.insertAfter.end;
+  const std::string lineEnd(LineEndBefore(text, at));
+  std::string lines = std::string(key) + '=' + number + lineEnd;
+  if (!lookup.sectionFound) lines.insert(0, '[' + std::string(section) + ']' + lineEnd);
+  text.insert(at, lines);
 }
 
 bool IsAsciiLetterOrDigit(char c) {
@@ -323,18 +322,29 @@ std::string Utf8ToUtf16(std::string_view text, bool bigEndian) {
   return bytes;
 }
 
+// A profile's first line starts with a section, a comment, a key or a blank, all ASCII; 8-bit
+// text holds no NUL. A NUL in the first two bytes of the text is UTF-16 whose mark is missing
+// (or UTF-32, with or without its mark, read as UTF-16): such a file is neither read nor
+// written, or it would end up in two encodings.
+bool IsWiderTextWithoutItsMark(std::string_view text) {
+  return text.substr(0, 2).find('\0') != std::string_view::npos;
+}
+
 std::optional<ProfileText> DecodeProfile(std::string_view bytes) {
   auto startsWith = [&](std::string_view mark) { return bytes.substr(0, mark.size()) == mark; };
+  std::optional<ProfileText> profile;
   if (startsWith(kUtf8Mark)) {
-    return ProfileText{TextForm::kUtf8Mark, std::string(bytes.substr(kUtf8Mark.size()))};
-  }
-  for (const bool bigEndian : {false, true}) {
-    if (!startsWith(bigEndian ? kUtf16BeMark : kUtf16LeMark)) continue;
+    profile = ProfileText{TextForm::kUtf8Mark, std::string(bytes.substr(kUtf8Mark.size()))};
+  } else if (startsWith(kUtf16LeMark) || startsWith(kUtf16BeMark)) {
+    const bool bigEndian = startsWith(kUtf16BeMark);
     std::optional<std::string> text = Utf16ToUtf8(bytes.substr(2), bigEndian);
     if (!text) return std::nullopt;
-    return ProfileText{bigEndian ? TextForm::kUtf16Be : TextForm::kUtf16Le, std::move(*text)};
+    profile = ProfileText{bigEndian ? TextForm::kUtf16Be : TextForm::kUtf16Le, std::move(*text)};
+  } else {
+    profile = ProfileText{TextForm::kBytes, std::string(bytes)};
   }
-  return ProfileText{TextForm::kBytes, std::string(bytes)};
+  if (IsWiderTextWithoutItsMark(profile->text)) return std::nullopt;
+  return profile;
 }
 
 std::string EncodeProfile(const ProfileText& profile) {
@@ -398,9 +408,8 @@ bool WriteProfileInts(const std::string& path, std::string_view section,
   if (!profile) {
     return false;
   }
-  const std::string lineEnd(LineEndOf(profile->text));
   for (const ProfileIntEntry& entry : entries) {
-    SetKeyValue(profile->text, section, entry.key, entry.value, lineEnd);
+    SetKeyValue(profile->text, section, entry.key, entry.value);
   }
   const std::string bytes = EncodeProfile(*profile);
   // A file the reader would refuse would never be read or saved again.

@@ -80,6 +80,10 @@ INSTANTIATE_TEST_SUITE_P(
         LookupCase{"MixedCase", "[sEtTiNgS]\nXpOs=3\n", 3},
         LookupCase{"BlanksAroundNames", "  [ Settings ]  \n\t xpos \t= 4\n", 4},
         LookupCase{"CrLf", "[Settings]\r\nxpos=5\r\n", 5},
+        LookupCase{"CrOnly", "[Settings]\rxpos=21\r", 21},
+        LookupCase{"CrOnlyLaterSection", "[Other]\rxpos=1\r[Settings]\rypos=2\rxpos=22", 22},
+        LookupCase{"MixedLineEnds", "[Other]\r\nxpos=1\n[Settings]\rypos=2\r\nxpos=23\n", 23},
+        LookupCase{"CrOnlyOtherSectionAfter", "[Settings]\rypos=2\r[Other]\rxpos=24\r", 77},
         LookupCase{"NoFinalLineEnd", "[Settings]\nxpos=6", 6},
         LookupCase{"AfterCommentsAndBlanks", "; note\n\n[Settings]\n; xpos=1\n\nxpos=7\n", 7},
         LookupCase{"FirstKeyWins", "[Settings]\nxpos=8\nXPOS=9\n", 8},
@@ -211,7 +215,22 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"OtherKeysStay", "[Settings]\nzoom=3\nxpos=1\nlang=tr\n",
                   "[Settings]\nzoom=3\nxpos=120\nlang=tr\nypos=80\n"},
         WriteCase{"FirstOfDuplicates", "[Settings]\nxpos=1\n[Settings]\nxpos=2\nypos=3\n",
-                  "[Settings]\nxpos=120\nypos=80\n[Settings]\nxpos=2\nypos=3\n"}),
+                  "[Settings]\nxpos=120\nypos=80\n[Settings]\nxpos=2\nypos=3\n"},
+        // Classic Mac line ends: read as lines, and new lines end the same way.
+        WriteCase{"CrOnlyValuesReplaced", "[Settings]\rxpos=1\rypos=2\r",
+                  "[Settings]\rxpos=120\rypos=80\r"},
+        WriteCase{"CrOnlyKeyAdded", "[Settings]\rxpos=1\r[Other]\ra=1\r",
+                  "[Settings]\rxpos=120\rypos=80\r[Other]\ra=1\r"},
+        WriteCase{"CrOnlySectionAppended", "[Other]\ra=1\r",
+                  "[Other]\ra=1\r[Settings]\rxpos=120\rypos=80\r"},
+        WriteCase{"CrOnlyUnterminated", "[Other]\ra=1",
+                  "[Other]\ra=1\r[Settings]\rxpos=120\rypos=80\r"},
+        // A new line ends as the one before it: after "ypos=2\n" an LF, which keeps the blank
+        // line below apart (a CR there would pair with its LF).
+        WriteCase{"MixedEndsFollowTheLineBefore", "[Settings]\rypos=2\n\n[Other]\r",
+                  "[Settings]\rypos=80\nxpos=120\n\n[Other]\r"},
+        WriteCase{"CrLfFileWithAnLfKeyLine", "[Settings]\r\nxpos=1\n",
+                  "[Settings]\r\nxpos=120\nypos=80\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ProfileTest, MissingFileAndFolderAreCreated) {
@@ -351,7 +370,20 @@ INSTANTIATE_TEST_SUITE_P(
                      "\xFF\xFE" + Utf16("[Settings]\nxpos=5\n") + "x"},
         EncodingCase{"Utf16LoneSurrogate",
                      "\xFF\xFE" + std::string("\x00\xDC", 2) + Utf16("\n[Settings]\nxpos=5\n"), -1,
-                     "\xFF\xFE" + std::string("\x00\xDC", 2) + Utf16("\n[Settings]\nxpos=5\n")}),
+                     "\xFF\xFE" + std::string("\x00\xDC", 2) + Utf16("\n[Settings]\nxpos=5\n")},
+        // UTF-16 whose mark is missing, and UTF-32 behind its mark (FF FE 00 00): no UTF-8 lines
+        // may be added to them. Left alone.
+        EncodingCase{"Utf16LittleEndianWithoutMark", Utf16("[Settings]\r\nxpos=5\r\n"), -1,
+                     Utf16("[Settings]\r\nxpos=5\r\n")},
+        EncodingCase{"Utf16BigEndianWithoutMark", Utf16("; a\n[Settings]\nxpos=5\n", true), -1,
+                     Utf16("; a\n[Settings]\nxpos=5\n", true)},
+        EncodingCase{"Utf32WithMark", std::string("\xFF\xFE\0\0[\0\0\0x\0\0\0", 12), -1,
+                     std::string("\xFF\xFE\0\0[\0\0\0x\0\0\0", 12)},
+        EncodingCase{"Utf8MarkThenUtf16", "\xEF\xBB\xBF" + Utf16("[Settings]\nxpos=5\n"), -1,
+                     "\xEF\xBB\xBF" + Utf16("[Settings]\nxpos=5\n")},
+        // A NUL further on is a stray byte in a text, not a wider encoding: read and written.
+        EncodingCase{"NulAfterTheStart", std::string("; \0\n[Settings]\nxpos=5\n", 22), 5,
+                     std::string("; \0\n[Settings]\nxpos=7\nypos=8\n", 29)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Leftovers ------------------------------------------------------------------------------

@@ -248,6 +248,16 @@ TEST_F(ProfileFaultTest, KilledWhileSavingLeavesOneCompletePair) {
     previous = x;
   }
   munmap(shared, sizeof(std::atomic<int>));
+  // Whatever the killed saves left is theirs, and the sweep knows it once it is old.
+  for (const std::string& name : FilesIn(dir_.path())) {
+    if (name == "palvenor.INI") continue;
+    std::error_code error;
+    fs::last_write_time(dir_.filePath(name),
+                        fs::file_time_type::clock::now() - std::chrono::hours(1), error);
+    ASSERT_FALSE(error) << name;
+  }
+  RemoveStaleSaveLeftovers(Profile());
+  EXPECT_EQ(FilesIn(dir_.path()), std::vector<std::string>{"palvenor.INI"});
 }
 
 // ---- Odd endings found by fuzzing -----------------------------------------------------------

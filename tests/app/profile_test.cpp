@@ -7,10 +7,13 @@
 #include <chrono>
 #include <climits>
 #include <ostream>
+#include <random>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "app/profile_file.h"
 #include "tests/app/profile_fixture.h"
 #include "tests/common/scoped_environment.h"
 
@@ -385,6 +388,60 @@ INSTANTIATE_TEST_SUITE_P(
         EncodingCase{"NulAfterTheStart", std::string("; \0\n[Settings]\nxpos=5\n", 22), 5,
                      std::string("; \0\n[Settings]\nxpos=7\nypos=8\n", 29)}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// ---- File rules -----------------------------------------------------------------------------
+
+TEST(ProfileFileRulesTest, SplitPathFindsTheFolderAndTheName) {
+  struct Case {
+    const char* path;
+    const char* folder;
+    const char* name;
+  };
+  const Case cases[] = {
+      {"/home/u/.config/palvenor.INI", "/home/u/.config", "palvenor.INI"},
+      {"/palvenor.INI", "/", "palvenor.INI"},
+      {"palvenor.INI", ".", "palvenor.INI"},
+      {"config/", "config", ""},
+  };
+  for (const Case& c : cases) {
+    const FolderAndName split = SplitPath(c.path);
+    EXPECT_EQ(split.folder, c.folder) << c.path;
+    EXPECT_EQ(split.name, c.name) << c.path;
+  }
+  EXPECT_EQ(JoinPath("/home/u", "palvenor.INI"),
+            std::string("/home/u") + PATH_SEPARATORS.front() + "palvenor.INI");
+  EXPECT_EQ(JoinPath("/", "palvenor.INI"), "/palvenor.INI");
+}
+
+TEST(ProfileFileRulesTest, WindowsPathsSplitAtEitherSeparator) {
+  if (PATH_SEPARATORS.find('\\') == std::string_view::npos) {
+    GTEST_SKIP() << "'\\' is no path separator here";
+  }
+  const FolderAndName drive = SplitPath("C:\\palvenor.INI");
+  EXPECT_EQ(drive.folder, "C:\\");
+  EXPECT_EQ(drive.name, "palvenor.INI");
+  const FolderAndName mixed = SplitPath("C:\\Users\\u/AppData\\Roaming\\palvenor.INI");
+  EXPECT_EQ(mixed.folder, "C:\\Users\\u/AppData\\Roaming");
+  EXPECT_EQ(JoinPath("C:\\", "palvenor.INI"), "C:\\palvenor.INI");
+}
+
+// Every name a save draws is one the sweep takes for a save's, and no two saves in a row draw
+// the same.
+TEST(ProfileFileRulesTest, TemporaryNamesAreWhatTheSweepLooksFor) {
+  std::mt19937_64 random = TemporaryNameDrawer();
+  std::set<std::string> drawn;
+  for (int i = 0; i < 1000; ++i) {
+    const std::string suffix = DrawTemporarySuffix(random);
+    ASSERT_TRUE(IsSaveLeftoverName("palvenor.INI" + suffix, "palvenor.INI")) << suffix;
+    ASSERT_FALSE(IsSaveLeftoverName("coils.INI" + suffix, "palvenor.INI")) << suffix;
+    drawn.insert(suffix);
+  }
+  EXPECT_GT(drawn.size(), 990u);  // 62^6 names: even one repeat in 1000 draws is most unlikely
+  // Two saves starting at once must not draw the same names one after the other.
+  std::mt19937_64 first = TemporaryNameDrawer();
+  std::mt19937_64 second = TemporaryNameDrawer();
+  EXPECT_NE(DrawTemporarySuffix(first), DrawTemporarySuffix(second));
+}
 
 // ---- Leftovers ------------------------------------------------------------------------------
 

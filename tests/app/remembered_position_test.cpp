@@ -136,6 +136,17 @@ TEST_F(RememberedPositionTest, ClosingKeepsTheUsersOwnLines) {
             "; placed by hand\r\n[Other]\r\nk=v\r\n\r\n[Settings]\r\nxpos=50\r\nypos=60\r\n");
 }
 
+// Notepad's "UTF-8 with BOM": the mark is no part of the first line, so [Settings] there is
+// the section: the window opens at its place, and closing changes the values in it, adding no
+// second section, keeping the mark.
+TEST_F(RememberedPositionTest, ProfileWithAUtf8MarkIsReadAndKeepsIt) {
+  WriteProfile("\xEF\xBB\xBF[Settings]\r\nxpos=150\r\nypos=100\r\n");
+  EXPECT_EQ(Open()->pos(), Origin() + QPoint(150, 100));
+  m_window->move(Origin() + QPoint(170, 120));
+  CloseWithEscape();
+  EXPECT_EQ(ReadProfile(), "\xEF\xBB\xBF[Settings]\r\nxpos=170\r\nypos=120\r\n");
+}
+
 // A save killed between writing and renaming leaves a temporary file; the next start removes
 // it unless it is young enough to be another instance's save under way.
 TEST_F(RememberedPositionTest, StartRemovesWhatKilledSavesLeft) {

@@ -5,6 +5,7 @@
 #include <climits>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/common/file_bytes.h"
@@ -55,6 +56,18 @@ TEST_F(WindowPositionTest, SaveKeepsTheUsersOwnLines) {
   EXPECT_TRUE(SaveWindowPosition(Profile(), {7, 8}));
   EXPECT_EQ(ReadProfile(),
             std::string("; moved by hand\n[Settings]\nypos=8\ntheme=dark\nxpos=7\n"));
+}
+
+// UTF-16 (big-endian here) whose last unit is a high surrogate with no low one after it: no
+// text, so no place is read and none is written into it.
+TEST_F(WindowPositionTest, Utf16EndingInALoneSurrogateIsLeftAlone) {
+  std::string bytes = "\xFE\xFF";
+  for (char c : std::string_view("[Settings]\nxpos=150\nypos=100\n")) bytes += {'\0', c};
+  bytes += "\xD8\x3D";  // U+D83D, the first half of U+1F600
+  WriteProfile(bytes);
+  EXPECT_EQ(LoadWindowPosition(Profile()), (Point{0, 0}));
+  EXPECT_FALSE(SaveWindowPosition(Profile(), {170, 120}));
+  EXPECT_EQ(ReadProfile(), bytes);
 }
 
 // Without a configuration folder there is no path: nothing is read or written.

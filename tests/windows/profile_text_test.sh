@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The profile's text forms under Wine, as palvenor.exe reads and writes them through its own
-# code: UTF-16 with its mark (Notepad's "Unicode") is read and stays UTF-16; UTF-16 without its
-# mark is left alone, the window opening at the corner; CR-only line ends are read and kept.
+# code: UTF-16 with its mark (Notepad's "Unicode") is read and stays UTF-16; UTF-8 with its mark
+# is read and keeps it, with no second [Settings]; UTF-16 without its mark is left alone, the
+# window opening at the corner; CR-only line ends are read and kept.
 # Each file is made here with printf and iconv, and so is what it must become.
 # Usage: xvfb-run -a -s '-screen 0 1024x768x24' profile_text_test.sh PALVENOR_EXE DRIVER_EXE
 set -uo pipefail
@@ -52,6 +53,10 @@ printf '[Settings]\r\nxpos=150\r\nypos=100\r\n' | utf16le | with_mark >"$work/ut
 printf '[Settings]\r\nxpos=170\r\nypos=120\r\n' | utf16le | with_mark >"$work/utf16.after"
 run_case "UTF-16 with its mark" "$work/utf16.ini" "150 100" "$work/utf16.after"
 
+printf '\xef\xbb\xbf[Settings]\r\nxpos=150\r\nypos=100\r\n' >"$work/utf8.ini"
+printf '\xef\xbb\xbf[Settings]\r\nxpos=170\r\nypos=120\r\n' >"$work/utf8.after"
+run_case "UTF-8 with its mark" "$work/utf8.ini" "150 100" "$work/utf8.after"
+
 printf '[Settings]\r\nxpos=150\r\nypos=100\r\n' | utf16le >"$work/nomark.ini"
 run_case "UTF-16 without its mark" "$work/nomark.ini" "0 0" "$work/nomark.ini"
 
@@ -63,4 +68,4 @@ if ((failures)); then
   echo "profile_text_test: $failures checks failed"
   exit 1
 fi
-echo "profile_text_test: UTF-16 with its mark read and kept, without it left alone; CR kept"
+echo "profile_text_test: UTF-16 and UTF-8 with their marks read and kept, UTF-16 without one left alone; CR kept"

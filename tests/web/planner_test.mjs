@@ -527,6 +527,21 @@ test('labelled fields, a polite status, and the keyboard alone', async () => {
   await page.keyboard.press('ArrowDown');
   const cut = await answer(page);
   assert.equal(cut.head[0], 'Piece');
+  // Copy gives the table as tab-separated lines, as a spreadsheet takes them.
+  const copied = await page.evaluate(async () => {
+    let text = null;
+    Object.defineProperty(navigator, 'clipboard', {
+      value: {writeText: async t => void (text = t)},
+      configurable: true,
+    });
+    document.getElementById('planner-copy').click();
+    await new Promise(r => setTimeout(r, 100));
+    return {text, status: document.getElementById('planner-status').textContent};
+  });
+  assert.deepEqual(copied, {
+    text: [cut.head, ...cut.rows].map(r => r.join('\t')).join('\n'),
+    status: 'Copied.',
+  });
   // The table's text can be selected and copied.
   assert.notEqual(
     await page.$eval('#planner-result table', t => getComputedStyle(t).userSelect),

@@ -347,18 +347,35 @@ test('message boxes and the About box open over the window, in view, and keep th
           Math.abs((got.top + got.bottom) / 2 - (seen.top + seen.bottom) / 2) <= 1,
           `${what}: ${JSON.stringify({got, seen})}`
         );
-        // A click on its text, or on the page beside it, leaves the focus on its button.
+        // A click on its text, or on the page beside it, leaves the focus on its button; Tab
+        // and Shift+Tab go round the box (its one tab stop), never out of it.
+        const focus = () =>
+          page.$eval(
+            box.selector,
+            d => d.contains(document.activeElement) && document.activeElement.tagName
+          );
         const text = await page.$(`${box.selector} ${box.text}`);
         await text.click();
         await page.mouse.click(2, view.height - 2);
-        assert.equal(
-          await page.$eval(
-            box.selector,
-            d => d.contains(document.activeElement) && document.activeElement.tagName
-          ),
-          'BUTTON',
-          what
-        );
+        assert.equal(await focus(), 'BUTTON', what);
+        for (const shift of [false, false, true, true]) {
+          if (shift) await page.keyboard.down('Shift');
+          await page.keyboard.press('Tab');
+          if (shift) await page.keyboard.up('Shift');
+          assert.equal(await focus(), 'BUTTON', `${what}, ${shift ? 'Shift+Tab' : 'Tab'}`);
+        }
+        // A phone's sizes in the box too: text of 16 px or more, a button 44 px tall or more.
+        if (viewport === PHONE) {
+          const sizes = await page.$eval(
+            `${box.selector}`,
+            (d, textSelector) => ({
+              text: parseFloat(getComputedStyle(d.querySelector(textSelector)).fontSize),
+              button: d.querySelector('button').getBoundingClientRect().height,
+            }),
+            box.text
+          );
+          assert.ok(sizes.text >= 16 && sizes.button >= 44, `${what}: ${JSON.stringify(sizes)}`);
+        }
         await page.keyboard.press(key);
         await page.waitForFunction(s => !document.querySelector(s), {timeout: 3000}, box.selector);
       }

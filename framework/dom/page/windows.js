@@ -402,11 +402,24 @@ var PalvenorWindows = {
 
   // Clicks on a box's text or beside it leave the focus where it is (on its button), so Enter
   // and Escape keep working; a click would otherwise focus the <dialog> itself, or nothing.
+  // Tab and Shift+Tab go round the box's tab stops: past its last one the browser would take
+  // the focus out of the page, or onto the <dialog> itself, where Enter does nothing.
   holdFocus: function (dialog) {
     dialog.addEventListener('mousedown', e => {
       if (!e.target.closest('button, input, select, textarea, a[href], .text-edit')) {
         e.preventDefault();
       }
+    });
+    dialog.addEventListener('keydown', e => {
+      if (e.key !== 'Tab' || e.altKey || e.ctrlKey || e.metaKey) return;
+      const stops = [...dialog.querySelectorAll('button, input, [tabindex]')].filter(
+        s => s.tabIndex >= 0 && !s.disabled && s.getClientRects().length > 0
+      );
+      const at = stops.indexOf(document.activeElement);
+      const leaving = e.shiftKey ? at <= 0 : at < 0 || at === stops.length - 1;
+      if (!leaving) return;
+      e.preventDefault();
+      if (stops.length > 0) stops[e.shiftKey ? stops.length - 1 : 0].focus();
     });
   },
 

@@ -5,7 +5,10 @@
 // PALVENOR_PAGE naming the built page and PALVENOR_BROWSER the browser (chromium or firefox).
 import assert from 'node:assert/strict';
 import {after, before, test} from 'node:test';
+import {pathToFileURL} from 'node:url';
 import {BROWSER, PAGE_PATH, launch, openPage} from './browsers.mjs';
+
+const PAGE_URL = PAGE_PATH && pathToFileURL(PAGE_PATH).href;
 
 let browser;
 const errors = [];
@@ -515,7 +518,7 @@ test('labelled fields, a polite status, and the keyboard alone', async () => {
     fields
       .filter(f => f.closest('[hidden]') === null)
       .filter(f => !f.labels || f.labels.length === 0 || f.labels[0].textContent.trim() === '')
-      .map(f => f.name)
+      .map(f => f.id || f.name)
   );
   assert.deepEqual(unlabelled, []);
   assert.deepEqual(
@@ -547,6 +550,24 @@ test('labelled fields, a polite status, and the keyboard alone', async () => {
     await page.$eval('#planner-result table', t => getComputedStyle(t).userSelect),
     'none'
   );
+  await page.close();
+});
+
+test('on a phone the card fits the screen; a wide table scrolls in its own box', async () => {
+  const page = await browser.newPage();
+  page.on('pageerror', e => errors.push(String(e)));
+  await page.setViewport({width: 360, height: 640, isMobile: true, hasTouch: true});
+  await page.goto(new URL(address({q: 'cut', rule: 'pieces', core: '508'}), PAGE_URL).href);
+  await answer(page);
+  const sizes = await page.evaluate(() => ({
+    page: document.documentElement.scrollWidth,
+    card: document.getElementById('planner').getBoundingClientRect().right,
+    field: document.getElementById('planner-pieces').getBoundingClientRect().height,
+    table: document.querySelector('#planner-result table').scrollWidth,
+  }));
+  assert.ok(sizes.page <= 360 && sizes.card <= 360, JSON.stringify(sizes));
+  assert.ok(sizes.table > 360, 'the table is wider than the screen');
+  assert.ok(sizes.field >= 44, 'a field is a finger high');
   await page.close();
 });
 

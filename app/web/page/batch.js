@@ -1,7 +1,7 @@
 // The page's batch calculator: a CSV file chosen or dropped into the page is an event of the
 // program's own type (app/web/batch_page.cpp), which runs it through the same engine as
 // palvenor-calc, reading it here in slices, and writes the result here, offered for download.
-/* global PalvenorEvents */
+/* global PalvenorEvents, PalvenorTexts */
 /* exported PalvenorBatch */
 var PalvenorBatch = {
   // The files, by the number their event carries, and the result being written.
@@ -36,16 +36,14 @@ var PalvenorBatch = {
       // Several files would each want a result to download, and the page offers one: taking
       // the first alone would quietly leave the others uncalculated.
       if (files.length > 1) {
-        PalvenorBatch.refuse(
-          'Drop one file at a time: ' + files.length + ' were dropped, none was taken.'
-        );
+        PalvenorBatch.refuse(PalvenorTexts.get('batch.several', files.length));
         return;
       }
       // A folder comes as a File that cannot be read; said plainly, not as a read error.
       const item = e.dataTransfer.items && e.dataTransfer.items[0];
       const entry = item && item.webkitGetAsEntry ? item.webkitGetAsEntry() : null;
       if (entry && entry.isDirectory) {
-        PalvenorBatch.refuse(entry.name + ' is a folder: drop one CSV file.');
+        PalvenorBatch.refuse(PalvenorTexts.get('batch.folder', entry.name));
         return;
       }
       take(files[0]);
@@ -67,7 +65,10 @@ var PalvenorBatch = {
     progress.max = Math.max(file.size, 1);
     progress.value = 0;
     document.getElementById('batch-download').hidden = true;
-    document.getElementById('batch-status').textContent = 'Calculating ' + file.name + ' ...';
+    document.getElementById('batch-status').textContent = PalvenorTexts.get(
+      'batch.calculating',
+      file.name
+    );
     document.getElementById('batch').dataset.state = 'busy';
   },
 
@@ -105,14 +106,12 @@ var PalvenorBatch = {
     }
     // An empty file gives a result with the header alone: right, but it looks like a fault.
     status.textContent =
-      file.name +
-      ': ' +
-      (file.size === 0 ? 'the file is empty; ' : '') +
-      computed +
-      ' computed, ' +
-      refused +
-      ' refused.' +
-      (PalvenorBatch.nul ? ' It holds NUL bytes: a binary file, not CSV text.' : '');
+      PalvenorTexts.get(
+        file.size === 0 ? 'batch.empty' : 'batch.done',
+        file.name,
+        computed,
+        refused
+      ) + (PalvenorBatch.nul ? ' ' + PalvenorTexts.get('batch.nul') : '');
     section.dataset.state = 'done';
     const link = document.getElementById('batch-download');
     if (link.href) URL.revokeObjectURL(link.href);

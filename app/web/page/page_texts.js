@@ -11,6 +11,12 @@ var PalvenorTexts = {
         'them. The file is read in slices and never leaves this computer.',
       'batch.drop': 'Choose or drop a CSV file',
       'batch.download': 'Download the result',
+      'batch.several': 'Drop one file at a time: {1} were dropped, none was taken.',
+      'batch.folder': '{1} is a folder: drop one CSV file.',
+      'batch.calculating': 'Calculating {1} ...',
+      'batch.done': '{1}: {2} computed, {3} refused.',
+      'batch.empty': '{1}: the file is empty; {2} computed, {3} refused.',
+      'batch.nul': 'It holds NUL bytes: a binary file, not CSV text.',
 
       'planner.title': 'Planner: before a coil is wound, cut or slit',
       'planner.intro':
@@ -56,7 +62,6 @@ var PalvenorTexts = {
       'planner.copy': 'Copy',
       'planner.copied': 'Copied.',
       'planner.copy-selected': 'Selected: press Ctrl+C to copy.',
-      'planner.busy': 'Calculating …',
       'column.piece': 'Piece',
       'column.start': 'From diameter',
       'column.cut': 'Cut at diameter',
@@ -85,6 +90,12 @@ var PalvenorTexts = {
         'yazıyorsa öyle geri gelir. Dosya parça parça okunur ve bu bilgisayardan çıkmaz.',
       'batch.drop': 'Bir CSV dosyası seçin ya da buraya bırakın',
       'batch.download': 'Sonucu indir',
+      'batch.several': 'Her seferinde bir dosya bırakın: {1} dosya bırakıldı, hiçbiri alınmadı.',
+      'batch.folder': '{1} bir klasör: bir CSV dosyası bırakın.',
+      'batch.calculating': '{1} hesaplanıyor ...',
+      'batch.done': '{1}: {2} satır hesaplandı, {3} satır reddedildi.',
+      'batch.empty': '{1}: dosya boş; {2} satır hesaplandı, {3} satır reddedildi.',
+      'batch.nul': 'NUL baytları içeriyor: CSV metni değil, ikili bir dosya.',
 
       'planner.title': 'Planlayıcı: rulo sarılmadan, kesilmeden, dilinmeden önce',
       'planner.intro':
@@ -130,7 +141,6 @@ var PalvenorTexts = {
       'planner.copy': 'Kopyala',
       'planner.copied': 'Kopyalandı.',
       'planner.copy-selected': 'Seçildi: kopyalamak için Ctrl+C tuşlarına basın.',
-      'planner.busy': 'Hesaplanıyor …',
       'column.piece': 'Parça',
       'column.start': 'Başlangıç çapı',
       'column.cut': 'Kesim çapı',

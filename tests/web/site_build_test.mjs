@@ -4,9 +4,9 @@
 // build), the old folder's leftovers gone, and the builds it refuses. Usage: node --test
 // site_build_test.mjs, with PALVENOR_MAKE_SITE naming the tool and PALVENOR_PYTHON its Python.
 import assert from 'node:assert/strict';
-import {test} from 'node:test';
+import {after, test} from 'node:test';
 import {spawnSync} from 'node:child_process';
-import {existsSync, mkdtempSync, readFileSync, readdirSync, writeFileSync} from 'node:fs';
+import {existsSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {dirname, join} from 'node:path';
 
@@ -36,9 +36,13 @@ const ICONS = [
 ];
 const PNGS = {'a.png': png(2, 2), 'b.png': png(3, 3), 'c.png': png(1, 1)};
 
+const folders = [];
+after(() => folders.forEach(folder => rmSync(folder, {recursive: true, force: true})));
+
 // Writes the inputs (each may be replaced) into a new folder and runs the tool on them.
 function build({page = PAGE, manifestText = manifest(ICONS), icons = PNGS, output} = {}) {
   const folder = mkdtempSync(join(tmpdir(), 'palvenor-make-site-'));
+  folders.push(folder);
   writeFileSync(join(folder, 'page.html'), page);
   writeFileSync(join(folder, 'manifest.webmanifest'), manifestText);
   writeFileSync(join(folder, 'touch.png'), png(4, 4));

@@ -6,7 +6,7 @@
 // WebDriver BiDi).
 import assert from 'node:assert/strict';
 import {after, before, test} from 'node:test';
-import {cpSync, mkdtempSync, readFileSync, readdirSync, writeFileSync} from 'node:fs';
+import {cpSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync} from 'node:fs';
 import {createServer} from 'node:http';
 import {tmpdir} from 'node:os';
 import {extname, join, normalize} from 'node:path';
@@ -317,6 +317,7 @@ test('a new build: its worker takes over, its cache replaces the old one', async
   } finally {
     await context.close();
     await server.stop();
+    rmSync(folder, {recursive: true, force: true});
   }
 });
 

@@ -107,12 +107,18 @@ WEB_BUILD_DIR ?= build-web
 WEB_CMAKE_FLAGS ?= -DPALVENOR_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Release
 WEB_ENV := NODE_PATH=/usr/share/nodejs
 
+# Beside it, build-web/site/: the page to serve from a folder and install, with its manifest,
+# icons (rendered by render_svg, built for this machine in build-web/tools) and service worker.
 web:
 	@bash scripts/install-deps.sh --web
-	@$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD_DIR) -DCMAKE_CROSSCOMPILING_EMULATOR=$$(command -v node) $(WEB_CMAKE_FLAGS) >/dev/null
+	@cmake -S res/tools -B $(WEB_BUILD_DIR)/tools >/dev/null
+	@cmake --build $(WEB_BUILD_DIR)/tools -j$(JOBS)
+	@$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD_DIR) -DCMAKE_CROSSCOMPILING_EMULATOR=$$(command -v node) \
+	  -DPALVENOR_RENDER_SVG=$(CURDIR)/$(WEB_BUILD_DIR)/tools/render_svg $(WEB_CMAKE_FLAGS) >/dev/null
 	@$(WEB_ENV) cmake --build $(WEB_BUILD_DIR) -j$(JOBS)
 	@ls -l $(WEB_BUILD_DIR)/app/palvenor.html | awk '{ print "web: " $$NF " " $$5 " bytes" }'
 	@cp $(WEB_BUILD_DIR)/app/palvenor.html $(WEB_BUILD_DIR)/palvenor.html
+	@echo "web: $(WEB_BUILD_DIR)/site/ (to serve over http(s) and install)"
 
 # The core suites compiled to WebAssembly under Node, then the page in headless Chromium and
 # in headless Firefox (one test each: web_page_chromium, web_page_firefox).

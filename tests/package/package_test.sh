@@ -79,7 +79,7 @@ appstreamcli validate --no-net "$share/metainfo/org.palvenor.Palvenor.metainfo.x
 browser_entry=applications/org.palvenor.Palvenor.Browser.desktop
 if [ -z "$page" ]; then
   echo "package_test: built without the browser page (make web); its entry and launch are not" \
-    "checked here, make test-windows and make package check them"
+    "checked here: make test-windows checks them, or make test PACKAGE_WEB_PAGE=PAGE"
   [ ! -e "$share/palvenor" ] || fail "/usr/share/palvenor without a page given"
   [ ! -e "$share/$browser_entry" ] || fail "the browser page's entry without a page given"
 else

@@ -29,6 +29,8 @@ PACKAGES=(
   clang libclang-rt-14-dev
   # packaging and its validators
   dpkg-dev file desktop-file-utils appstream lintian
+  # the browser page's menu entry opens it with xdg-open, and its test launches that entry
+  xdg-utils
   # benchmarks
   gawk
 )

@@ -29,6 +29,9 @@ struct Layout {
   std::vector<std::string> addedNames;
   // Named only: the column of each quantity, and the units the names give.
   std::array<std::optional<std::size_t>, COIL_QUANTITY_COUNT> columnOf{};
+  // The one of outer diameter, length and weight the header names, when it names one only:
+  // each row gives it, blank or not.
+  std::optional<CoilQuantity> only;
   CoilSettings settings;
 };
 
@@ -194,10 +197,14 @@ HeaderReading ReadHeader(const CsvRecord& record) {
   units.length = imperialOf(CoilQuantity::LENGTH) ? LengthUnit::FOOT : LengthUnit::METRE;
   units.weight = imperialOf(CoilQuantity::WEIGHT) ? WeightUnit::POUND : WeightUnit::KILOGRAM;
   for (CoilQuantity quantity : GIVEN_OR_COMPUTED) {
-    if (present[Index(quantity)]) continue;
+    if (present[Index(quantity)]) {
+      layout.only = quantity;
+      continue;
+    }
     layout.added.push_back(quantity);
     layout.addedNames.push_back(CoilColumnName(ColumnInUnits(quantity, units)));
   }
+  if (layout.added.size() + 1 != GIVEN_OR_COMPUTED.size()) layout.only.reset();
   return reading;
 }
 
@@ -246,7 +253,7 @@ bool WriteNamedCoil(CsvWriter& out, const Layout& layout, const Row& record) {
   for (std::size_t q = 0; q < COIL_QUANTITY_COUNT; ++q) {
     if (layout.columnOf[q]) texts[q] = record[*layout.columnOf[q]];
   }
-  const CoilRowResult result = ComputeCoilRow(texts, layout.settings);
+  const CoilRowResult result = ComputeCoilRow(texts, layout.settings, layout.only);
   std::array<std::size_t, GIVEN_OR_COMPUTED.size()> filledColumn{};
   for (std::size_t k = 0; k < GIVEN_OR_COMPUTED.size(); ++k) {
     const std::size_t q = Index(GIVEN_OR_COMPUTED[k]);
@@ -399,10 +406,11 @@ ExitStatus RunSingleCoil(const InputTexts& texts, ByteSink& output, std::string&
   return FinishOutput(out, output, diagnostic, computed);
 }
 
-ExitStatus RunNamedCoil(const CoilTexts& texts, const CoilSettings& settings, ByteSink& output,
-                        std::string& diagnostic) {
+ExitStatus RunNamedCoil(const CoilTexts& texts, CoilQuantity given, const CoilSettings& settings,
+                        ByteSink& output, std::string& diagnostic) {
   Layout layout;
   layout.named = true;
+  layout.only = given;
   for (std::size_t q = 0; q < COIL_QUANTITY_COUNT; ++q) {
     layout.header.push_back(
         CoilColumnName(ColumnInUnits(static_cast<CoilQuantity>(q), settings.units)));

@@ -42,10 +42,12 @@ ExitStatus RunBatch(ByteSource& input, ByteSink& output, std::string& diagnostic
 ExitStatus RunSingleCoil(const std::array<std::string_view, kInputFieldCount>& texts,
                          ByteSink& output, std::string& diagnostic, double density = STEEL_DENSITY);
 
-// One coil from its quantities' texts (CoilQuantity order; blank: not given), written as a
-// result CSV: the six columns in the settings' units, then error.
+// One coil from its quantities' texts (CoilQuantity order) giving `given` (outer diameter,
+// length or weight), written as a result CSV: the six columns in the settings' units, then
+// error.
 ExitStatus RunNamedCoil(const std::array<std::string_view, COIL_QUANTITY_COUNT>& texts,
-                        const CoilSettings& settings, ByteSink& output, std::string& diagnostic);
+                        CoilQuantity given, const CoilSettings& settings, ByteSink& output,
+                        std::string& diagnostic);
 
 // A plan's table as CSV; a refused request as one row of empty fields and `refusalError`.
 ExitStatus WriteResultTable(const ResultTable& table, std::string_view refusalError,

@@ -215,12 +215,12 @@ CoilColumn ColumnInUnits(CoilQuantity quantity, const PlanUnits& units) {
 bool IsBlank(std::string_view text) { return TrimBlanks(text).empty(); }
 
 CoilRowResult ComputeCoilRow(const std::array<std::string_view, COIL_QUANTITY_COUNT>& texts,
-                             const CoilSettings& settings) {
-  std::optional<CoilQuantity> given;
-  int givenCount = 0;
+                             const CoilSettings& settings, std::optional<CoilQuantity> only) {
+  std::optional<CoilQuantity> given = only;
+  int givenCount = only ? 1 : 0;
   for (CoilQuantity quantity :
        {CoilQuantity::OUTER_DIAMETER, CoilQuantity::LENGTH, CoilQuantity::WEIGHT}) {
-    if (!IsBlank(texts[static_cast<std::size_t>(quantity)])) {
+    if (!only && !IsBlank(texts[static_cast<std::size_t>(quantity)])) {
       given = quantity;
       ++givenCount;
     }

@@ -74,13 +74,16 @@ inline constexpr std::string_view NONE_GIVEN_MESSAGE =
 inline constexpr std::string_view SEVERAL_GIVEN_MESSAGE =
     "Please enter only one of the outer diameter, the length and the weight.";
 
-// texts in CoilQuantity order, in settings.units; a blank text is a quantity not given. Given
-// exactly one of outer diameter, length and weight, reads the numbers as the window reads its
-// fields and computes the rest: from the outer diameter as the window computes (its checks in
-// its order, then the density); from a length or weight the least outer diameter reaching it
-// (SolveOuterDiameter: the inner diameter, width and thickness as the window checks them, the
-// density, then the target).
+// texts in CoilQuantity order, in settings.units. Given exactly one of outer diameter, length
+// and weight, reads the numbers as the window reads its fields and computes the rest: from the
+// outer diameter as the window computes (its checks in its order, then the density); from a
+// length or weight the least outer diameter reaching it (SolveOuterDiameter: the inner
+// diameter, width and thickness as the window checks them, the density, then the target).
+// Which one is given: `only` when the row has room for no other (a list whose header names
+// just one of them, one coil given by options), its text read as the window reads a field even
+// when blank; otherwise the one whose text is not blank, refused unless there is exactly one.
 CoilRowResult ComputeCoilRow(const std::array<std::string_view, COIL_QUANTITY_COUNT>& texts,
-                             const CoilSettings& settings);
+                             const CoilSettings& settings,
+                             std::optional<CoilQuantity> only = std::nullopt);
 
 }  // namespace palvenor::cli

@@ -260,11 +260,11 @@ int RunSlit(const CommandLine& line, const Settings& settings) {
 }
 
 int RunNamedCoil(const std::array<std::string, palvenor::cli::COIL_QUANTITY_COUNT>& texts,
-                 const Settings& settings) {
+                 palvenor::cli::CoilQuantity given, const Settings& settings) {
   std::array<std::string_view, palvenor::cli::COIL_QUANTITY_COUNT> views;
   for (std::size_t i = 0; i < texts.size(); ++i) views[i] = texts[i];
   return WriteToStandardOutput([&](palvenor::cli::ByteSink& output, std::string& diagnostic) {
-    return palvenor::cli::RunNamedCoil(views, settings.coil, output, diagnostic);
+    return palvenor::cli::RunNamedCoil(views, given, settings.coil, output, diagnostic);
   });
 }
 
@@ -274,10 +274,14 @@ int RunCoilOptions(const CommandLine& line, const Settings& settings) {
       MissingOptions(line, {OptionId::INNER, OptionId::WIDTH, OptionId::THICKNESS},
                      {OptionId::OUTER, OptionId::LENGTH, OptionId::WEIGHT});
   if (!missing.empty()) return UsageError(missing);
+  using palvenor::cli::CoilQuantity;
+  const CoilQuantity given = line.Has(OptionId::OUTER)    ? CoilQuantity::OUTER_DIAMETER
+                             : line.Has(OptionId::LENGTH) ? CoilQuantity::LENGTH
+                                                          : CoilQuantity::WEIGHT;
   return RunNamedCoil(
       {Text(line, OptionId::OUTER), Text(line, OptionId::INNER), Text(line, OptionId::WIDTH),
        Text(line, OptionId::THICKNESS), Text(line, OptionId::LENGTH), Text(line, OptionId::WEIGHT)},
-      settings);
+      given, settings);
 }
 
 int RunCalculate(const CommandLine& line, const Settings& settings) {
@@ -288,7 +292,8 @@ int RunCalculate(const CommandLine& line, const Settings& settings) {
   const std::vector<std::string>& operands = line.operands;
   if (operands.size() == 4) {
     if (line.Has(OptionId::UNITS)) {
-      return RunNamedCoil({operands[0], operands[1], operands[2], operands[3], "", ""}, settings);
+      return RunNamedCoil({operands[0], operands[1], operands[2], operands[3], "", ""},
+                          palvenor::cli::CoilQuantity::OUTER_DIAMETER, settings);
     }
     return WriteToStandardOutput([&](palvenor::cli::ByteSink& output, std::string& diagnostic) {
       return palvenor::cli::RunSingleCoil({operands[0], operands[1], operands[2], operands[3]},

@@ -284,7 +284,7 @@ const EndToEndCase kCases[] = {
      "error\n"
      "C1;2;1000;S235;760;1300;436.766625785525;6857.23602483274;\n"
      "C2;1.5;1250;;500; 1000 ;392.59640803419;5778.52838075323;\n"
-     "C3;2;1000;DX51;760;;;;Please enter the outer diameter, the length or the weight.\n"
+     "C3;2;1000;DX51;760;;;;Outer_Diameter_mm: Please enter a number.\n"
      "C4;0,3;3000;x;130;2150;;;THICKNESS_MM: Please enter a number.\n"
      "C5;2;1000;S235;1000;300;;;inner_diameter_MM: Please enter an inner diameter no larger "
      "than the outer diameter.\n"
@@ -305,7 +305,8 @@ const EndToEndCase kCases[] = {
      "760,1000,2,-0,,f\n"
      "abc,1000,2,5000,,g\n"
      "760, ,2,5000,,h\n"
-     "760,1000,0.29,,100,i\n",
+     "760,1000,0.29,,100,i\n"
+     "760,1000,2,,,j\n",
      "inner_diameter_mm,width_mm,thickness_mm,weight_kg,length_m,note,outer_diameter_mm,error\n"
      "130,3000,0.3,1e308,,a,,weight_kg: No coil within the outer diameter's range reaches this "
      "target; the largest reaches 85141.6665286997 kg.\n"
@@ -319,10 +320,19 @@ const EndToEndCase kCases[] = {
      "760,1000,2,-0,,f,,weight_kg: Please enter a number.\n"
      "abc,1000,2,5000,,g,,inner_diameter_mm: Please enter a number.\n"
      "760, ,2,5000,,h,,width_mm: Please enter a number.\n"
-     "760,1000,0.29,,100,i,,thickness_mm: Please enter a number between 0.3 and 30.\n",
+     "760,1000,0.29,,100,i,,thickness_mm: Please enter a number between 0.3 and 30.\n"
+     "760,1000,2,,,j,,\"Please enter the outer diameter, the length or the weight.\"\n",
      1},
     // Inches: ranges stated in inches (300 / 25.4 and 2150 / 25.4 mm, by hand), and the added
     // columns in feet and pounds.
+    // A header naming one of the three only: each row gives it, and a blank one is refused as
+    // the window refuses an empty field.
+    {"NamedColumnsWithTheTargetBlank",
+     {},
+     "coil,weight_lb,inner_diameter_in,width_in,thickness_in\nA,,20,48,0.0625\n",
+     "coil,weight_lb,inner_diameter_in,width_in,thickness_in,outer_diameter_in,length_ft,error\n"
+     "A,,20,48,0.0625,,,weight_lb: Please enter a number.\n",
+     1},
     {"NamedColumnsInInches",
      {},
      "outer_diameter_in,inner_diameter_in,width_in,thickness_in\n100,20,48,0.0625\n",
@@ -393,6 +403,11 @@ const EndToEndCase kCases[] = {
      "outer_diameter_in,inner_diameter_in,width_in,thickness_in,length_m,weight_kg,error\n"
      "100,20,48,0.0625,,,outer_diameter_in: Please enter a number between 11.8110236220472 and "
      "84.6456692913386.\n",
+     1},
+    {"OneCoilBlankTarget",
+     {"--inner", "760", "--width", "1000", "--thickness", "2", "--length", " "},
+     "",
+     kHeader + ",760,1000,2, ,,length_m: Please enter a number.\n",
      1},
     {"OneCoilTargetBeyondReach",
      {"--inner", "130", "--width", "3000", "--thickness", "0.3", "--weight", "1e308"},
@@ -522,7 +537,15 @@ const EndToEndCase kCases[] = {
      "piece,cut_outer_diameter_mm,length_m,weight_kg,piece_outer_diameter_mm,error\n"
      ",,,,,--inner: Please enter an inner diameter no larger than the outer diameter.\n",
      1},
+    // The core is checked as the window checks an inner diameter, after the master.
     {"PlanCoreOutOfRange",
+     {"plan", "--outer", "1300", "--inner", "760", "--width", "1000", "--thickness", "2",
+      "--pieces", "2", "--core", "2000"},
+     "",
+     "piece,cut_outer_diameter_mm,length_m,weight_kg,piece_outer_diameter_mm,error\n"
+     ",,,,,--core: Please enter a number between 130 and 1000.\n",
+     1},
+    {"PlanMasterBeforeTheCore",
      {"plan", "--outer", "1e308", "--inner", "760", "--width", "1000", "--thickness", "2",
       "--pieces", "2", "--core", "2000"},
      "",
@@ -668,6 +691,44 @@ TEST(PalvenorCalc, HelpGoesToStandardOutput) {
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_NE(result.out.find("Usage: palvenor-calc [FILE]"), std::string::npos);
   EXPECT_EQ(result.err, "");
+}
+
+// The default header's names are read by name, and give the rows that the same list without
+// a header gets by position, byte for byte: computed, refused in the window's order, a blank
+// outer diameter (the only one of the three such a header can give), with too few or too many
+// fields, an open quote, a NUL byte, quoted fields.
+TEST(PalvenorCalc, DefaultHeaderByNameGivesTheRowsByPosition) {
+  using namespace std::string_literals;
+  const std::string rows =
+      "1300,760,1000,2\n1000,500,1250,1.5\n760,760,1000,2\n"
+      "abc,5000,1,0\n1e400,760,1000,-1\n1300,1001,1000,2\n1300,760,29.9,2\n"
+      "1300,760,1000,30.5\n1300,760,1000,-0\n1300,760,1000,\n300,1000,1000,2\n"
+      "1300,760,1000\n1300,760,1000,2,9\n\"\"\n1300,760,1000,\"0,3\"\n"
+      "\" 1300\",760,1000,2.0\n,760,1000,2\n \t,760,1000,2\n1300,760,\"1000\n"
+      "760,760,1000,2\n1300,760\0,1000,2\n"s;
+  const RunResult byPosition = RunCalc({WriteTempFile("rows", rows)}, "/dev/null");
+  ASSERT_EQ(byPosition.exitCode, 1);
+  const std::string positionalRows = byPosition.out.substr(byPosition.out.find('\n') + 1);
+  const std::vector<std::string> defaultNames = {"outer_diameter_mm", "inner_diameter_mm",
+                                                 "width_mm", "thickness_mm"};
+  // Messages name the columns as the header does.
+  const std::vector<std::vector<std::string>> headers = {
+      defaultNames, {"OUTER_DIAMETER_MM", "Inner_Diameter_mm", "width_MM", " thickness_mm"}};
+  for (const std::vector<std::string>& names : headers) {
+    std::string header, expectedRows = positionalRows;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      header += (i == 0 ? "" : ",") + names[i];
+      for (std::size_t at = 0;
+           (at = expectedRows.find(defaultNames[i] + ": ", at)) != std::string::npos;
+           at += names[i].size()) {
+        expectedRows.replace(at, defaultNames[i].size(), names[i]);
+      }
+    }
+    const RunResult byName = RunCalc({WriteTempFile("named", header + "\n" + rows)}, "/dev/null");
+    EXPECT_EQ(byName.exitCode, 1) << header;
+    EXPECT_EQ(byName.err, "") << header;
+    EXPECT_EQ(byName.out, header + ",length_m,weight_kg,error\n" + expectedRows) << header;
+  }
 }
 
 // The bound on a row, through the program: 1048576 bytes, line ends inside quotes counted, the

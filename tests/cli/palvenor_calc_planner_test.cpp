@@ -450,6 +450,26 @@ TEST(PalvenorCalcPlanner, SlitInInchesAndPounds) {
                 ",\n");
 }
 
+// A piece too long for any coil on the core keeps its row: its length and weight (here the whole
+// master's), no diameter, and the reason under the column's name with the most the core holds:
+// the window's length of the largest coil on that core.
+TEST(PalvenorCalcPlanner, PieceNoCoilOnTheCoreHolds) {
+  InitFloatingPoint();
+  const RunResult result = RunCalc({"plan", "--outer", "2150", "--inner", "130", "--width", "3000",
+                                    "--thickness", "0.3", "--pieces", "1", "--core", "1000"},
+                                   "/dev/null");
+  EXPECT_EQ(result.exitCode, 1) << result.err;
+  const double master = ComputeSheetLength(2150, 130, 0.3);
+  EXPECT_EQ(result.out,
+            "piece,cut_outer_diameter_mm,length_m,weight_kg,piece_outer_diameter_mm,error\n"
+            "1,130," +
+                FormatFieldNumber(master) + "," +
+                FormatFieldNumber(ComputeCoilWeight(3000, master, 0.3)) +
+                ",,piece_outer_diameter_mm: No coil within the outer diameter's range reaches "
+                "this target; the largest reaches " +
+                FormatFieldNumber(ComputeSheetLength(2150, 1000, 0.3)) + " m.\n");
+}
+
 // The largest plan: ten thousand pieces, each rewound on a core, in bounded time and memory.
 TEST(PalvenorCalcPlanner, TheMostPiecesOnACore) {
   const RunResult result = RunCalc({"plan", "--outer", "2150", "--inner", "130", "--width", "3000",

@@ -106,18 +106,24 @@ if(PALVENOR_BUILD_TESTS)
                      ${PALVENOR_MAKER_NAME} ${PALVENOR_MAKER_WEB} ${PALVENOR_MAKER_EMAIL}
                      ${PALVENOR_MAKER_PHONE} ${PALVENOR_ABOUT_NOTICE_TEXT})
     set_tests_properties(windows_window PROPERTIES RESOURCE_LOCK xvfb RUN_SERIAL TRUE TIMEOUT 300)
-    # A profile Notepad saved as "Unicode" (UTF-16): read, and written back as UTF-16.
-    add_test(NAME windows_profile_utf16
+    # The profile's text forms: UTF-16 with its mark (Notepad's "Unicode") read and written
+    # back as UTF-16, UTF-16 without it left alone, CR-only line ends read and kept.
+    add_test(NAME windows_profile_text
              COMMAND xvfb-run -a -s "-screen 0 1024x768x24"
-                     bash ${PROJECT_SOURCE_DIR}/tests/windows/profile_utf16_test.sh
+                     bash ${PROJECT_SOURCE_DIR}/tests/windows/profile_text_test.sh
                      $<TARGET_FILE:palvenor> $<TARGET_FILE:palvenor_driver>)
-    set_tests_properties(windows_profile_utf16 PROPERTIES RESOURCE_LOCK xvfb RUN_SERIAL TRUE
-                                                          TIMEOUT 120)
+    set_tests_properties(windows_profile_text PROPERTIES RESOURCE_LOCK xvfb RUN_SERIAL TRUE
+                                                         TIMEOUT 180)
   endif()
   if(PALVENOR_LINUX_CALC)
     add_test(NAME windows_linux_compare
-             COMMAND bash ${PROJECT_SOURCE_DIR}/tests/windows/compare_test.sh
-                     $<TARGET_FILE:palvenor-calc> ${PALVENOR_LINUX_CALC} ${PROJECT_SOURCE_DIR})
+             COMMAND bash ${PROJECT_SOURCE_DIR}/tests/common/port_compare_test.sh
+                     $<TARGET_FILE:palvenor-calc> ${PALVENOR_LINUX_CALC} ${PROJECT_SOURCE_DIR}
+                     ${CMAKE_CROSSCOMPILING_EMULATOR})
     set_tests_properties(windows_linux_compare PROPERTIES TIMEOUT 300)
+    add_test(NAME windows_cli_only
+             COMMAND bash ${PROJECT_SOURCE_DIR}/tests/windows/cli_windows_test.sh
+                     $<TARGET_FILE:palvenor-calc> ${PALVENOR_LINUX_CALC})
+    set_tests_properties(windows_cli_only PROPERTIES TIMEOUT 120)
   endif()
 endif()

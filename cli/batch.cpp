@@ -1,6 +1,7 @@
 #include "cli/batch.h"
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "calc/coil.h"
@@ -20,11 +21,27 @@ constexpr std::array<CoilQuantity, 3> GIVEN_OR_COMPUTED = {
 
 std::size_t Index(CoilQuantity quantity) { return static_cast<std::size_t>(quantity); }
 
+// The input's column names: the header line itself, kept rather than copied (it may hold a
+// million fields, and a copy of each as a string would take many times its bytes), or names
+// made here.
+class ColumnNames {
+ public:
+  explicit ColumnNames(std::vector<std::string> names) : m_made(std::move(names)) {}
+  explicit ColumnNames(CsvRecord&& record) : m_record(std::move(record)) {}
+  std::size_t Size() const { return m_record ? m_record->Size() : m_made.size(); }
+  std::string_view operator[](std::size_t i) const {
+    return m_record ? (*m_record)[i] : std::string_view(m_made[i]);
+  }
+
+ private:
+  std::optional<CsvRecord> m_record;
+  std::vector<std::string> m_made;
+};
+
 // How a run reads its rows: by position (D, d, G, t in mm) or by the header's names.
 struct Layout {
   bool named = false;
-  std::vector<std::string> header;  // the input's columns as the output's first line gives them
-  std::vector<std::string> names;   // for messages: an unnamed positional column by its default
+  ColumnNames header{std::vector<std::string>()};  // the output's first columns
   std::vector<CoilQuantity> added;  // the quantities the header lacks, written after it
   std::vector<std::string> addedNames;
   // Named only: the column of each quantity, and the units the names give.
@@ -35,20 +52,26 @@ struct Layout {
   CoilSettings settings;
 };
 
-Layout PositionalLayout(const std::vector<std::string>& header) {
-  Layout layout;
-  layout.header = header;
-  layout.names = header;
-  for (std::size_t i = 0; i < kInputFieldCount; ++i) {
-    if (layout.names[i].empty()) layout.names[i] = kDefaultColumnNames[i];
+// A column as messages name it: an unnamed positional column by its default name.
+std::string ColumnName(const Layout& layout, std::size_t column) {
+  const std::string_view name = layout.header[column];
+  if (!layout.named && name.empty() && column < kInputFieldCount) {
+    return std::string(kDefaultColumnNames[column]);
   }
+  return std::string(name);
+}
+
+Layout PositionalLayout(ColumnNames header) {
+  Layout layout;
+  layout.header = std::move(header);
   layout.added = {CoilQuantity::LENGTH, CoilQuantity::WEIGHT};
   layout.addedNames = {"length_m", "weight_kg"};
   return layout;
 }
 
 Layout DefaultLayout() {
-  return PositionalLayout({kDefaultColumnNames.begin(), kDefaultColumnNames.end()});
+  return PositionalLayout(ColumnNames(
+      std::vector<std::string>(kDefaultColumnNames.begin(), kDefaultColumnNames.end())));
 }
 
 // A header names columns, so none of its fields is a number. A first line with any number in
@@ -118,7 +141,7 @@ struct HeaderReading {
 // some of them is read by position only where each stands in its own place, in millimetres
 // (outer_diameter_mm,inner_diameter_mm,width_mm,t); anywhere else it would be read wrongly,
 // so it is refused.
-HeaderReading ReadHeader(const CsvRecord& record) {
+HeaderReading ReadHeader(CsvRecord&& record) {
   HeaderReading reading;
   if (FieldWithNul(record)) {
     reading.problem =
@@ -129,21 +152,20 @@ HeaderReading ReadHeader(const CsvRecord& record) {
     reading.problem = "the header line has a quoted field without its closing quote";
     return reading;
   }
-  std::vector<std::string> header(record.Size());
   std::array<std::optional<std::size_t>, COIL_QUANTITY_COUNT> columnOf{};
   std::array<bool, COIL_QUANTITY_COUNT> imperial{};
   std::array<bool, COIL_QUANTITY_COUNT> present{};
   bool anyKnown = false, inPlace = true;
   std::string duplicate;
   for (std::size_t i = 0; i < record.Size(); ++i) {
-    header[i] = record[i];
     const std::optional<CoilColumn> column = FindCoilColumn(record[i]);
     if (!column) continue;
     anyKnown = true;
     const std::size_t q = Index(column->quantity);
     inPlace = inPlace && q == i && !column->imperial;
     if (present[q] && duplicate.empty()) {
-      duplicate = "the header names a column twice: " + header[*columnOf[q]] + " and " + header[i];
+      duplicate = "the header names a column twice: " + std::string(record[*columnOf[q]]) +
+                  " and " + std::string(record[i]);
     }
     present[q] = true;
     if (!columnOf[q]) columnOf[q] = i;
@@ -158,7 +180,7 @@ HeaderReading ReadHeader(const CsvRecord& record) {
           std::to_string(record.Size());
       return reading;
     }
-    reading.layout = PositionalLayout(header);
+    reading.layout = PositionalLayout(ColumnNames(std::move(record)));
     return reading;
   }
   if (!lacked.empty()) {
@@ -178,14 +200,13 @@ HeaderReading ReadHeader(const CsvRecord& record) {
   }
   if (millimetres && inches) {
     reading.problem = "the header gives sizes in millimetres and in inches (" +
-                      header[*millimetres] + ", " + header[*inches] +
+                      std::string(record[*millimetres]) + ", " + std::string(record[*inches]) +
                       "): name the diameters, the width and the thickness in one unit";
     return reading;
   }
   Layout& layout = reading.layout;
   layout.named = true;
-  layout.header = header;
-  layout.names = std::move(header);
+  layout.header = ColumnNames(std::move(record));
   layout.columnOf = columnOf;
   // A quantity the header lacks is added in the sizes' system of units.
   const bool imperialSizes = inches.has_value();
@@ -209,8 +230,8 @@ HeaderReading ReadHeader(const CsvRecord& record) {
 }
 
 void WriteHeader(CsvWriter& out, const Layout& layout) {
-  for (const std::string& name : layout.header) {
-    out.Field(name);
+  for (std::size_t i = 0; i < layout.header.Size(); ++i) {
+    out.Field(layout.header[i]);
   }
   for (const std::string& name : layout.addedNames) {
     out.Field(name);
@@ -228,14 +249,14 @@ void WriteResults(CsvWriter& out, std::string_view length, std::string_view weig
 }
 
 // Writes the coil's row; true when it was computed, false when refused.
-bool WriteCoil(CsvWriter& out, const std::vector<std::string>& names, const InputTexts& texts,
+bool WriteCoil(CsvWriter& out, const Layout& layout, const InputTexts& texts,
                double densityFactor) {
   for (std::string_view text : texts) {
     out.Field(text);
   }
   CoilInputCheck check = CheckCoilInputs(texts);
   if (check.refusedField) {
-    WriteResults(out, {}, {}, names[*check.refusedField] + ": " + check.refusal);
+    WriteResults(out, {}, {}, ColumnName(layout, *check.refusedField) + ": " + check.refusal);
     return false;
   }
   const auto [outer, inner, width, thickness] = check.values;
@@ -279,7 +300,7 @@ bool WriteNamedCoil(CsvWriter& out, const Layout& layout, const Row& record) {
   if (result.refusedQuantity) {
     const std::size_t q = Index(*result.refusedQuantity);
     if (layout.columnOf[q]) {
-      error = layout.names[*layout.columnOf[q]];
+      error = ColumnName(layout, *layout.columnOf[q]);
     } else {
       for (std::size_t k = 0; k < layout.added.size(); ++k) {
         if (layout.added[k] == *result.refusedQuantity) error = layout.addedNames[k];
@@ -312,7 +333,7 @@ std::string MalformedRecordMessage(const CsvRecord& record, std::size_t columns)
 // tells how many there were), the empty results and the message, then any further fields.
 void WriteMalformedRecord(CsvWriter& out, const Layout& layout, const CsvRecord& record,
                           std::string_view message) {
-  const std::size_t columns = layout.header.size();
+  const std::size_t columns = layout.header.Size();
   for (std::size_t i = 0; i < columns; ++i) {
     out.Field(i < record.Size() ? record[i] : std::string_view());
   }
@@ -328,20 +349,20 @@ void WriteMalformedRecord(CsvWriter& out, const Layout& layout, const CsvRecord&
 
 bool WriteRecord(CsvWriter& out, const Layout& layout, const CsvRecord& record,
                  double densityFactor) {
-  std::string malformed = MalformedRecordMessage(record, layout.header.size());
+  std::string malformed = MalformedRecordMessage(record, layout.header.Size());
   if (!malformed.empty()) {
     WriteMalformedRecord(out, layout, record, malformed);
     return false;
   }
   if (std::optional<std::size_t> field = FieldWithNul(record)) {
     WriteMalformedRecord(out, layout, record,
-                         layout.names[*field] + ": The field holds a NUL byte.");
+                         ColumnName(layout, *field) + ": The field holds a NUL byte.");
     return false;
   }
   if (layout.named) {
     return WriteNamedCoil(out, layout, record);
   }
-  return WriteCoil(out, layout.names, {record[0], record[1], record[2], record[3]}, densityFactor);
+  return WriteCoil(out, layout, {record[0], record[1], record[2], record[3]}, densityFactor);
 }
 
 ExitStatus FinishOutput(CsvWriter& out, ByteSink& output, std::string& diagnostic,
@@ -367,7 +388,7 @@ ExitStatus RunBatch(ByteSource& input, ByteSink& output, std::string& diagnostic
   }
   Layout layout = DefaultLayout();
   if (haveRecord && IsHeader(record)) {
-    HeaderReading header = ReadHeader(record);
+    HeaderReading header = ReadHeader(std::move(record));
     if (!header.problem.empty()) {
       diagnostic = std::move(header.problem);
       return kUsageOrIoError;
@@ -402,7 +423,7 @@ ExitStatus RunSingleCoil(const InputTexts& texts, ByteSink& output, std::string&
   const Layout layout = DefaultLayout();
   CsvWriter out(output, ',', false);
   WriteHeader(out, layout);
-  bool computed = WriteCoil(out, layout.names, texts, DensityFactor(density));
+  bool computed = WriteCoil(out, layout, texts, DensityFactor(density));
   return FinishOutput(out, output, diagnostic, computed);
 }
 
@@ -411,12 +432,12 @@ ExitStatus RunNamedCoil(const CoilTexts& texts, CoilQuantity given, const CoilSe
   Layout layout;
   layout.named = true;
   layout.only = given;
+  std::vector<std::string> names;
   for (std::size_t q = 0; q < COIL_QUANTITY_COUNT; ++q) {
-    layout.header.push_back(
-        CoilColumnName(ColumnInUnits(static_cast<CoilQuantity>(q), settings.units)));
+    names.push_back(CoilColumnName(ColumnInUnits(static_cast<CoilQuantity>(q), settings.units)));
     layout.columnOf[q] = q;
   }
-  layout.names = layout.header;
+  layout.header = ColumnNames(std::move(names));
   layout.settings = settings;
   CsvWriter out(output, ',', false);
   WriteHeader(out, layout);

@@ -13,8 +13,8 @@
 #include "cli/byte_stream.h"
 
 // clang-format off
-EM_JS(int, palvenor_engine_read, (char* buffer, int size, double computed, double refused), {
-  return PalvenorEngineWorker.batch.read(buffer, size, computed, refused);
+EM_ASYNC_JS(int, palvenor_engine_read, (char* buffer, int size, double computed, double refused), {
+  return await PalvenorEngineWorker.batch.read(buffer, size, computed, refused);
 });
 EM_JS(void, palvenor_engine_write, (const char* bytes, int size), {
   PalvenorEngineWorker.batch.write(bytes, size);

@@ -6,28 +6,45 @@
 /* exported PalvenorEngineWorker */
 var PalvenorEngineWorker = {
   ready: false,
+  // Jobs not yet started: the module is starting, or another job runs.
   waiting: [],
-  // The job running, so that an abort of the module ends it with a message.
+  // A job runs (its C++ may wait for its file between reads): the next one waits for its end.
   running: false,
 
   take: function (job) {
-    const run = PalvenorEngineWorker.jobs[job.kind];
+    PalvenorEngineWorker.waiting.push(job);
+    PalvenorEngineWorker.startNext();
+  },
+
+  startNext: function () {
+    if (!PalvenorEngineWorker.ready || PalvenorEngineWorker.running) return;
+    const job = PalvenorEngineWorker.waiting.shift();
+    if (!job) return;
     PalvenorEngineWorker.running = true;
     try {
+      const run = PalvenorEngineWorker.jobs[job.kind];
       if (!run) throw new Error('no job of the kind ' + job.kind);
       run(job);
     } catch (e) {
       PalvenorEngineWorker.fail(String(e && e.message ? e.message : e));
     }
-    PalvenorEngineWorker.running = false;
   },
 
-  fail: function (what) {
-    // A module that fails to start ends the jobs that wait for it.
-    if (!PalvenorEngineWorker.running && PalvenorEngineWorker.waiting.length === 0) return;
+  // Every job posts its end through here, and the next one starts.
+  end: function (message) {
+    postMessage(message);
     PalvenorEngineWorker.running = false;
-    PalvenorEngineWorker.waiting = [];
-    postMessage({kind: 'end', ok: false, diagnostic: 'The calculation stopped (' + what + ').'});
+    PalvenorEngineWorker.startNext();
+  },
+
+  // A job that cannot go on ends with a message, never in silence.
+  fail: function (what) {
+    if (!PalvenorEngineWorker.running) return;
+    PalvenorEngineWorker.end({
+      kind: 'end',
+      ok: false,
+      diagnostic: 'The calculation stopped (' + what + ').',
+    });
   },
 
   // Each kind of job: what the page sends, and the entry point that runs it.
@@ -41,80 +58,96 @@ var PalvenorEngineWorker = {
   // over the result in parts (Blobs, which the browser may keep out of the page's memory) and
   // end with the counts or palvenor-calc's diagnostic.
   batch: {
-    // The file is read a slice of this size at a time and handed to the module in the pieces
-    // it asks for.
-    SLICE_BYTES: 1 << 20,
-    PROGRESS_MS: 100,
+    PROGRESS_MS: 20,
+    CHECK_MS: 500,
+    checked: 0,
     file: null,
     size: 0,
     lastModified: 0,
     reader: null,
     readTo: 0,
-    slice: new Uint8Array(0),
+    chunk: new Uint8Array(0),
     taken: 0,
+    done: false,
     nul: false,
     posted: 0,
 
     run: function (file) {
       const b = PalvenorEngineWorker.batch;
       b.file = file;
-      // The file as it was chosen: reads are held to this.
+      // The file as it was chosen: what is read is held to this.
       b.size = file.size;
       b.lastModified = file.lastModified;
-      b.reader = new FileReaderSync();
+      // One stream through the whole file, which some browsers keep open on the file as it
+      // was when the stream started; reading by slices would open it anew each time.
+      b.reader = file.stream().getReader();
       b.readTo = 0;
-      b.slice = new Uint8Array(0);
+      b.chunk = new Uint8Array(0);
       b.taken = 0;
+      b.done = false;
       b.nul = false;
       b.posted = 0;
+      b.checked = performance.now();
       Module['_palvenor_engine_batch']();
-      b.file = null;
-      b.reader = null;
-      b.slice = new Uint8Array(0);
     },
 
-    // The next slice of the file, or false when it cannot be read as it was when chosen: a
-    // read that fails, one shorter than asked (the file was cut short: some browsers hand
-    // over what is left), or a size or time that is not the chosen file's any more.
-    next: function () {
+    // The next piece of the file, or false when it cannot be read as it was when chosen: a
+    // read that fails, a file that ends before its size or goes on after it (some browsers
+    // hand over what the file holds now), or a size or time that is not the chosen file's.
+    next: async function () {
       const b = PalvenorEngineWorker.batch;
-      const want = Math.min(b.SLICE_BYTES, b.size - b.readTo);
-      b.slice = new Uint8Array(0);
+      b.chunk = new Uint8Array(0);
       b.taken = 0;
-      if (want === 0) {
-        // At its end: a file that changed since it was chosen is not the one the page read.
-        return b.file.size === b.size && b.file.lastModified === b.lastModified;
-      }
-      let bytes;
+      if (b.done) return true;
+      let step;
       try {
-        bytes = new Uint8Array(b.reader.readAsArrayBuffer(b.file.slice(b.readTo, b.readTo + want)));
+        step = await b.reader.read();
       } catch {
         return false;
       }
-      if (bytes.length !== want) return false;
+      if (step.done) {
+        b.done = true;
+        if (b.readTo !== b.size || b.file.size !== b.size) return false;
+        if (b.file.lastModified !== b.lastModified) return false;
+        return b.unchanged();
+      }
+      b.readTo += step.value.length;
+      if (b.readTo > b.size) return false;
+      const now = performance.now();
+      if (now - b.checked >= b.CHECK_MS) {
+        b.checked = now;
+        if (!(await b.unchanged())) return false;
+      }
       // No text file holds a NUL: the page says so, as the rows alone would not.
-      if (!b.nul && bytes.includes(0)) b.nul = true;
-      b.slice = bytes;
-      b.readTo += want;
+      if (!b.nul && step.value.includes(0)) b.nul = true;
+      b.chunk = step.value;
       return true;
+    },
+
+    // Some browsers look at a file's time only when a read opens it, as the stream did at its
+    // start: a small read has them look again, and fail if the file changed meanwhile.
+    unchanged: async function () {
+      const b = PalvenorEngineWorker.batch;
+      try {
+        if (b.size > 0) await b.file.slice(0, 1).arrayBuffer();
+        return true;
+      } catch {
+        return false;
+      }
     },
 
     // Up to size bytes of the file into the module's memory: 0 at its end, -1 when it cannot
     // be read.
-    read: function (buffer, size, computed, refused) {
+    read: async function (buffer, size, computed, refused) {
       const b = PalvenorEngineWorker.batch;
-      let fresh = false;
-      if (b.taken === b.slice.length) {
-        if (!b.next()) return -1;
-        fresh = true;
-      }
-      const count = Math.min(size, b.slice.length - b.taken);
-      HEAPU8.set(b.slice.subarray(b.taken, b.taken + count), buffer);
+      if (b.taken === b.chunk.length && !(await b.next())) return -1;
+      const count = Math.min(size, b.chunk.length - b.taken);
+      HEAPU8.set(b.chunk.subarray(b.taken, b.taken + count), buffer);
       b.taken += count;
       const now = performance.now();
-      if (fresh || now - b.posted >= b.PROGRESS_MS) {
+      if (now - b.posted >= b.PROGRESS_MS) {
         b.posted = now;
-        const bytes = b.readTo - (b.slice.length - b.taken);
+        const bytes = b.readTo - (b.chunk.length - b.taken);
         postMessage({kind: 'progress', bytes: bytes, computed: computed, refused: refused});
       }
       return count;
@@ -126,8 +159,10 @@ var PalvenorEngineWorker = {
 
     end: function (ok, computed, refused, diagnostic) {
       const b = PalvenorEngineWorker.batch;
-      PalvenorEngineWorker.running = false;
-      postMessage({
+      b.file = null;
+      b.reader = null;
+      b.chunk = new Uint8Array(0);
+      PalvenorEngineWorker.end({
         kind: 'end',
         ok: ok,
         computed: computed,
@@ -142,17 +177,19 @@ var PalvenorEngineWorker = {
 
 Module['onRuntimeInitialized'] = function () {
   PalvenorEngineWorker.ready = true;
-  for (const job of PalvenorEngineWorker.waiting) PalvenorEngineWorker.take(job);
-  PalvenorEngineWorker.waiting = [];
+  PalvenorEngineWorker.startNext();
 };
-// The module failing (memory, a fault) ends the job with a message, never in silence.
+// The module failing (memory, a fault) ends its job with a message; no other job could run.
 Module['onAbort'] = function (what) {
+  PalvenorEngineWorker.running =
+    PalvenorEngineWorker.running || PalvenorEngineWorker.waiting.length > 0;
+  PalvenorEngineWorker.ready = false;
+  PalvenorEngineWorker.waiting = [];
   PalvenorEngineWorker.fail(String(what));
 };
+self.onunhandledrejection = function (e) {
+  PalvenorEngineWorker.fail(String(e.reason && e.reason.message ? e.reason.message : e.reason));
+};
 self.onmessage = function (e) {
-  if (PalvenorEngineWorker.ready) {
-    PalvenorEngineWorker.take(e.data);
-  } else {
-    PalvenorEngineWorker.waiting.push(e.data);
-  }
+  PalvenorEngineWorker.take(e.data);
 };

@@ -1,7 +1,7 @@
 // The page's engine: a WebAssembly module of its own that runs in a Web Worker beside the
 // window (page/engine_worker.js takes the page's jobs and calls the entry points here), so a
-// long job never holds up the window. A job runs to its end synchronously: the worker reads
-// its file with FileReaderSync, and the page ends a job early by ending the worker.
+// long job never holds up the window. A job waits for its file's next piece inside its reads
+// (Asyncify); the page ends a job early by ending the worker.
 #include <emscripten.h>
 
 #include <cstddef>
@@ -29,17 +29,17 @@ EM_JS(void, palvenor_engine_batch_end, (int ok, double computed, double refused,
 namespace palvenor::web {
 namespace {
 
-// The job's file, a slice per read. Each read also hands over the counts so far, which the
-// worker passes on to the page with its progress.
+// The job's file, as the worker's stream hands it over. Each read also hands over the counts
+// so far, which the worker passes on to the page with its progress.
 class WorkerFileSource : public cli::ByteSource {
  public:
   explicit WorkerFileSource(const cli::BatchCounts& counts) : m_counts(counts) {}
 
   std::size_t Read(char* buffer, std::size_t size) override {
     if (m_failed) return 0;
-    const int read = palvenor_engine_read(buffer, static_cast<int>(size),
-                                          static_cast<double>(m_counts.computed),
-                                          static_cast<double>(m_counts.refused));
+    const int read =
+        palvenor_engine_read(buffer, static_cast<int>(size), static_cast<double>(m_counts.computed),
+                             static_cast<double>(m_counts.refused));
     if (read < 0) {
       m_failed = true;
       return 0;

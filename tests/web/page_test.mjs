@@ -297,9 +297,9 @@ test('the batch part writes what palvenor-calc writes', async () => {
   await page.close();
 });
 
-test('the batch part reads a large file in slices', async () => {
+test('the batch part reads a large file piece by piece', async () => {
   const page = await open();
-  const rows = 40000; // about 0.7 MB: many slices of the reader's buffer
+  const rows = 40000; // about 0.7 MB: many fills of the reader's buffer
   const result = await batch(page, 'many.csv', '2150;130;3000;0,3\n'.repeat(rows));
   assert.equal(result.status, `many.csv: 0 computed, ${rows} refused.`);
   const lines = result.text.split('\n');
@@ -310,12 +310,12 @@ test('the batch part reads a large file in slices', async () => {
 
 // The batch part's answer to a file: its status line, and the result when one is offered.
 // The status line is cleared first, so a finished run is one whose line is back and final.
-// whileRead runs once the first slice has been read.
+// whileRead runs once the first piece has been read.
 async function batchOutcome(page, file, {watch = false, whileRead = null, timeout = 30000} = {}) {
   await page.evaluate(watchProgress => {
     document.getElementById('batch-status').textContent = '';
     // Sampled from a timer, as the page's own event loop sees it: only a page that keeps
-    // running between slices gets samples in the middle.
+    // running between pieces gets samples in the middle.
     window.progressSeen = new Set();
     if (watchProgress) {
       window.progressTimer = setInterval(() => {
@@ -455,7 +455,7 @@ test('a file that changes while it is read is refused, not half calculated', asy
   const dir = mkdtempSync(join(tmpdir(), 'palvenor-web-'));
   const row = '1300,760,1000,2\n';
   const rows = 400000;
-  // Far more than one slice: the page is still reading when the file changes. Firefox keeps
+  // Far more than one piece: the page is still reading when the file changes. Firefox keeps
   // a chosen file's size and time as they were and gives a page no way to look again, so a
   // change that keeps the size is seen in Chromium alone.
   const changes = [
@@ -665,9 +665,15 @@ function fakeSaveDialog() {
   window.showSaveFilePicker = async () => ({
     name: 'out.csv',
     createWritable: async () => ({
-      write: async blob => {
+      // What FileSystemWritableFileStream.write takes: a Blob or bytes.
+      write: async data => {
         if (document.getElementById('batch').dataset.state === 'busy') ++window.saved.whileBusy;
-        window.saved.parts.push(new Uint8Array(await blob.arrayBuffer()));
+        const bytes = data instanceof Blob ? await data.arrayBuffer() : data;
+        window.saved.parts.push(
+          ArrayBuffer.isView(bytes)
+            ? new Uint8Array(bytes.buffer, bytes.byteOffset, bytes.byteLength).slice()
+            : new Uint8Array(bytes).slice()
+        );
       },
       close: async () => {
         window.saved.closed = true;

@@ -184,7 +184,8 @@ var PalvenorBatch = {
           PalvenorBatch.finish(run, {kind: 'end', ok: true});
         });
       } else {
-        run.parts.push(message.part);
+        // Chromium keeps a Blob's bytes outside the page, on disk once there are many.
+        run.parts.push(new Blob([message.part]));
       }
     } else if (message.kind === 'end') {
       PalvenorBatch.finish(run, message);

@@ -17,9 +17,16 @@ var PalvenorEngine = {
       onMessage: null,
 
       run: function (job, onMessage) {
-        if (!engine.worker) engine.worker = PalvenorEngine.startWorker(engine);
         engine.onMessage = onMessage;
-        engine.worker.postMessage(job);
+        try {
+          if (!engine.worker) engine.worker = PalvenorEngine.startWorker(engine);
+          engine.worker.postMessage(job);
+        } catch (e) {
+          // A page whose rules forbid workers: the job ends, saying why, as any other end.
+          engine.cancel();
+          const end = {kind: 'end', ok: false, diagnostic: PalvenorEngine.stopped(e.message)};
+          setTimeout(() => onMessage(end), 0);
+        }
       },
 
       // A job runs to its end inside the worker, which reads no messages meanwhile: the worker
@@ -31,6 +38,10 @@ var PalvenorEngine = {
       },
     };
     return engine;
+  },
+
+  stopped: function (why) {
+    return 'The calculation stopped (' + (why || 'its worker failed') + ').';
   },
 
   startWorker: function (engine) {
@@ -47,11 +58,7 @@ var PalvenorEngine = {
     worker.onmessage = e => deliver(e.data);
     worker.onerror = e => {
       e.preventDefault();
-      deliver({
-        kind: 'end',
-        ok: false,
-        diagnostic: 'The calculation stopped (' + (e.message || 'its worker failed') + ').',
-      });
+      deliver({kind: 'end', ok: false, diagnostic: PalvenorEngine.stopped(e.message)});
       worker.terminate();
       if (engine.worker === worker) engine.worker = null;
     };

@@ -1,8 +1,8 @@
 // The engine's side of its Web Worker (with app/web/engine_worker.cpp, in a WebAssembly module
 // of its own): it takes the page's jobs (page/engine.js), one at a time once the module has
-// started, and runs each through its entry point. A job runs to its end without returning to
-// the worker's event loop: the file is read with FileReaderSync, the result leaves in parts.
-// Messages to the page: {kind: 'progress' | 'part' | 'end', ...}.
+// started, and runs each through its entry point. A job's C++ waits for its file between reads
+// (Asyncify); the result leaves in parts. Messages to the page: {kind: 'progress' | 'part' |
+// 'end', ...}. The page ends a job early by ending the worker.
 /* exported PalvenorEngineWorker */
 var PalvenorEngineWorker = {
   ready: false,
@@ -55,8 +55,8 @@ var PalvenorEngineWorker = {
   },
 
   // The batch calculator on a file: the messages say how far it has read and counted, hand
-  // over the result in parts (Blobs, which the browser may keep out of the page's memory) and
-  // end with the counts or palvenor-calc's diagnostic.
+  // over the result in parts (ArrayBuffers) and end with the counts or palvenor-calc's
+  // diagnostic.
   batch: {
     PROGRESS_MS: 20,
     CHECK_MS: 500,
@@ -140,7 +140,10 @@ var PalvenorEngineWorker = {
     // be read.
     read: async function (buffer, size, computed, refused) {
       const b = PalvenorEngineWorker.batch;
-      if (b.taken === b.chunk.length && !(await b.next())) return -1;
+      // A stream may hand over an empty piece: only its end is the file's end.
+      while (b.taken === b.chunk.length && !b.done) {
+        if (!(await b.next())) return -1;
+      }
       const count = Math.min(size, b.chunk.length - b.taken);
       HEAPU8.set(b.chunk.subarray(b.taken, b.taken + count), buffer);
       b.taken += count;
@@ -154,7 +157,10 @@ var PalvenorEngineWorker = {
     },
 
     write: function (bytes, size) {
-      postMessage({kind: 'part', part: new Blob([HEAPU8.subarray(bytes, bytes + size)])});
+      // Handed over, not copied again. Memory a script no longer holds is freed when the
+      // collector runs, which an ArrayBuffer's size hastens and a Blob's does not.
+      const part = HEAPU8.slice(bytes, bytes + size).buffer;
+      postMessage({kind: 'part', part: part}, [part]);
     },
 
     end: function (ok, computed, refused, diagnostic) {

@@ -5,6 +5,8 @@
 # (`make windows`, `make test-windows`).
 # With --web: only what the browser page and its tests need (`make web`, `make test-web`).
 # With --lint: only what the JavaScript's layout check and linter need (`make format-check`).
+# With --arm64: only what the aarch64 cross build and its tests under qemu need (`make arm64`,
+# `make test-arm64`).
 set -euo pipefail
 
 PACKAGES=(
@@ -45,6 +47,18 @@ WINDOWS_PACKAGES=(
   xvfb xauth xdotool procps locales
 )
 
+ARM64_PACKAGES=(
+  build-essential cmake git
+  # the cross compiler with the target's C and C++ libraries
+  g++-aarch64-linux-gnu
+  # running the programs and tests: qemu's user-mode emulator, no kernel registration needed
+  qemu-user-static
+  # GoogleTest's sources, built with the cross compiler
+  googletest
+  # the number text's test under the Turkish locale (generated below; qemu reads the host's)
+  locales
+)
+
 WEB_PACKAGES=(
   build-essential cmake git python3
   # the WebAssembly compiler; Debian's emscripten runs only with acorn beside it
@@ -63,6 +77,8 @@ LINT_PACKAGES=(git nodejs)
 
 if [ "${1:-}" = "--windows" ]; then
   PACKAGES=("${WINDOWS_PACKAGES[@]}")
+elif [ "${1:-}" = "--arm64" ]; then
+  PACKAGES=("${ARM64_PACKAGES[@]}")
 elif [ "${1:-}" = "--web" ] || [ "${1:-}" = "--lint" ]; then
   if [ "$1" = "--web" ]; then
     PACKAGES=("${WEB_PACKAGES[@]}")

@@ -7,7 +7,17 @@
 import assert from 'node:assert/strict';
 import {after, before, test} from 'node:test';
 import {createHash} from 'node:crypto';
-import {mkdirSync, mkdtempSync, readFileSync, truncateSync, writeFileSync} from 'node:fs';
+import {
+  appendFileSync,
+  closeSync,
+  mkdirSync,
+  mkdtempSync,
+  openSync,
+  readFileSync,
+  truncateSync,
+  writeFileSync,
+  writeSync,
+} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {basename, join} from 'node:path';
 import {pathToFileURL} from 'node:url';
@@ -113,12 +123,16 @@ async function open(
 const value = (page, id) => page.$eval(`[data-id="${id}"]`, e => e.value);
 const ids = {weight: 3003, length: 3004, thickness: 3005};
 
-async function retype(page, id, text) {
+async function selectField(page, id) {
   await page.click(`[data-id="${id}"]`, {clickCount: 3});
   await page.keyboard.press('End');
   await page.keyboard.down('Shift');
   await page.keyboard.press('Home');
   await page.keyboard.up('Shift');
+}
+
+async function retype(page, id, text) {
+  await selectField(page, id);
   await page.keyboard.type(text);
 }
 
@@ -544,7 +558,8 @@ test('screen readers: captions name fields, units describe them, results said on
       if (node.role === 'textbox') fields.push(node);
       for (const child of node.children ?? []) walk(child);
     };
-    walk(await page.accessibility.snapshot());
+    // The window's own: the page's cards have fields of their own.
+    walk(await page.accessibility.snapshot({root: await page.$('.window.main')}));
     assert.deepEqual(
       fields.map(f => [f.name, f.description]),
       ROWS.map(r => [r.caption, r.unit])
@@ -646,9 +661,9 @@ test('the batch part writes what palvenor-calc writes', async () => {
   await page.close();
 });
 
-test('the batch part reads a large file in slices', async () => {
+test('the batch part reads a large file piece by piece', async () => {
   const page = await open();
-  const rows = 40000; // about 0.7 MB: many slices of the reader's buffer
+  const rows = 40000; // about 0.7 MB: many fills of the reader's buffer
   const result = await batch(page, 'many.csv', '2150;130;3000;0,3\n'.repeat(rows));
   assert.equal(result.status, `many.csv: 0 computed, ${rows} refused.`);
   const lines = result.text.split('\n');
@@ -659,12 +674,12 @@ test('the batch part reads a large file in slices', async () => {
 
 // The batch part's answer to a file: its status line, and the result when one is offered.
 // The status line is cleared first, so a finished run is one whose line is back and final.
-// whileRead runs once the first slice has been read.
-async function batchOutcome(page, file, {watch = false, whileRead = null} = {}) {
+// whileRead runs once the first piece has been read.
+async function batchOutcome(page, file, {watch = false, whileRead = null, timeout = 30000} = {}) {
   await page.evaluate(watchProgress => {
     document.getElementById('batch-status').textContent = '';
     // Sampled from a timer, as the page's own event loop sees it: only a page that keeps
-    // running between slices gets samples in the middle.
+    // running between pieces gets samples in the middle.
     window.progressSeen = new Set();
     if (watchProgress) {
       window.progressTimer = setInterval(() => {
@@ -689,7 +704,7 @@ async function batchOutcome(page, file, {watch = false, whileRead = null} = {}) 
         document.getElementById('batch-progress').hidden
       );
     },
-    {timeout: 30000}
+    {timeout}
   );
   return page.evaluate(async () => {
     clearInterval(window.progressTimer);
@@ -799,25 +814,281 @@ test('the batch part answers every file palvenor-calc would, with its words', as
   await page.close();
 });
 
-test(
-  'a file cut short while it is read is refused, not half calculated',
-  {
-    todo:
-      BROWSER === 'firefox' &&
-      'Firefox reads what is left of the file: the page offers a partial result',
-  },
-  async () => {
-    const page = await open();
-    const file = join(mkdtempSync(join(tmpdir(), 'palvenor-web-')), 'cut.csv');
-    // Far more than one slice: the page is still reading when the file is cut.
-    const rows = 1000000;
-    writeFileSync(file, '1300,760,1000,2\n'.repeat(rows));
-    const got = await batchOutcome(page, file, {whileRead: () => truncateSync(file, 1000)});
-    assert.match(got.status, /^cut\.csv: The file could not be read/);
-    assert.equal(got.text, null);
+test('a file that changes while it is read is refused, not half calculated', async () => {
+  const page = await open();
+  const dir = mkdtempSync(join(tmpdir(), 'palvenor-web-'));
+  const row = '1300,760,1000,2\n';
+  const rows = 400000;
+  // Far more than one piece: the page is still reading when the file changes. Firefox keeps
+  // a chosen file's size and time as they were and gives a page no way to look again, so a
+  // change that keeps the size is seen in Chromium alone.
+  const changes = [
+    {name: 'cut.csv', change: file => truncateSync(file, 1000)},
+    {name: 'grown.csv', change: file => appendFileSync(file, row.repeat(1000))},
+    {
+      name: 'rewritten.csv',
+      onlyIn: 'chromium',
+      change: file => {
+        const fd = openSync(file, 'r+');
+        writeSync(fd, '2150,130,3000,3', (rows / 2) * row.length);
+        closeSync(fd);
+      },
+    },
+  ];
+  for (const c of changes) {
+    if (c.onlyIn && c.onlyIn !== BROWSER) continue;
+    const file = join(dir, c.name);
+    writeFileSync(file, row.repeat(rows));
+    const got = await batchOutcome(page, file, {
+      whileRead: () => c.change(file),
+      timeout: 180000,
+    });
+    assert.equal(
+      got.status,
+      `${c.name}: The file could not be read (it may have changed or been removed).`
+    );
+    assert.equal(got.text, null, c.name);
+  }
+  await page.close();
+});
+
+// A file of many rows, for runs long enough to act on while they go on.
+function manyRows(name, rows) {
+  const file = join(mkdtempSync(join(tmpdir(), 'palvenor-web-')), name);
+  writeFileSync(file, '1300,760,1000,2\n'.repeat(rows));
+  return file;
+}
+const BIG_ROWS = 400000;
+const batchState = page => page.$eval('#batch', e => e.dataset.state);
+
+async function startBatch(page, file) {
+  await (await page.$('#batch-file')).uploadFile(file);
+  await page.waitForFunction(() => document.getElementById('batch-progress').value > 0, {
+    polling: 5,
+    timeout: 30000,
+  });
+}
+
+async function batchEnd(page) {
+  await page.waitForFunction(() => document.getElementById('batch').dataset.state !== 'busy', {
+    timeout: 180000,
+  });
+  return page.$eval('#batch-status', e => e.textContent);
+}
+
+// Arms a clock for the next key: the time, on the page's own clock, from its keydown to the
+// weight field showing something else, and whether the batch was still running then.
+async function armAnswerClock(page) {
+  await page.evaluate(() => {
+    const weight = document.querySelector('[data-id="3003"]');
+    window.answer = null;
+    window.addEventListener(
+      'keydown',
+      () => {
+        const at = performance.now();
+        const shown = weight.value;
+        const look = () => {
+          if (weight.value === shown) {
+            setTimeout(look, 1);
+            return;
+          }
+          window.answer = {
+            ms: performance.now() - at,
+            busy: document.getElementById('batch').dataset.state === 'busy',
+          };
+        };
+        look();
+      },
+      {capture: true, once: true}
+    );
+  });
+}
+
+async function answer(page) {
+  await page.waitForFunction(() => window.answer !== null, {timeout: 180000});
+  return page.evaluate(() => window.answer);
+}
+
+test('the window answers every key at once while a batch runs', async () => {
+  const page = await open();
+  await startBatch(page, manyRows('big.csv', BIG_ROWS));
+  // The counts so far are spoken politely, and the bar has a name.
+  await page.waitForFunction(
+    () =>
+      / computed, \d+ refused so far\.$/.test(document.getElementById('batch-counts').textContent),
+    {timeout: 10000}
+  );
+  assert.equal(await page.$eval('#batch-counts', e => e.getAttribute('aria-live')), 'polite');
+  if (BROWSER === 'chromium') {
+    assert.ok(await page.$('aria/Share of the file calculated[role="progressbar"]'));
+  }
+  // An edit clears both results at once; Enter calculates the worked table's 2150 / 130 /
+  // 3000 / 0.3 mm row at once.
+  await selectField(page, IDC_OUTER);
+  await armAnswerClock(page);
+  await page.keyboard.type('2150');
+  const edited = await answer(page);
+  assert.equal(await value(page, ids.weight), '0');
+  await retype(page, IDC_INNER, '130');
+  await retype(page, IDC_WIDTH, '3000');
+  await retype(page, ids.thickness, '0.3');
+  await armAnswerClock(page);
+  await page.keyboard.press('Enter');
+  const calculated = await answer(page);
+  assert.equal(await value(page, ids.weight), '85141.6665286997');
+  assert.equal(await value(page, ids.length), '12051.191299179');
+  for (const [what, got] of [
+    ['edit', edited],
+    ['Enter', calculated],
+  ]) {
+    assert.ok(got.busy, `${what}: the batch ended before the key was answered`);
+    assert.ok(got.ms < 200, `${what}: answered after ${Math.round(got.ms)} ms`);
+  }
+  assert.equal(await batchEnd(page), `big.csv: ${BIG_ROWS} computed, 0 refused.`);
+  await page.close();
+});
+
+test('a running batch is cancelled by its button or by Escape, which the window never sees', async () => {
+  const page = await open();
+  await page.evaluate(() => {
+    window.escapesOutside = 0;
+    document.addEventListener('keydown', e => {
+      if (e.key === 'Escape') ++window.escapesOutside;
+    });
+  });
+  const ways = [
+    {name: 'button', cancel: () => page.click('#batch-cancel')},
+    {
+      name: 'Escape',
+      cancel: async () => {
+        await page.focus('#batch-cancel');
+        await page.keyboard.press('Escape');
+      },
+    },
+  ];
+  for (const way of ways) {
+    await startBatch(page, manyRows('big.csv', BIG_ROWS));
+    await way.cancel();
+    assert.equal(await batchEnd(page), 'big.csv: cancelled, no result.', way.name);
+    const left = await page.evaluate(() => ({
+      state: document.getElementById('batch').dataset.state,
+      bar: document.getElementById('batch-progress').hidden,
+      cancel: document.getElementById('batch-cancel').hidden,
+      offered: !document.getElementById('batch-download').hidden,
+      focus: document.activeElement.id,
+    }));
+    assert.deepEqual(
+      left,
+      {state: 'cancelled', bar: true, cancel: true, offered: false, focus: 'batch-file'},
+      way.name
+    );
+  }
+  assert.equal(await page.evaluate(() => window.escapesOutside), 0);
+  assert.equal(await page.$('dialog[open]'), null);
+  assert.equal(await value(page, ids.weight), '6857.23602483274');
+  // The next file runs as ever.
+  const got = await batchOutcome(page, manyRows('small.csv', 3));
+  assert.equal(got.status, 'small.csv: 3 computed, 0 refused.');
+  assert.equal(got.text, HEADER + '1300,760,1000,2,436.766625785525,6857.23602483274,\n'.repeat(3));
+  await page.close();
+});
+
+test('a second file while one runs is refused, saying so, and the first goes on', async () => {
+  const page = await open();
+  const second = join(mkdtempSync(join(tmpdir(), 'palvenor-web-')), 'two.csv');
+  writeFileSync(second, '2150,130,3000,0.3\n');
+  const ways = [
+    {name: 'chosen', give: async () => (await page.$('#batch-file')).uploadFile(second)},
+    {name: 'dropped', give: () => browserKind.drop(page, [second])},
+  ];
+  for (const way of ways) {
+    await startBatch(page, manyRows('big.csv', BIG_ROWS));
+    await way.give();
+    await page.waitForFunction(() =>
+      document.getElementById('batch-status').textContent.startsWith('two.csv')
+    );
+    assert.equal(
+      await page.$eval('#batch-status', e => e.textContent),
+      'two.csv was not taken: big.csv is still being calculated. Cancel it first to take ' +
+        'another file.',
+      way.name
+    );
+    assert.equal(await batchState(page), 'busy', way.name);
+    assert.equal(await batchEnd(page), `big.csv: ${BIG_ROWS} computed, 0 refused.`, way.name);
+  }
+  const got = await batchOutcome(page, second);
+  assert.equal(got.status, 'two.csv: 1 computed, 0 refused.');
+  assert.equal(got.text, HEADER + '2150,130,3000,0.3,12051.191299179,85141.6665286997,\n');
+  await page.close();
+});
+
+// A stand-in for the browser's save dialog and the file it gives (the File System Access
+// API, which a headless browser cannot show): what is written, closed or thrown away.
+function fakeSaveDialog() {
+  window.saved = {parts: [], whileBusy: 0, closed: false, aborted: false};
+  window.showSaveFilePicker = async () => ({
+    name: 'out.csv',
+    createWritable: async () => ({
+      // What FileSystemWritableFileStream.write takes: a Blob or bytes.
+      write: async data => {
+        if (document.getElementById('batch').dataset.state === 'busy') ++window.saved.whileBusy;
+        const bytes = data instanceof Blob ? await data.arrayBuffer() : data;
+        window.saved.parts.push(
+          ArrayBuffer.isView(bytes)
+            ? new Uint8Array(bytes.buffer, bytes.byteOffset, bytes.byteLength).slice()
+            : new Uint8Array(bytes).slice()
+        );
+      },
+      close: async () => {
+        window.saved.closed = true;
+      },
+      abort: async () => {
+        window.saved.aborted = true;
+      },
+    }),
+  });
+}
+
+test('where the browser can write a chosen file, the result goes there as it comes', async () => {
+  const rows = 100000; // about 5 MB of result: several parts
+  const file = manyRows('coils.csv', rows);
+  for (const cancel of [false, true]) {
+    const page = await open('', undefined, browser, p => p.evaluateOnNewDocument(fakeSaveDialog));
+    await page.click('#batch-save');
+    await page.waitForFunction(
+      () =>
+        document.getElementById('batch-target').textContent ===
+        'The next result is written to out.csv as it is calculated.'
+    );
+    await startBatch(page, cancel ? manyRows('big.csv', BIG_ROWS * 2) : file);
+    if (cancel) await page.click('#batch-cancel');
+    const status = await batchEnd(page);
+    const saved = await page.evaluate(() => ({
+      whileBusy: window.saved.whileBusy,
+      closed: window.saved.closed,
+      aborted: window.saved.aborted,
+      text: window.saved.parts.map(p => new TextDecoder().decode(p)).join(''),
+      offered: !document.getElementById('batch-download').hidden,
+      target: document.getElementById('batch-target').textContent,
+    }));
+    if (cancel) {
+      assert.equal(status, 'big.csv: cancelled, no result.');
+      assert.deepEqual([saved.closed, saved.aborted], [false, true]);
+    } else {
+      assert.equal(status, `coils.csv: ${rows} computed, 0 refused. Written to out.csv.`);
+      assert.deepEqual([saved.closed, saved.aborted], [true, false]);
+      assert.equal(
+        saved.text,
+        HEADER + '1300,760,1000,2,436.766625785525,6857.23602483274,\n'.repeat(rows)
+      );
+      assert.ok(saved.whileBusy >= 2, `${saved.whileBusy} parts written during the run`);
+    }
+    // The chosen file serves one run; the next result is offered for download again.
+    assert.equal(saved.offered, false);
+    assert.equal(saved.target, '');
     await page.close();
   }
-);
+});
 
 // Drops through the browser's own drag and drop, as a file manager would hand them over
 // (a DevTools call).

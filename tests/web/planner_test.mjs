@@ -5,9 +5,6 @@
 // PALVENOR_PAGE naming the built page and PALVENOR_BROWSER the browser (chromium or firefox).
 import assert from 'node:assert/strict';
 import {after, before, test} from 'node:test';
-import {mkdtempSync, writeFileSync} from 'node:fs';
-import {tmpdir} from 'node:os';
-import {join} from 'node:path';
 import {pathToFileURL} from 'node:url';
 import {BROWSER, PAGE_PATH, launch, openPage} from './browsers.mjs';
 
@@ -477,6 +474,7 @@ test("English and Turkish after the browser's languages; the window and the digi
         planner: document.getElementById('planner-title').textContent,
         batch: document.getElementById('batch-title').textContent,
         width: document.querySelector('label[for="planner-width"]').textContent,
+        cancel: document.getElementById('batch-cancel').textContent,
       }));
     assert.deepEqual(await texts(english), {
       language: 'en-US',
@@ -484,6 +482,7 @@ test("English and Turkish after the browser's languages; the window and the digi
       planner: 'Planner: before a coil is wound, cut or slit',
       batch: 'Batch: a CSV file of coils',
       width: 'Width',
+      cancel: 'Cancel',
     });
     assert.deepEqual(await texts(turkish), {
       language: 'tr-TR',
@@ -491,6 +490,7 @@ test("English and Turkish after the browser's languages; the window and the digi
       planner: 'Planlayıcı: rulo sarılmadan, kesilmeden, dilinmeden önce',
       batch: 'Toplu hesap: rulolardan oluşan bir CSV dosyası',
       width: 'Genişlik',
+      cancel: 'İptal',
     });
     const [en, tr] = [await answer(english), await answer(turkish)];
     assert.equal(tr.head[0], 'Adet');
@@ -499,15 +499,6 @@ test("English and Turkish after the browser's languages; the window and the digi
     assert.deepEqual(
       tr.rows.map(r => r.slice(1)),
       en.rows.map(r => r.slice(1))
-    );
-    // The batch part's own words too; palvenor-calc's stay as it writes them.
-    const file = join(mkdtempSync(join(tmpdir(), 'palvenor-web-')), 'iki.csv');
-    writeFileSync(file, '1300,760,1000,2\n1300,x,1000,2\n');
-    await (await turkish.$('#batch-file')).uploadFile(file);
-    await turkish.waitForSelector('#batch-download:not([hidden])', {timeout: 30000});
-    assert.equal(
-      await turkish.$eval('#batch-status', e => e.textContent),
-      'iki.csv: 1 satır hesaplandı, 1 satır reddedildi.'
     );
     // Refusals keep the window's words, after the field's name in the page's language.
     await retype(turkish, '#planner-width', '12x');

@@ -8,15 +8,13 @@ var PalvenorTexts = {
       'batch.title': 'Batch: a CSV file of coils',
       'batch.intro':
         'The same rows back with length, weight and any refusal, as palvenor-calc writes ' +
-        'them. The file is read in slices and never leaves this computer.',
+        'them. The file is read as a stream and never leaves this computer; the calculator ' +
+        'above goes on answering meanwhile.',
       'batch.drop': 'Choose or drop a CSV file',
       'batch.download': 'Download the result',
-      'batch.several': 'Drop one file at a time: {1} were dropped, none was taken.',
-      'batch.folder': '{1} is a folder: drop one CSV file.',
-      'batch.calculating': 'Calculating {1} ...',
-      'batch.done': '{1}: {2} computed, {3} refused.',
-      'batch.empty': '{1}: the file is empty; {2} computed, {3} refused.',
-      'batch.nul': 'It holds NUL bytes: a binary file, not CSV text.',
+      'batch.save': 'Write the next result to a file as it is calculated ...',
+      'batch.forget': 'Offer it for download instead',
+      'batch.cancel': 'Cancel',
 
       'planner.title': 'Planner: before a coil is wound, cut or slit',
       'planner.intro':
@@ -87,15 +85,13 @@ var PalvenorTexts = {
       'batch.title': 'Toplu hesap: rulolardan oluşan bir CSV dosyası',
       'batch.intro':
         'Aynı satırlar uzunluk, ağırlık ve varsa ret nedeniyle, palvenor-calc nasıl ' +
-        'yazıyorsa öyle geri gelir. Dosya parça parça okunur ve bu bilgisayardan çıkmaz.',
+        'yazıyorsa öyle geri gelir. Dosya akış olarak okunur ve bu bilgisayardan çıkmaz; ' +
+        'yukarıdaki hesap makinesi bu arada yanıt vermeyi sürdürür.',
       'batch.drop': 'Bir CSV dosyası seçin ya da buraya bırakın',
       'batch.download': 'Sonucu indir',
-      'batch.several': 'Her seferinde bir dosya bırakın: {1} dosya bırakıldı, hiçbiri alınmadı.',
-      'batch.folder': '{1} bir klasör: bir CSV dosyası bırakın.',
-      'batch.calculating': '{1} hesaplanıyor ...',
-      'batch.done': '{1}: {2} satır hesaplandı, {3} satır reddedildi.',
-      'batch.empty': '{1}: dosya boş; {2} satır hesaplandı, {3} satır reddedildi.',
-      'batch.nul': 'NUL baytları içeriyor: CSV metni değil, ikili bir dosya.',
+      'batch.save': 'Sonraki sonucu hesaplandıkça bir dosyaya yaz ...',
+      'batch.forget': 'Bunun yerine indirmeye sun',
+      'batch.cancel': 'İptal',
 
       'planner.title': 'Planlayıcı: rulo sarılmadan, kesilmeden, dilinmeden önce',
       'planner.intro':

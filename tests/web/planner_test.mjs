@@ -5,10 +5,16 @@
 // PALVENOR_PAGE naming the built page and PALVENOR_BROWSER the browser (chromium or firefox).
 import assert from 'node:assert/strict';
 import {after, before, test} from 'node:test';
-import {pathToFileURL} from 'node:url';
+import {execFileSync} from 'node:child_process';
+import {existsSync} from 'node:fs';
+import {fileURLToPath, pathToFileURL} from 'node:url';
 import {BROWSER, PAGE_PATH, launch, openPage} from './browsers.mjs';
 
 const PAGE_URL = PAGE_PATH && pathToFileURL(PAGE_PATH).href;
+// palvenor-calc from the Linux build, when there is one: the page must give its digits.
+const CALC =
+  process.env.PALVENOR_CALC ||
+  fileURLToPath(new URL('../../build/cli/palvenor-calc', import.meta.url));
 
 let browser;
 const errors = [];
@@ -573,6 +579,202 @@ test('on a phone the card fits the screen; a wide table scrolls in its own box',
   assert.ok(sizes.field >= 44, 'a field is a finger high');
   await page.close();
 });
+
+// The same question to palvenor-calc: its CSV rows, split (no field here holds a comma).
+function calc(args) {
+  const lines = execFileSync(CALC, args, {encoding: 'utf8'}).trim().split('\n');
+  return lines.slice(1).map(line => line.split(','));
+}
+
+test(
+  'the page gives the digits palvenor-calc gives for the same questions',
+  {skip: !existsSync(CALC) && `no palvenor-calc at ${CALC} (make build, or PALVENOR_CALC)`},
+  async () => {
+    const master = ['--outer', '1300', '--inner', '760', '--width', '1000', '--thickness', '2'];
+    const strip = text => text.replace(/ .*$/, ''); // the page's "1300 mm" is palvenor-calc's 1300
+    const cases = [
+      {
+        name: 'outer diameter for a weight',
+        page: {q: 'od', ...START_COIL, quantity: 'weight', target: '6857.23602483274'},
+        args: [
+          '--inner',
+          '760',
+          '--width',
+          '1000',
+          '--thickness',
+          '2',
+          '--weight',
+          '6857.23602483274',
+        ],
+        // outer, inner, width, thickness, length, weight, error
+        compare: (page, cli) => {
+          assert.deepEqual(
+            page.rows.slice(0, 3).map(r => strip(r[1])),
+            [cli[0][0], cli[0][4], cli[0][5]]
+          );
+        },
+      },
+      {
+        name: 'outer diameter for a length in inches and feet, brass',
+        page: {
+          q: 'od',
+          size: 'in',
+          length: 'ft',
+          weight: 'lb',
+          metal: 'brass',
+          inner: '20',
+          width: '48',
+          thickness: '0.0625',
+          quantity: 'length',
+          target: '3000',
+        },
+        args: [
+          '--units',
+          'imperial',
+          '--material',
+          'brass',
+          '--inner',
+          '20',
+          '--width',
+          '48',
+          '--thickness',
+          '0.0625',
+          '--length',
+          '3000',
+        ],
+        compare: (page, cli) => {
+          assert.deepEqual(
+            page.rows.slice(0, 3).map(r => strip(r[1])),
+            [cli[0][0], cli[0][4], cli[0][5]]
+          );
+        },
+      },
+      {
+        name: 'cut within a weight, rewound on a core',
+        page: {
+          q: 'cut',
+          outer: '1300',
+          ...START_COIL,
+          rule: 'limit',
+          quantity: 'weight',
+          limit: '2500',
+          core: '508',
+        },
+        args: ['plan', ...master, '--max-weight', '2500', '--core', '508'],
+        // piece, cut diameter, length, weight, piece outer diameter, error
+        compare: (page, cli) => {
+          assert.deepEqual(
+            page.rows.slice(0, -1).map(r => [r[0], r[2], r[3], r[4], r[6]]),
+            cli.map(r => r.slice(0, 5))
+          );
+        },
+      },
+      {
+        name: 'cut into equal pieces, copper, in inches and pounds',
+        page: {
+          q: 'cut',
+          size: 'in',
+          length: 'ft',
+          weight: 'lb',
+          metal: 'copper',
+          outer: '80',
+          inner: '24',
+          width: '60',
+          thickness: '0.04',
+          rule: 'pieces',
+          pieces: '7',
+        },
+        args: [
+          'plan',
+          '--units',
+          'imperial',
+          '--material',
+          'copper',
+          '--outer',
+          '80',
+          '--inner',
+          '24',
+          '--width',
+          '60',
+          '--thickness',
+          '0.04',
+          '--pieces',
+          '7',
+        ],
+        compare: (page, cli) => {
+          assert.deepEqual(
+            page.rows.slice(0, -1).map(r => [r[0], r[2], r[3], r[4]]),
+            cli.map(r => r.slice(0, 4))
+          );
+        },
+      },
+      {
+        name: 'cut within a length, density by number',
+        page: {
+          q: 'cut',
+          metal: '2700',
+          outer: '1600',
+          inner: '508',
+          width: '1200',
+          thickness: '0.8',
+          rule: 'limit',
+          quantity: 'length',
+          limit: '500',
+        },
+        args: [
+          'plan',
+          '--density',
+          '2700',
+          '--outer',
+          '1600',
+          '--inner',
+          '508',
+          '--width',
+          '1200',
+          '--thickness',
+          '0.8',
+          '--max-length',
+          '500',
+        ],
+        compare: (page, cli) => {
+          assert.deepEqual(
+            page.rows.slice(0, -1).map(r => [r[0], r[2], r[3], r[4]]),
+            cli.map(r => r.slice(0, 4))
+          );
+        },
+      },
+      {
+        name: 'slitting with a trim',
+        page: {q: 'slit', outer: '1300', ...START_COIL, slits: '3x300, 1x50', trim: '5'},
+        args: ['slit', ...master, '--slits', '3x300,1x50', '--trim', '5'],
+        // slit, width, count, weight, error; the scrap's row last
+        compare: (page, cli) => {
+          assert.deepEqual(
+            page.rows.slice(0, -1).map(r => [r[1], r[3]]),
+            cli.map(r => [r[1], r[3]])
+          );
+          assert.deepEqual(
+            page.rows.slice(0, -2).map(r => r[0]),
+            cli.slice(0, -1).map(r => r[2])
+          );
+        },
+      },
+    ];
+    const page = await open({q: 'od'});
+    await answer(page);
+    for (const c of cases) {
+      const got = await ask(page, c.page);
+      assert.equal(got.state, 'done', `${c.name}: ${got.status}`);
+      const cli = calc(c.args);
+      assert.ok(
+        cli.every(r => r[r.length - 1] === ''),
+        `${c.name}: ${cli}`
+      );
+      c.compare(got, cli);
+    }
+    await page.close();
+  }
+);
 
 test('no script errors', () => {
   assert.deepEqual(errors, []);

@@ -558,7 +558,8 @@ test('screen readers: captions name fields, units describe them, results said on
       if (node.role === 'textbox') fields.push(node);
       for (const child of node.children ?? []) walk(child);
     };
-    walk(await page.accessibility.snapshot());
+    // The window's own: the page's cards have fields of their own.
+    walk(await page.accessibility.snapshot({root: await page.$('.window.main')}));
     assert.deepEqual(
       fields.map(f => [f.name, f.description]),
       ROWS.map(r => [r.caption, r.unit])

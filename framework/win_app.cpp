@@ -2,6 +2,8 @@
 
 #include <cassert>
 
+#include "framework/modal_owner.h"
+
 namespace palvenor {
 namespace {
 
@@ -63,7 +65,9 @@ void CWinApp::PostQuitMessage(int exitCode) {
 }
 
 int CWinApp::DoMessageBox(const std::string& text) {
-  return ShowMessageBox(m_pMainWnd, m_pszAppName, text);
+  CDialog* owner = MessageBoxOwner();
+  CModalOwnerLock ownerLock(owner);
+  return ShowMessageBox(owner, m_pszAppName, text);
 }
 
 std::string ExeNameFromPath(std::string_view executablePath, std::string_view separators) {

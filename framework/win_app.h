@@ -31,7 +31,9 @@ class CWinApp {
   virtual int ExitInstance(int exitCode) { return exitCode; }
 
   // A message box with the application name as title, the warning icon and OK, modal over the
-  // main window. Returns when the user closes it. The base shows the platform's box.
+  // innermost modal dialog, else the main window, which takes no input meanwhile (as
+  // CDialog::DoModal's owner). Returns when the user closes it. The base shows the platform's
+  // box.
   virtual int DoMessageBox(const std::string& text);
 
   // The main window's remembered position: the top-left corner of its normal outer rectangle,
@@ -80,7 +82,8 @@ std::string NameStartedBy(std::string_view argv0, std::string_view executablePat
 // The platform's side of the message loop's end: wakes the running loop with the code (port).
 void QuitMessageLoop(int exitCode);
 
-// The platform's message box: title, text, warning icon, OK, modal over owner (port).
+// The platform's message box: title, text, warning icon, OK, modal over owner (nullptr: none),
+// which the caller has disabled already (port).
 int ShowMessageBox(CDialog* owner, const std::string& title, const std::string& text);
 
 // The primary screen's work area in desktop pixels: the part task bars and panels leave free;

@@ -1,6 +1,7 @@
 #include "framework/qt/dialog_window.h"
 #include "framework/qt/qt_geometry.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
@@ -92,6 +93,34 @@ QWidget* CreatePicture(const ControlTemplate& control, QWidget* parent) {
   return new SvgPicture(path, parent);
 }
 
+bool IsUserInput(QEvent::Type type) {
+  switch (type) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease:
+    case QEvent::TabletMove:
+    case QEvent::ContextMenu:
+    case QEvent::InputMethod:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 QString StandInFace(std::string_view templateFace) {
@@ -111,9 +140,39 @@ DialogBaseUnits MeasureDialogBaseUnits(const QFont& font) {
   return BaseUnitsFromMetrics(extent, metrics.ascent() + metrics.descent());
 }
 
+InputLock::InputLock(QWidget* window) : m_window(window) { qApp->installEventFilter(this); }
+
+bool InputLock::eventFilter(QObject* watched, QEvent* event) {
+  return IsUserInput(event->type()) && watched->isWidgetType() && !m_window.isNull() &&
+         static_cast<QWidget*>(watched)->window() == m_window.data();
+}
+
 DialogWindow::DialogWindow(CDialog& owner) : DialogWindowBase(owner) {}
 
-DialogWindow::~DialogWindow() { delete m_widget.data(); }
+DialogWindow::~DialogWindow() {
+  m_inputLock.reset();
+  delete m_widget.data();
+}
+
+// QDialog::exec shows the box application-modal and returns once the box is hidden.
+void DialogWindow::RunModalLoop() {
+  m_widget->setWindowModality(Qt::ApplicationModal);
+  m_widget->exec();
+}
+
+void DialogWindow::EndModalLoop() {
+  if (m_widget != nullptr) m_widget->done(QDialog::Accepted);
+}
+
+void DialogWindow::Enable(bool enable) {
+  if (enable) {
+    m_inputLock.reset();
+  } else if (m_inputLock == nullptr) {
+    m_inputLock = std::make_unique<InputLock>(m_widget.data());
+  }
+}
+
+bool DialogWindow::IsActive() const { return m_widget != nullptr && m_widget->isActiveWindow(); }
 
 QWidget* DialogWindow::Item(int nID) const {
   const auto it = m_items.find(nID);
@@ -253,33 +312,23 @@ QWidget* QtItem(const CDialog* dialog, int nID) {
 
 // CDialog's port members.
 
-void DialogWindowDeleter::operator()(DialogWindow* window) const { delete window; }
-
-CDialog::~CDialog() = default;
+DialogWindow* CDialog::Window() const { return static_cast<DialogWindow*>(m_window.get()); }
 
 void CDialog::Create() {
-  m_window.reset(new DialogWindow(*this));
-  m_window->Build(QtWindow(m_pParent));
-  if (Has(m_template.frameStyle, kFrameCentered)) m_window->CenterOnScreen();
-  if (OnInitDialog()) m_window->FocusFirstTabStop();
-  m_window->Widget()->show();
+  auto* window = new DialogWindow(*this);
+  m_window.reset(window);
+  window->Build(QtWindow(m_pParent));
+  if (Has(m_template.frameStyle, kFrameCentered)) window->CenterOnScreen();
+  if (OnInitDialog()) window->FocusFirstTabStop();
+  window->Widget()->show();
 }
 
-int CDialog::DoModal() {
-  QWidget* owner = QtWindow(m_pParent);
-  if (owner == nullptr) {
-    if (CWinApp* app = AfxGetApp()) owner = QtWindow(app->m_pMainWnd);
-  }
-  m_window.reset(new DialogWindow(*this));
-  m_window->Build(owner);
-  m_window->PlaceFromOwner();
-  if (OnInitDialog()) m_window->FocusFirstTabStop();
-  m_window->Widget()->setWindowModality(Qt::ApplicationModal);
-  return m_window->Widget()->exec();
-}
-
-void CDialog::EndDialog(int nResult) {
-  if (QDialog* widget = m_window->Widget()) widget->done(nResult);
+void CDialog::CreateModalWindow(CDialog* owner) {
+  auto* window = new DialogWindow(*this);
+  m_window.reset(window);
+  window->Build(QtWindow(owner));
+  window->PlaceFromOwner();
+  if (OnInitDialog()) window->FocusFirstTabStop();
 }
 
 bool CDialog::HasDlgItem(int nID) const { return QtItem(this, nID) != nullptr; }
@@ -373,7 +422,7 @@ void CDialog::BringWindowToTop() {
 }
 
 void CDialog::SetTimer(unsigned nIDEvent, int elapseMs) {
-  if (m_window != nullptr) m_window->SetTimer(nIDEvent, elapseMs);
+  if (DialogWindow* window = Window()) window->SetTimer(nIDEvent, elapseMs);
 }
 
 void CDialog::HideWindow() {

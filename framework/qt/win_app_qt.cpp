@@ -36,9 +36,8 @@ int CWinApp::Run() {
 void QuitMessageLoop(int exitCode) { QCoreApplication::exit(exitCode); }
 
 int ShowMessageBox(CDialog* owner, const std::string& title, const std::string& text) {
-  QWidget* parent = QApplication::activeModalWidget();
-  if (parent == nullptr) parent = QtWindow(owner);
-  QMessageBox box(QMessageBox::Warning, FromUtf8(title), FromUtf8(text), QMessageBox::Ok, parent);
+  QMessageBox box(QMessageBox::Warning, FromUtf8(title), FromUtf8(text), QMessageBox::Ok,
+                  QtWindow(owner));
   box.setWindowModality(Qt::ApplicationModal);
   return box.exec();
 }

@@ -60,14 +60,39 @@ DialogWindow::~DialogWindow() {
   }
 }
 
-void DialogWindow::CreateModeless(HWND owner) {
+void DialogWindow::Create(HWND owner) {
   CreateDialogIndirectParamW(Instance(), reinterpret_cast<LPCDLGTEMPLATEW>(m_template.data()),
                              owner, DialogProc, reinterpret_cast<LPARAM>(this));
 }
 
-INT_PTR DialogWindow::RunModal(HWND owner) {
-  return DialogBoxIndirectParamW(Instance(), reinterpret_cast<LPCDLGTEMPLATEW>(m_template.data()),
-                                 owner, DialogProc, reinterpret_cast<LPARAM>(this));
+// The loop DialogBox would run: the box's keys through the dialog manager, every other window's
+// messages (the calculator's timer, commands from outside) dispatched as usual. A quit request
+// ends it and is posted again for the loop outside.
+void DialogWindow::RunModalLoop() {
+  if (m_hwnd == nullptr) return;
+  ::ShowWindow(m_hwnd, SW_SHOWNORMAL);
+  MSG msg{};
+  while (!m_modalLoopEnded && m_hwnd != nullptr) {
+    const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+    if (got == 0) {
+      ::PostQuitMessage(static_cast<int>(msg.wParam));
+      return;
+    }
+    if (got == -1) return;
+    if (IsDialogMessageW(m_hwnd, &msg)) continue;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+}
+
+// Posted, so a loop waiting in GetMessage wakes and sees the end.
+void DialogWindow::EndModalLoop() {
+  m_modalLoopEnded = true;
+  if (m_hwnd != nullptr) PostMessageW(m_hwnd, WM_NULL, 0, 0);
+}
+
+void DialogWindow::Enable(bool enable) {
+  if (m_hwnd != nullptr) ::EnableWindow(m_hwnd, enable ? TRUE : FALSE);
 }
 
 INT_PTR CALLBACK DialogWindow::DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -154,26 +179,19 @@ bool PreTranslateDialogMessage(MSG& msg) {
 
 // CDialog's port members.
 
-void DialogWindowDeleter::operator()(DialogWindow* window) const { delete window; }
-
-CDialog::~CDialog() = default;
+DialogWindow* CDialog::Window() const { return static_cast<DialogWindow*>(m_window.get()); }
 
 void CDialog::Create() {
-  m_window.reset(new DialogWindow(*this));
-  m_window->CreateModeless(Win32Window(m_pParent));
+  auto* window = new DialogWindow(*this);
+  m_window.reset(window);
+  window->Create(Win32Window(m_pParent));
 }
 
-int CDialog::DoModal() {
-  HWND owner = Win32Window(m_pParent);
-  if (owner == nullptr) {
-    if (CWinApp* app = AfxGetApp()) owner = Win32Window(app->m_pMainWnd);
-  }
-  m_window.reset(new DialogWindow(*this));
-  return static_cast<int>(m_window->RunModal(owner));
-}
-
-void CDialog::EndDialog(int nResult) {
-  if (HWND hwnd = Win32Window(this)) ::EndDialog(hwnd, nResult);
+// Placed by the dialog manager from the owner's client area, as the template says.
+void CDialog::CreateModalWindow(CDialog* owner) {
+  auto* window = new DialogWindow(*this);
+  m_window.reset(window);
+  window->Create(Win32Window(owner));
 }
 
 bool CDialog::HasDlgItem(int nID) const { return Win32Item(this, nID) != nullptr; }

@@ -9,6 +9,7 @@
 //                         field, waited for up to MS; later steps work on it and on its process
 //   fields                "field ID TEXT" for the six value fields
 //   rect                  "rect LEFT TOP RIGHT BOTTOM" of the calculator's outer rectangle
+//   item-rect ID          "item-rect LEFT TOP RIGHT BOTTOM" of one of its controls, on screen
 //   xid                   "xid N": the X window Wine shows the calculator in (0 when unknown)
 //   focus                 "focus ID": the control id with the keyboard focus in its thread
 //   title                 "title TEXT": the calculator's caption
@@ -162,6 +163,14 @@ class Driver {
     RECT r{};
     if (!GetWindowRect(Main(), &r)) Fail("GetWindowRect");
     Line("rect " + std::to_string(r.left) + " " + std::to_string(r.top) + " " +
+         std::to_string(r.right) + " " + std::to_string(r.bottom));
+  }
+
+  void ItemRect(int id) const {
+    const HWND item = GetDlgItem(Main(), id);
+    RECT r{};
+    if (item == nullptr || !GetWindowRect(item, &r)) Fail("no control " + std::to_string(id));
+    Line("item-rect " + std::to_string(r.left) + " " + std::to_string(r.top) + " " +
          std::to_string(r.right) + " " + std::to_string(r.bottom));
   }
 
@@ -416,6 +425,8 @@ int wmain(int argc, wchar_t** argv) {
       driver.Fields();
     } else if (step == "rect") {
       driver.Rect();
+    } else if (step == "item-rect") {
+      driver.ItemRect(number());
     } else if (step == "xid") {
       driver.Xid();
     } else if (step == "focus") {

@@ -197,6 +197,26 @@ for refusal in "${refusals[@]}"; do
     "focus $id"$'\n'"selection 0 ${#typed}"
 done
 
+# --- Command 11 under a refusal box: the About box opens over it, and closing it leaves the
+# calculator to the refusal box: still disabled, HESAPLA clicked with the mouse opens no second
+# box. Only the refusal box's end gives the calculator its input back.
+tab_to 3001
+xdotool type --delay 20 abc
+xdotool key Return
+drive wait-main 1000 box palvenor 5000 >/dev/null
+check "command 11 under a refusal box: About boxes" \
+  "$(drive wait-main 1000 command 11 1 wait-count "About PALVENOR" 1 5000 | grep '^count')" "count 1"
+drive wait-main 1000 box-ok "About PALVENOR " wait-count "About PALVENOR" 0 5000 >/dev/null
+check "About box closed over the refusal box: window still disabled" \
+  "$(drive wait-main 1000 enabled)" "enabled 0"
+read -r _ left top right bottom <<<"$(drive wait-main 1000 item-rect 1)"
+xdotool mousemove $(((left + right) / 2)) $(((top + bottom) / 2)) click 1
+sleep 0.5
+check "HESAPLA clicked under the refusal box: message boxes" \
+  "$(drive wait-main 1000 count palvenor)" "count 1"
+drive wait-main 1000 box-ok palvenor wait-count palvenor 0 5000 >/dev/null
+check "refusal box closed: window enabled" "$(drive wait-main 1000 enabled)" "enabled 1"
+
 # --- Command 11 from another program: one About box, however often it comes; Escape ends it.
 about=$(drive wait-main 1000 command 11 1 wait-count "About PALVENOR" 1 5000)
 check "command 11: About boxes" "$(awk '$1 == "count"' <<<"$about")" "count 1"

@@ -64,6 +64,18 @@ void CWinApp::PostQuitMessage(int exitCode) {
   if (m_inRun) QuitMessageLoop(exitCode);
 }
 
+int CWinApp::Run() {
+  // Without a main window nothing could ever end the loop.
+  if (m_pMainWnd == nullptr) return ExitInstance(m_quitCode);
+  m_quitRequested = false;
+  m_inRun = true;
+  const int exitCode = RunMessageLoop();
+  m_inRun = false;
+  // The main window's object deletes itself after the message that destroyed it.
+  RunDeferredDeletes();
+  return ExitInstance(exitCode);
+}
+
 int CWinApp::DoMessageBox(const std::string& text) {
   CDialog* owner = MessageBoxOwner();
   CModalOwnerLock ownerLock(owner);

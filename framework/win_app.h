@@ -26,7 +26,8 @@ class CWinApp {
   void AfxWinInit();
   virtual bool InitApplication() { return true; }
   virtual bool InitInstance() { return true; }
-  // The message loop. Returns the exit code; never waits when there is no main window (port).
+  // The message loop until the quit request, then what the loop deferred, then ExitInstance;
+  // returns the exit code. Never waits when there is no main window.
   virtual int Run();
   virtual int ExitInstance(int exitCode) { return exitCode; }
 
@@ -43,6 +44,11 @@ class CWinApp {
   // saving does nothing. frameSize lets an override keep the window on a screen.
   virtual Point RememberedWindowPosition(Size /*frameSize*/) { return {}; }
   virtual void RememberWindowPosition(Point /*position*/) {}
+
+  // A command sent to the main window from outside the program (another program's
+  // WM_COMMAND, a D-Bus call, the page's postMessage): the channels only deliver, this decides
+  // which commands count. The base takes none.
+  virtual void OnOutsideCommand(unsigned /*nID*/) {}
 
   // Requests the end of the message loop. Repeated requests end it once, with the first
   // request's code: a window's destruction may ask more than once.
@@ -62,10 +68,15 @@ class CWinApp {
  protected:
   // Sets the three names from NameStartedBy's result.
   void SetNames(const std::string& name);
-  // Runs the platform's loop until the quit request (port helpers of Run).
   bool m_inRun = false;
   bool m_quitRequested = false;
   int m_quitCode = 0;
+
+ private:
+  // Run's hooks: the platform's loop until the quit request, returning its exit code; and the
+  // deletes the loop deferred and has not run yet (port).
+  int RunMessageLoop();
+  void RunDeferredDeletes();
 };
 
 // The executable name from a path: no directory (after the last of `separators`), no

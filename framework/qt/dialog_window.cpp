@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QTimerEvent>
 
+#include "framework/mnemonic.h"
 #include "framework/qt/resources.h"
 #include "framework/qt/single_line_validator.h"
 #include "framework/qt/svg_picture.h"
@@ -37,16 +38,6 @@ class PortDialog : public QDialog {
   DialogWindow& m_window;
 };
 
-// "&HESAPLA" -> "HESAPLA"; "&&" stands for one '&'.
-QString StripMnemonic(const QString& text) {
-  QString plain;
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    if (text[i] == QLatin1Char('&') && i + 1 < text.size()) ++i;
-    plain += text[i];
-  }
-  return plain;
-}
-
 // Read-only fields show the window's background, as the old read-only edits did.
 void UseWindowBackground(QWidget* widget) {
   QPalette palette = widget->palette();
@@ -54,10 +45,18 @@ void UseWindowBackground(QWidget* widget) {
   widget->setPalette(palette);
 }
 
+// The parsed text in the button's own markup, which binds Alt with the key; a screen reader
+// reads it without the markers.
+void SetButtonText(QPushButton* button, std::string_view templateText) {
+  const MnemonicText mnemonic = ParseMnemonic(templateText);
+  button->setText(FromUtf8(MnemonicMarkup(mnemonic)));
+  button->setAccessibleName(FromUtf8(mnemonic.text));
+}
+
 QWidget* CreatePushButton(const ControlTemplate& control, QWidget* parent) {
-  auto* button = new QPushButton(FromUtf8(control.text), parent);
+  auto* button = new QPushButton(parent);
+  SetButtonText(button, control.text);
   button->setDefault(Has(control.style, kStyleDefaultButton));
-  button->setAccessibleName(StripMnemonic(button->text()));
   return button;
 }
 
@@ -346,7 +345,7 @@ void CDialog::SetDlgItemText(int nID, std::string_view text) {
   } else if (auto* label = qobject_cast<QLabel*>(item)) {
     label->setText(qtext);
   } else if (auto* button = qobject_cast<QPushButton*>(item)) {
-    button->setText(qtext);
+    SetButtonText(button, text);
   }
 }
 

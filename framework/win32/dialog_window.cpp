@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "framework/mnemonic.h"
 #include "framework/win32/dialog_template_ex.h"
 #include "framework/win32/win_app_win32.h"
 #include "framework/win_app.h"
@@ -27,6 +28,16 @@ UINT WindowDpi(HWND hwnd) {
   const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
   ReleaseDC(nullptr, screen);
   return static_cast<UINT>(dpi);
+}
+
+// A WM_COMMAND without a control (lParam 0) that another program posted becomes this message on
+// its way out of the queue, whichever loop takes it (the program's, a modal box's, a message
+// box's), so the message map tells it from the dialog manager's own commands, which are sent.
+constexpr UINT kOutsideCommandMessage = WM_APP + 1;
+
+// The application decides which commands from outside count.
+void DeliverOutsideCommand(WPARAM wParam) {
+  if (CWinApp* app = AfxGetApp()) app->OnOutsideCommand(LOWORD(wParam));
 }
 
 // A 32-bit bitmap resource with its alpha premultiplied, as AlphaBlend wants it; loaded once.
@@ -60,7 +71,20 @@ DialogWindow::~DialogWindow() {
   }
 }
 
+LRESULT CALLBACK DialogWindow::MarkPostedOutsideCommand(int code, WPARAM wParam, LPARAM lParam) {
+  auto* msg = reinterpret_cast<MSG*>(lParam);
+  if (code == HC_ACTION && wParam == PM_REMOVE && msg->message == WM_COMMAND && msg->lParam == 0 &&
+      msg->hwnd != nullptr &&
+      GetWindowLongPtrW(msg->hwnd, DWLP_DLGPROC) == reinterpret_cast<LONG_PTR>(&DialogProc)) {
+    msg->message = kOutsideCommandMessage;
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
 void DialogWindow::Create(HWND owner) {
+  static const HHOOK outsideCommands =
+      SetWindowsHookExW(WH_GETMESSAGE, MarkPostedOutsideCommand, nullptr, GetCurrentThreadId());
+  static_cast<void>(outsideCommands);
   CreateDialogIndirectParamW(Instance(), reinterpret_cast<LPCDLGTEMPLATEW>(m_template.data()),
                              owner, DialogProc, reinterpret_cast<LPARAM>(this));
 }
@@ -113,7 +137,18 @@ INT_PTR CALLBACK DialogWindow::DialogProc(HWND hwnd, UINT message, WPARAM wParam
 INT_PTR DialogWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_COMMAND:
-      OnCommandMessage(wParam, lParam);
+      // Sent by another thread: another program. Answered at once, so the sender does not wait
+      // for a box the command opens, and the messages handled meanwhile count as this
+      // thread's own again.
+      if (lParam == 0 && (InSendMessageEx(nullptr) & (ISMEX_SEND | ISMEX_REPLIED)) == ISMEX_SEND) {
+        ReplyMessage(TRUE);
+        DeliverOutsideCommand(wParam);
+      } else {
+        OnCommandMessage(wParam, lParam);
+      }
+      return TRUE;
+    case kOutsideCommandMessage:
+      DeliverOutsideCommand(wParam);
       return TRUE;
     case WM_TIMER:
       m_owner.DispatchTimer(static_cast<unsigned>(wParam));
@@ -132,7 +167,7 @@ INT_PTR DialogWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 void DialogWindow::OnCommandMessage(WPARAM wParam, LPARAM lParam) {
   const auto id = static_cast<unsigned>(LOWORD(wParam));
   const UINT code = HIWORD(wParam);
-  if (lParam == 0) {  // a menu, an accelerator, the dialog manager's keys or another program
+  if (lParam == 0) {  // the dialog manager's keys (Escape)
     m_owner.DispatchCommand(id);
   } else if (code == EN_CHANGE) {
     m_owner.DispatchEditChange(static_cast<int>(id));
@@ -206,7 +241,13 @@ bool CDialog::IsEditItem(int nID) const {
 void CDialog::SetDlgItemText(int nID, std::string_view text) {
   const HWND item = Win32Item(this, nID);
   if (item == nullptr) return;
-  SetWindowTextW(item, Widen(text).c_str());
+  wchar_t className[16] = {};
+  GetClassNameW(item, className, 16);
+  // A button's key as parsed, as in the template.
+  const std::string shown = lstrcmpiW(className, L"Button") == 0
+                                ? MnemonicMarkup(ParseMnemonic(text))
+                                : std::string(text);
+  SetWindowTextW(item, Widen(shown).c_str());
   // The start of the text in view, as after the old SetWindowText on an edit.
   if (IsEditItem(nID)) {
     SendMessageW(item, EM_SETSEL, 0, 0);

@@ -33,6 +33,7 @@ class DialogWindow final : public DialogWindowBase {
 
  private:
   static INT_PTR CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  static LRESULT CALLBACK MarkPostedOutsideCommand(int code, WPARAM wParam, LPARAM lParam);
   INT_PTR OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void OnCommandMessage(WPARAM wParam, LPARAM lParam);
   void DrawPicture(const DRAWITEMSTRUCT& item) const;

@@ -66,29 +66,21 @@ void CWinApp::AfxWinInit() {
   SetNames(NameStartedBy(argv0, ModuleFileName(), "\\/"));
 }
 
-int CWinApp::Run() {
-  if (m_pMainWnd == nullptr) return ExitInstance(m_quitCode);
-  m_quitRequested = false;
-  m_inRun = true;
+int CWinApp::RunMessageLoop() {
   MSG msg{};
-  int exitCode = 0;
   for (;;) {
     const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
-    if (got == 0) {
-      exitCode = static_cast<int>(msg.wParam);
-      break;
-    }
-    if (got == -1) break;
+    if (got == 0) return static_cast<int>(msg.wParam);
+    if (got == -1) return 0;
     if (!PreTranslateDialogMessage(msg)) {
       TranslateMessage(&msg);
       DispatchMessageW(&msg);
     }
     RunPendingDeletes();
   }
-  m_inRun = false;
-  RunPendingDeletes();
-  return ExitInstance(exitCode);
 }
+
+void CWinApp::RunDeferredDeletes() { RunPendingDeletes(); }
 
 void QuitMessageLoop(int exitCode) { ::PostQuitMessage(exitCode); }
 

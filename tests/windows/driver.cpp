@@ -15,6 +15,7 @@
 //   title                 "title TEXT": the calculator's caption
 //   enabled               "enabled 1" when the calculator takes input, "enabled 0" when not
 //   command ID COUNT      WM_COMMAND ID, COUNT times, each a SendMessageTimeout of 200 ms
+//   post ID COUNT         WM_COMMAND ID, COUNT times, each a PostMessage
 //   count PREFIX          "count N": visible windows of the process whose title starts PREFIX
 //   wait-count PREFIX N MS  waits until that count is N
 //   box TITLE MS          waits for a dialog box titled TITLE (a message box, the About box):
@@ -258,6 +259,13 @@ class Driver {
     Line("sent " + std::to_string(count) + " " + std::to_string(timedOut));
   }
 
+  void Post(int id, int count) const {
+    for (int i = 0; i < count; ++i) {
+      if (!PostMessageW(Main(), WM_COMMAND, static_cast<WPARAM>(id), 0)) Fail("PostMessage");
+    }
+    Line("posted " + std::to_string(count));
+  }
+
   std::vector<HWND> Titled(const std::wstring& prefix, bool exact) const {
     std::vector<HWND> found;
     for (HWND hwnd : TopLevelWindows()) {
@@ -438,6 +446,9 @@ int wmain(int argc, wchar_t** argv) {
     } else if (step == "command") {
       const int id = number();
       driver.Command(id, number());
+    } else if (step == "post") {
+      const int id = number();
+      driver.Post(id, number());
     } else if (step == "count") {
       driver.Count(text());
     } else if (step == "wait-count") {

@@ -232,10 +232,19 @@ xdotool key Escape
 check "Escape ends the About box" \
   "$(drive wait-main 1000 wait-count "About PALVENOR" 0 5000)" "count 0"
 
-# Other command numbers from outside do nothing: no box, the fields as they were.
+# Posted rather than sent (PostMessage returns at once), command 11 opens the About box too.
+check "posted command 11: About boxes" \
+  "$(drive wait-main 1000 post 11 1 wait-count "About PALVENOR" 1 5000 | grep '^count')" "count 1"
+drive wait-main 1000 box-ok "About PALVENOR " wait-count "About PALVENOR" 0 5000 >/dev/null
+
+# Other command numbers from outside, sent or posted, do nothing: no box, the fields as they
+# were. Not even the buttons' ids: OK (1) would calculate, here refuse the inner diameter's
+# text, and Cancel (2) would close the window.
 before=$(drive wait-main 1000 fields)
 others=()
-for id in 0 3 10 12 100 1000 3000 3003 3005 32768 65535; do others+=(command "$id" 1); done
+for id in 0 1 2 3 10 12 100 1000 3000 3003 3005 32768 65535; do
+  others+=(command "$id" 1 post "$id" 1)
+done
 drive wait-main 1000 "${others[@]}" >/dev/null
 sleep 0.3
 check "other commands: no new window" "$(drive wait-main 1000 list | grep -c '^window .* 1 ')" 1

@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import {after, before, test} from 'node:test';
 import {createHash} from 'node:crypto';
-import {mkdirSync, mkdtempSync, writeFileSync} from 'node:fs';
+import {mkdirSync, mkdtempSync, readFileSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {pathToFileURL} from 'node:url';
@@ -13,8 +13,13 @@ import puppeteer from 'puppeteer-core';
 
 const page_path = process.env.PALVENOR_PAGE;
 const CHROMIUM = process.env.PALVENOR_CHROMIUM || '/usr/bin/chromium';
-// Ids as res/resource.h and numtext/input_limits.h give them.
-const IDOK = 1, IDC_OUTER = 3000, IDC_INNER = 3001, IDC_WIDTH = 3002;
+// Ids as res/resource.h and numtext/input_limits.h give them: the build writes them for the
+// page's scripts (PALVENOR_IDS names that file).
+const PalvenorIds =
+    new Function(readFileSync(process.env.PALVENOR_IDS, 'utf8') + '\nreturn PalvenorIds;')();
+const {IDOK, ID_SHOW_ABOUT} = PalvenorIds;
+const IDC_OUTER = PalvenorIds.IDC_OUTER_DIAMETER, IDC_INNER = PalvenorIds.IDC_INNER_DIAMETER,
+      IDC_WIDTH = PalvenorIds.IDC_WIDTH;
 let browser;
 const errors = [];
 
@@ -37,15 +42,16 @@ async function open(hash = '', viewport = {width: 800, height: 600}, within = br
   page.on('console', m => { if (m.type() === 'error') errors.push(m.text()); });
   await page.goto(pathToFileURL(page_path).href + hash);
   // The program has calculated once it has written the results.
-  await page.waitForFunction(() => {
-    const f = document.querySelector('[data-id="3003"]');
+  await page.waitForFunction(id => {
+    const f = document.querySelector(`[data-id="${id}"]`);
     return f && f.value !== '';
-  }, {timeout: 20000});
+  }, {timeout: 20000}, ids.weight);
   return page;
 }
 
 const value = (page, id) => page.$eval(`[data-id="${id}"]`, e => e.value);
-const ids = {weight: 3003, length: 3004, thickness: 3005};
+const ids = {weight: PalvenorIds.IDC_WEIGHT, length: PalvenorIds.IDC_LENGTH,
+             thickness: PalvenorIds.IDC_THICKNESS};
 
 async function retype(page, id, text) {
   await page.click(`[data-id="${id}"]`, {clickCount: 3});
@@ -156,7 +162,7 @@ test('#about and postMessage({command: 11}) open the About box; other commands d
   await page.evaluate(() => window.postMessage({command: 12}, '*'));
   await new Promise(r => setTimeout(r, 300));
   assert.equal(await page.$('dialog.window[open]'), null);
-  await page.evaluate(() => window.postMessage({command: 11}, '*'));
+  await page.evaluate(command => window.postMessage({command}, '*'), ID_SHOW_ABOUT);
   await page.waitForSelector('dialog.window[open]');
   await page.close();
 });

@@ -41,6 +41,9 @@
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
+// res/resource.h names IDOK and IDCANCEL itself, with Windows' numbers.
+#undef IDOK
+#undef IDCANCEL
 
 #include <algorithm>
 #include <cstdint>
@@ -49,10 +52,14 @@
 #include <string>
 #include <vector>
 
+#include "res/resource.h"
+
 namespace {
 
-constexpr int kFieldIds[] = {3000, 3001, 3002, 3003, 3004, 3005};
-constexpr int kOuterDiameterId = 3000;
+using namespace palvenor;
+
+constexpr int kFieldIds[] = {IDC_OUTER_DIAMETER, IDC_INNER_DIAMETER, IDC_WIDTH,
+                             IDC_WEIGHT,         IDC_LENGTH,         IDC_THICKNESS};
 constexpr UINT kSendTimeoutMs = 200;
 
 std::string Utf8(const std::wstring& wide) {
@@ -131,7 +138,7 @@ std::vector<HWND> TopLevelWindows() {
 
 bool IsCalculator(HWND hwnd) {
   return IsWindowVisible(hwnd) && ClassOf(hwnd) == L"#32770" &&
-         GetDlgItem(hwnd, kOuterDiameterId) != nullptr;
+         GetDlgItem(hwnd, IDC_OUTER_DIAMETER) != nullptr;
 }
 
 class Driver {

@@ -11,7 +11,6 @@
 #include <QTimerEvent>
 
 #include "framework/mnemonic.h"
-#include "framework/qt/resources.h"
 #include "framework/qt/single_line_validator.h"
 #include "framework/qt/svg_picture.h"
 #include "framework/qt/utf8_text.h"
@@ -85,11 +84,9 @@ QWidget* CreateStaticText(const ControlTemplate& control, QWidget* parent) {
   return label;
 }
 
+// A picture control shows the program's image resource of its image id, icon or bitmap alike.
 QWidget* CreatePicture(const ControlTemplate& control, QWidget* parent) {
-  InitResources();
-  const QString path = Has(control.style, kStyleIcon) ? IconResourcePath(control.imageId)
-                                                      : BitmapResourcePath(control.imageId);
-  return new SvgPicture(path, parent);
+  return new SvgPicture(QStringLiteral(":/images/%1.svg").arg(control.imageId), parent);
 }
 
 bool IsUserInput(QEvent::Type type) {

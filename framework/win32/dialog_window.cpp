@@ -1,6 +1,7 @@
 #include "framework/win32/dialog_window.h"
 
 #include <algorithm>
+#include <map>
 
 #include "framework/mnemonic.h"
 #include "framework/win32/dialog_template_ex.h"
@@ -11,9 +12,11 @@
 namespace palvenor {
 namespace {
 
-// The picture's bitmap at 100 % and at 200 % scaling: resources IDB_... and IDB_... + 1,
-// rendered from the SVG at build time with their alpha.
+// A picture's bitmap at 100 % and at 200 % scaling: the resources of its image id and of the
+// next id, rendered from the SVG at build time with their alpha.
 constexpr int kPictureScaleStep = 2;
+
+bool Has(unsigned style, unsigned flag) { return (style & flag) != 0; }
 
 HINSTANCE Instance() { return GetModuleHandleW(nullptr); }
 
@@ -40,7 +43,7 @@ void DeliverOutsideCommand(WPARAM wParam) {
   if (CWinApp* app = AfxGetApp()) app->OnOutsideCommand(LOWORD(wParam));
 }
 
-// A 32-bit bitmap resource with its alpha premultiplied, as AlphaBlend wants it; loaded once.
+// A 32-bit bitmap resource with its alpha premultiplied, as AlphaBlend wants it.
 HBITMAP LoadPremultipliedBitmap(int id) {
   auto bitmap = static_cast<HBITMAP>(
       LoadImageW(Instance(), MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
@@ -57,6 +60,14 @@ HBITMAP LoadPremultipliedBitmap(int id) {
     }
   }
   return bitmap;
+}
+
+// Loaded once per id for the program's life; nullptr when the resource is missing.
+HBITMAP PictureBitmap(int id) {
+  static std::map<int, HBITMAP> bitmaps;
+  const auto found = bitmaps.find(id);
+  if (found != bitmaps.end()) return found->second;
+  return bitmaps.emplace(id, LoadPremultipliedBitmap(id)).first->second;
 }
 
 }  // namespace
@@ -124,6 +135,7 @@ INT_PTR CALLBACK DialogWindow::DialogProc(HWND hwnd, UINT message, WPARAM wParam
     auto* window = reinterpret_cast<DialogWindow*>(lParam);
     SetWindowLongPtrW(hwnd, DWLP_USER, lParam);
     window->m_hwnd = hwnd;
+    window->FindPictures();
     // TRUE: the dialog manager focuses the first tab stop.
     return window->m_owner.OnInitDialog() ? TRUE : FALSE;
   }
@@ -176,11 +188,27 @@ void DialogWindow::OnCommandMessage(WPARAM wParam, LPARAM lParam) {
   }
 }
 
+// The dialog manager made the controls in template order, which is their order among the
+// window's children: the owner-drawn pictures among them get their image ids from the template.
+void DialogWindow::FindPictures() {
+  HWND child = GetWindow(m_hwnd, GW_CHILD);
+  for (const ControlTemplate& control : m_owner.Template().controls) {
+    if (child == nullptr) return;
+    if (control.kind == ControlKind::Picture && !Has(control.style, kStyleIcon) &&
+        GetDlgCtrlID(child) == control.id) {
+      m_pictureImages[child] = control.imageId;
+    }
+    child = GetWindow(child, GW_HWNDNEXT);
+  }
+}
+
 // Drawn at the picture's own size times the monitor's scaling, from the bitmap rendered for
 // the nearer scaling, so it stays sharp at 100 % and 200 %.
 void DialogWindow::DrawPicture(const DRAWITEMSTRUCT& item) const {
-  static const HBITMAP bitmaps[kPictureScaleStep] = {LoadPremultipliedBitmap(IDB_COIL_PICTURE),
-                                                     LoadPremultipliedBitmap(IDB_COIL_PICTURE + 1)};
+  const auto image = m_pictureImages.find(item.hwndItem);
+  if (image == m_pictureImages.end()) return;
+  const HBITMAP bitmaps[kPictureScaleStep] = {PictureBitmap(image->second),
+                                              PictureBitmap(image->second + 1)};
   const UINT dpi = WindowDpi(m_hwnd);
   const HBITMAP bitmap = dpi > 144 && bitmaps[1] != nullptr ? bitmaps[1] : bitmaps[0];
   BITMAP info{};

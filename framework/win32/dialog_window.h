@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <vector>
 
 #include "framework/cdialog.h"
@@ -36,11 +37,13 @@ class DialogWindow final : public DialogWindowBase {
   static LRESULT CALLBACK MarkPostedOutsideCommand(int code, WPARAM wParam, LPARAM lParam);
   INT_PTR OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void OnCommandMessage(WPARAM wParam, LPARAM lParam);
+  void FindPictures();
   void DrawPicture(const DRAWITEMSTRUCT& item) const;
 
   std::vector<std::uint32_t> m_template;
   HWND m_hwnd = nullptr;
   bool m_modalLoopEnded = false;
+  std::map<HWND, int> m_pictureImages;  // owner-drawn picture -> its image id
 };
 
 // The window handle of a CDialog and of one of its controls, or nullptr.

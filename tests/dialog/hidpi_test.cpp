@@ -47,7 +47,7 @@ TEST_F(HiDpiTest, PictureIsRenderedAtDevicePixels) {
       QImage::Format_ARGB32_Premultiplied);
   ASSERT_EQ(shown.size(), QSize(330, 300));  // 165 x 150 at two device pixels per pixel
 
-  const QString svg = QStringLiteral(":/palvenor/coil_picture.svg");
+  const QString svg = QStringLiteral(":/images/%1.svg").arg(IDB_COIL_PICTURE);
   QImage sharp = RenderSvg(svg, QSize(330, 300));
   QImage upscaled = RenderSvg(svg, QSize(165, 150)).scaled(330, 300);
   sharp.setDevicePixelRatio(shown.devicePixelRatio());

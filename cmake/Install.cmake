@@ -57,8 +57,6 @@ if(TARGET palvenor)
   install(FILES res/palvenor_icon.svg DESTINATION ${icon_dir}/scalable/apps
           RENAME ${PALVENOR_APP_ID}.svg)
 
-  add_executable(render_svg res/tools/render_svg.cpp)
-  target_link_libraries(render_svg PRIVATE Qt6::Gui Qt6::Svg)
   set(icon_pngs)
   foreach(size 32 48 64 128 256)
     set(png ${PROJECT_BINARY_DIR}/icons/${size}/${PALVENOR_APP_ID}.png)

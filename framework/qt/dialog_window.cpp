@@ -11,8 +11,8 @@
 #include <QTimerEvent>
 
 #include "framework/mnemonic.h"
+#include "framework/qt/picture_control.h"
 #include "framework/qt/single_line_validator.h"
-#include "framework/qt/svg_picture.h"
 #include "framework/qt/utf8_text.h"
 #include "framework/win_app.h"
 #include "res/resource.h"
@@ -86,7 +86,7 @@ QWidget* CreateStaticText(const ControlTemplate& control, QWidget* parent) {
 
 // A picture control shows the program's image resource of its image id, icon or bitmap alike.
 QWidget* CreatePicture(const ControlTemplate& control, QWidget* parent) {
-  return new SvgPicture(QStringLiteral(":/images/%1.svg").arg(control.imageId), parent);
+  return new PictureControl(control.imageId, parent);
 }
 
 bool IsUserInput(QEvent::Type type) {

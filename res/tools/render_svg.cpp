@@ -1,15 +1,21 @@
-// Build-time helper: renders an SVG for the places that take pictures as pixels.
+// Build-time helper: turns an SVG into the forms the programs show, so no program needs an SVG
+// library when it runs.
+//   render_svg --picture IN.svg OUT.pic      the SVG's painting recorded as a QPicture at its
+//                                            own size (the Qt window's resources): played back
+//                                            it paints exactly what QtSvg would, at any scaling
+//                                            and over any background
 //   render_svg IN.svg OUT.png SIZE           a square PNG (the icon theme)
 //   render_svg --bmp IN.svg OUT.bmp SCALE    the picture at SCALE times its own size, as a
 //                                            32-bit bitmap with alpha (Windows resources)
 //   render_svg --ico IN.svg OUT.ico S1,S2... an icon with a square PNG image per size
-// Written here because Qt already renders the SVGs for the Linux window: the Windows
-// resources come out with the very same pixels, and no other renderer is needed.
+// Every form comes from the same renderer (QtSvg), so the Linux and the Windows window show
+// the same drawing.
 #include <QBuffer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QPicture>
 #include <QSvgRenderer>
 #include <QtEndian>
 #include <cstdio>
@@ -97,6 +103,16 @@ QByteArray Icon(QSvgRenderer& renderer, const QList<int>& sizes) {
   return out;
 }
 
+// The bounding rectangle is the SVG's own size, whatever the drawing covers: the control's size.
+bool WritePicture(QSvgRenderer& renderer, const char* path) {
+  QPicture picture;
+  picture.setBoundingRect(QRect(QPoint(0, 0), renderer.defaultSize()));
+  QPainter painter(&picture);
+  renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(renderer.defaultSize())));
+  painter.end();
+  return picture.save(QString::fromLocal8Bit(path));
+}
+
 bool Write(const char* path, const QByteArray& bytes) {
   QFile file(QString::fromLocal8Bit(path));
   return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
@@ -107,22 +123,26 @@ bool Write(const char* path, const QByteArray& bytes) {
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
-  const QByteArray mode = argc == 5 ? QByteArray(argv[1]) : QByteArray();
+  const QByteArray mode = argc >= 2 && argv[1][0] == '-' ? QByteArray(argv[1]) : QByteArray();
   const int first = mode.isEmpty() ? 1 : 2;
-  if (argc - first != 3 || (!mode.isEmpty() && mode != "--bmp" && mode != "--ico")) {
+  const int operands = mode == "--picture" ? 2 : 3;
+  if (argc - first != operands ||
+      (!mode.isEmpty() && mode != "--picture" && mode != "--bmp" && mode != "--ico")) {
     std::fprintf(stderr,
-                 "usage: render_svg IN.svg OUT.png SIZE\n"
+                 "usage: render_svg --picture IN.svg OUT.pic\n"
+                 "       render_svg IN.svg OUT.png SIZE\n"
                  "       render_svg --bmp IN.svg OUT.bmp SCALE\n"
                  "       render_svg --ico IN.svg OUT.ico SIZE,SIZE...\n");
     return 2;
   }
   QSvgRenderer renderer(QString::fromLocal8Bit(argv[first]));
   const char* out = argv[first + 1];
-  const QByteArray sizeText(argv[first + 2]);
   if (!renderer.isValid()) {
     std::fprintf(stderr, "render_svg: cannot read %s\n", argv[first]);
     return 1;
   }
+  if (mode == "--picture") return WritePicture(renderer, out) ? 0 : 1;
+  const QByteArray sizeText(argv[first + 2]);
   if (mode == "--ico") {
     QList<int> sizes;
     for (const QByteArray& part : sizeText.split(',')) sizes.append(part.toInt());

@@ -13,8 +13,8 @@
 #include "dialog/about_dlg.h"
 #include "framework/dialog_units.h"
 #include "framework/qt/dialog_window.h"
+#include "framework/qt/picture_control.h"
 #include "framework/qt/qt_geometry.h"
-#include "framework/qt/svg_picture.h"
 #include "palvenor_config.h"
 #include "res/about_template.h"
 #include "tests/dialog/window_fixture.h"
@@ -86,7 +86,7 @@ TEST_F(WindowTest, AboutBoxFollowsItsTemplate) {
     EXPECT_EQ(box->pos(),
               window->mapToGlobal(QPoint(0, 0)) + ToQPoint(MapDialogPoint(units, 40, 50)));
 
-    const auto pictures = box->findChildren<SvgPicture*>();
+    const auto pictures = box->findChildren<PictureControl*>();
     ASSERT_EQ(pictures.size(), 1);
     EXPECT_TRUE(pictures.front()->IsLoaded());
     EXPECT_EQ(pictures.front()->geometry(),
@@ -132,7 +132,7 @@ TEST_F(WindowTest, AboutBoxFollowsItsTemplate) {
 TEST_F(WindowTest, AboutBoxShowsTheProgramIcon) {
   std::set<QRgb> colours;
   AboutBoxWatch watch([&colours](QDialog* box) {
-    SvgPicture* icon = box->findChildren<SvgPicture*>().front();
+    PictureControl* icon = box->findChildren<PictureControl*>().front();
     QImage image(32, 32, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     icon->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);

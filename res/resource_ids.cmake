@@ -3,8 +3,10 @@
 # Each identifier is a line `inline constexpr int NAME = NUMBER;`; any other form of an ID...
 # line stops the configuration rather than leaving a name out.
 
+# Cached, so palvenor_resource_ids() finds them from any folder, not only from res/.
 set(PALVENOR_RESOURCE_HEADERS ${CMAKE_CURRENT_LIST_DIR}/resource.h
-                              ${CMAKE_CURRENT_LIST_DIR}/../numtext/input_limits.h)
+                              ${CMAKE_CURRENT_LIST_DIR}/../numtext/input_limits.h
+    CACHE INTERNAL "the headers the identifiers are read from")
 
 # Sets PALVENOR_RESOURCE_NAMES (in the headers' order) and PALVENOR_ID_<NAME> for each name in
 # the caller's scope.

@@ -133,6 +133,7 @@ test('start-up shows the worked coil', async () => {
   // 1300 / 760 / 1000 / 2 mm: the worked table's first row.
   assert.equal(await value(page, ids.weight), '6857.23602483274');
   assert.equal(await value(page, ids.length), '436.766625785525');
+  assert.ok(await page.$('#desktop svg'), 'the coil picture is drawn');
   await page.close();
 });
 
@@ -158,8 +159,14 @@ test('typed inputs, Enter calculates; a change clears the results', async () => 
 test('Tab visits the tab stops in template order; Alt+H calculates', async () => {
   const page = await open();
   const focused = () => page.evaluate(() => Number(document.activeElement?.dataset.id));
-  // The window starts with the first tab stop focused: HESAPLA.
+  // The window starts with the first tab stop focused: HESAPLA, its H underlined.
   assert.equal(await focused(), IDOK);
+  const button = await page.$eval(`[data-id="${IDOK}"]`, b => [
+    b.textContent,
+    b.querySelector('u')?.textContent,
+    b.accessKey,
+  ]);
+  assert.deepEqual(button, ['HESAPLA', 'H', 'h']);
   const order = [];
   for (let i = 0; i < 4; ++i) {
     await page.keyboard.press('Tab');
@@ -235,11 +242,17 @@ test('#about and postMessage({command: 11}) open the About box; other commands d
   assert.ok(await page.$('dialog.window[open] svg'), 'the icon is drawn');
   await page.keyboard.press('Escape');
   await page.waitForFunction(() => !document.querySelector('dialog.window[open]'));
-  await page.evaluate(() => window.postMessage({command: 12}, '*'));
+  // Calculate and close are the window's own: from outside they neither calculate nor end it.
+  await retype(page, IDC_WIDTH, '1200');
+  for (const command of [IDOK, 2, 12, String(ID_SHOW_ABOUT), ID_SHOW_ABOUT + 0.5]) {
+    await page.evaluate(c => window.postMessage({command: c}, '*'), command);
+  }
   await new Promise(r => setTimeout(r, 300));
   assert.equal(await page.$('dialog.window[open]'), null);
+  assert.equal(await value(page, ids.length), '0');
   await page.evaluate(command => window.postMessage({command}, '*'), ID_SHOW_ABOUT);
   await page.waitForSelector('dialog.window[open]');
+  assert.equal(await value(page, ids.length), '0');
   await page.close();
 });
 

@@ -57,6 +57,14 @@ var PalvenorControls = {
   },
 
   edit: function (w, handle, id, style) {
+    // Without a frame and read-only, an edit is a caption or a note the user may select and
+    // copy but never changes: shown as text, so screen readers read text where they would
+    // find an unnamed read-only box, and a caption can name its field.
+    if (style & PalvenorControls.READ_ONLY && !(style & PalvenorControls.BORDER)) {
+      const text = document.createElement('div');
+      text.className = 'text-edit';
+      return text;
+    }
     const element = document.createElement('input');
     element.type = 'text';
     // inputmode "text", not "decimal": a decimal keypad shows the phone locale's separator

@@ -64,7 +64,6 @@ if(TARGET palvenor)
   install(FILES res/palvenor_icon.svg DESTINATION ${icon_dir}/scalable/apps
           RENAME ${PALVENOR_APP_ID}.svg)
 
-  add_subdirectory(res/tools)
   set(icon_pngs)
   foreach(size 32 48 64 128 256)
     set(png ${PROJECT_BINARY_DIR}/icons/${size}/${PALVENOR_APP_ID}.png)

@@ -128,6 +128,7 @@ if(PALVENOR_BUILD_TESTS)
   # display, so they run alone.
   if(TARGET palvenor)
     add_executable(palvenor_driver ${PROJECT_SOURCE_DIR}/tests/windows/driver.cpp)
+    target_include_directories(palvenor_driver PRIVATE ${PROJECT_SOURCE_DIR})
     target_link_options(palvenor_driver PRIVATE -municode)
     add_test(NAME windows_window
              COMMAND xvfb-run -a -s "-screen 0 1024x768x24"
@@ -135,7 +136,9 @@ if(PALVENOR_BUILD_TESTS)
                      $<TARGET_FILE:palvenor> $<TARGET_FILE:palvenor_driver>
                      ${PALVENOR_MAKER_NAME} ${PALVENOR_MAKER_WEB} ${PALVENOR_MAKER_EMAIL}
                      ${PALVENOR_MAKER_PHONE} ${PALVENOR_ABOUT_NOTICE_TEXT})
-    set_tests_properties(windows_window PROPERTIES RESOURCE_LOCK xvfb RUN_SERIAL TRUE TIMEOUT 300)
+    # The ids of res/resource.h, as the shell reads them.
+    set_tests_properties(windows_window PROPERTIES RESOURCE_LOCK xvfb RUN_SERIAL TRUE TIMEOUT 300
+      ENVIRONMENT "PALVENOR_RESOURCE_IDS=${PROJECT_BINARY_DIR}/generated/resource_ids.sh")
     # The profile's text forms: UTF-16 with its mark (Notepad's "Unicode") read and written
     # back as UTF-16, UTF-16 without it left alone, CR-only line ends read and kept.
     add_test(NAME windows_profile_text

@@ -14,7 +14,8 @@ PACKAGES=(
   build-essential cmake pkg-config git clang-format
   # core libraries and test frameworks
   libgtest-dev libgmock-dev libbenchmark-dev libmpfr-dev libgmp-dev
-  # the window: Qt 6 Widgets, Svg, DBus, Test
+  # the window: Qt 6 Widgets, DBus, Test; Svg only to build (render_svg turns the SVGs into the
+  # window's drawings, the icons and the Windows bitmaps) and to test, never to run
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-qpa-plugins
   libgl-dev fonts-dejavu-core
   # headless and end-to-end GUI tests

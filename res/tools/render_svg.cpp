@@ -1,4 +1,9 @@
-// Build-time helper: renders an SVG for the places that take pictures as pixels.
+// Build-time helper: turns an SVG into the forms the programs show, so no program needs an SVG
+// library when it runs.
+//   render_svg --picture IN.svg OUT.pic      the SVG's painting recorded as a QPicture at its
+//                                            own size (the Qt window's resources): played back
+//                                            it paints exactly what QtSvg would, at any scaling
+//                                            and over any background
 //   render_svg IN.svg OUT.png SIZE           a square PNG (the icon theme)
 //   render_svg --bmp IN.svg OUT.bmp SCALE    the picture at SCALE times its own size, as a
 //                                            32-bit bitmap with alpha (Windows resources)
@@ -7,14 +12,15 @@
 //                                            a square PNG filled with the colour to its edges
 //                                            and the picture inside the central circle that
 //                                            every mask keeps (an installed web page's icon)
-// Written here because Qt already renders the SVGs for the Linux window: the Windows
-// resources come out with the very same pixels, and no other renderer is needed.
+// Every form comes from the same renderer (QtSvg), so the Linux and the Windows window show
+// the same drawing.
 #include <QBuffer>
 #include <QColor>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QPicture>
 #include <QSvgRenderer>
 #include <QtEndian>
 #include <cmath>
@@ -103,6 +109,16 @@ QByteArray Icon(QSvgRenderer& renderer, const QList<int>& sizes) {
   return out;
 }
 
+// The bounding rectangle is the SVG's own size, whatever the drawing covers: the control's size.
+bool WritePicture(QSvgRenderer& renderer, const char* path) {
+  QPicture picture;
+  picture.setBoundingRect(QRect(QPoint(0, 0), renderer.defaultSize()));
+  QPainter painter(&picture);
+  renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(renderer.defaultSize())));
+  painter.end();
+  return picture.save(QString::fromLocal8Bit(path));
+}
+
 // A launcher may cut a maskable icon to any shape that keeps the circle of 40 % of its size
 // around the centre: the picture's square goes inside that circle (its diagonal 80 % of the
 // size, less a pixel for the edges' smoothing); everything else is the background.
@@ -127,13 +143,14 @@ bool Write(const char* path, const QByteArray& bytes) {
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
-  const QByteArray mode = argc >= 5 ? QByteArray(argv[1]) : QByteArray();
+  const QByteArray mode = argc >= 2 && argv[1][0] == '-' ? QByteArray(argv[1]) : QByteArray();
   const int first = mode.isEmpty() ? 1 : 2;
-  const int operands = mode == "--maskable" ? 4 : 3;
-  if (argc - first != operands ||
-      (!mode.isEmpty() && mode != "--bmp" && mode != "--ico" && mode != "--maskable")) {
+  const int operands = mode == "--picture" ? 2 : mode == "--maskable" ? 4 : 3;
+  if (argc - first != operands || (!mode.isEmpty() && mode != "--picture" && mode != "--bmp" &&
+                                   mode != "--ico" && mode != "--maskable")) {
     std::fprintf(stderr,
-                 "usage: render_svg IN.svg OUT.png SIZE\n"
+                 "usage: render_svg --picture IN.svg OUT.pic\n"
+                 "       render_svg IN.svg OUT.png SIZE\n"
                  "       render_svg --bmp IN.svg OUT.bmp SCALE\n"
                  "       render_svg --ico IN.svg OUT.ico SIZE,SIZE...\n"
                  "       render_svg --maskable IN.svg OUT.png SIZE #RRGGBB\n");
@@ -141,11 +158,12 @@ int main(int argc, char** argv) {
   }
   QSvgRenderer renderer(QString::fromLocal8Bit(argv[first]));
   const char* out = argv[first + 1];
-  const QByteArray sizeText(argv[first + 2]);
   if (!renderer.isValid()) {
     std::fprintf(stderr, "render_svg: cannot read %s\n", argv[first]);
     return 1;
   }
+  if (mode == "--picture") return WritePicture(renderer, out) ? 0 : 1;
+  const QByteArray sizeText(argv[first + 2]);
   if (mode == "--ico") {
     QList<int> sizes;
     for (const QByteArray& part : sizeText.split(',')) sizes.append(part.toInt());

@@ -20,9 +20,11 @@ deb="$work/out/palvenor_1.0.1_$(dpkg --print-architecture).deb"
 [ -f "$deb" ] || fail "no $deb (made: $(ls "$work/out"))"
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for needed in libqt6widgets6 libqt6svg6 libqt6dbus6 libmpfr6 qt6-qpa-plugins; do
+for needed in libqt6widgets6 libqt6dbus6 libmpfr6 qt6-qpa-plugins; do
   [[ "$depends" == *"$needed"* ]] || fail "Depends lacks $needed: $depends"
 done
+# The pictures are turned into Qt's own drawings when building: no SVG library to run.
+[[ "$depends" != *svg* ]] || fail "Depends names an SVG library: $depends"
 [ -n "$(dpkg-deb -f "$deb" Maintainer)" ] || fail "no Maintainer"
 # The extended description is running text: each line indented by exactly one space (more
 # shows it verbatim), and it does not begin by repeating the summary.
@@ -52,6 +54,11 @@ if grep -q ' hardening-' <<<"$report"; then fail "built without hardening"; fi
 root="$work/root"
 dpkg-deb -x "$deb" "$root"
 share="$root/usr/share"
+for program in palvenor palvenor-calc; do
+  needed=$(readelf -d "$root/usr/bin/$program" | grep '(NEEDED)') || fail "$program: no NEEDED"
+  if grep -i svg <<<"$needed"; then fail "$program links an SVG library"; fi
+  if ldd "$root/usr/bin/$program" | grep -i svg; then fail "$program loads an SVG library"; fi
+done
 for f in bin/palvenor bin/palvenor-calc share/man/man1/palvenor.1.gz share/man/man1/palvenor-calc.1.gz \
     share/icons/hicolor/scalable/apps/org.palvenor.Palvenor.svg; do
   [ -e "$root/usr/$f" ] || fail "missing /usr/$f"

@@ -25,14 +25,18 @@ import puppeteer from 'puppeteer-core';
 
 const page_path = process.env.PALVENOR_PAGE;
 const BROWSER = process.env.PALVENOR_BROWSER || 'chromium';
-// Ids as res/resource.h and numtext/input_limits.h give them.
-const IDOK = 1,
-  IDC_OUTER = 3000,
-  IDC_INNER = 3001,
-  IDC_WIDTH = 3002,
-  IDC_WEIGHT = 3003,
-  IDC_LENGTH = 3004,
-  IDC_THICKNESS = 3005;
+// Ids as res/resource.h and numtext/input_limits.h give them: the build writes them for the
+// page's scripts (PALVENOR_IDS names that file).
+const PalvenorIds = new Function(
+  readFileSync(process.env.PALVENOR_IDS, 'utf8') + '\nreturn PalvenorIds;'
+)();
+const {IDOK, ID_SHOW_ABOUT} = PalvenorIds;
+const IDC_OUTER = PalvenorIds.IDC_OUTER_DIAMETER,
+  IDC_INNER = PalvenorIds.IDC_INNER_DIAMETER,
+  IDC_WIDTH = PalvenorIds.IDC_WIDTH,
+  IDC_WEIGHT = PalvenorIds.IDC_WEIGHT,
+  IDC_LENGTH = PalvenorIds.IDC_LENGTH,
+  IDC_THICKNESS = PalvenorIds.IDC_THICKNESS;
 
 // What each browser needs done its own way.
 const BROWSERS = {
@@ -111,17 +115,22 @@ async function open(
   await page.goto(pathToFileURL(page_path).href + hash);
   // The program has calculated once it has written the results.
   await page.waitForFunction(
-    () => {
-      const f = document.querySelector('[data-id="3003"]');
+    id => {
+      const f = document.querySelector(`[data-id="${id}"]`);
       return f && f.value !== '';
     },
-    {timeout: 20000}
+    {timeout: 20000},
+    ids.weight
   );
   return page;
 }
 
 const value = (page, id) => page.$eval(`[data-id="${id}"]`, e => e.value);
-const ids = {weight: 3003, length: 3004, thickness: 3005};
+const ids = {
+  weight: PalvenorIds.IDC_WEIGHT,
+  length: PalvenorIds.IDC_LENGTH,
+  thickness: PalvenorIds.IDC_THICKNESS,
+};
 
 async function selectField(page, id) {
   await page.click(`[data-id="${id}"]`, {clickCount: 3});
@@ -141,6 +150,7 @@ test('start-up shows the worked coil', async () => {
   // 1300 / 760 / 1000 / 2 mm: the worked table's first row.
   assert.equal(await value(page, ids.weight), '6857.23602483274');
   assert.equal(await value(page, ids.length), '436.766625785525');
+  assert.ok(await page.$('#desktop svg'), 'the coil picture is drawn');
   await page.close();
 });
 
@@ -176,8 +186,14 @@ async function tabOrder(page, count) {
 test('Tab visits the tab stops in template order, and results cut short; Alt+H calculates', async () => {
   const page = await open();
   const focused = () => page.evaluate(() => Number(document.activeElement?.dataset.id));
-  // The window starts with the first tab stop focused: HESAPLA.
+  // The window starts with the first tab stop focused: HESAPLA, its H underlined.
   assert.equal(await focused(), IDOK);
+  const button = await page.$eval(`[data-id="${IDOK}"]`, b => [
+    b.textContent,
+    b.querySelector('u')?.textContent,
+    b.accessKey,
+  ]);
+  assert.deepEqual(button, ['HESAPLA', 'H', 'h']);
   // The first results are cut in their fields (16 characters of about 7.7 px at 11 px in the
   // template's 48 units, 96 px less the frame): those two are reached too, to read them whole.
   assert.deepEqual(await tabOrder(page, 6), [
@@ -261,11 +277,17 @@ test('#about and postMessage({command: 11}) open the About box; other commands d
   assert.ok(await page.$('dialog.window[open] svg'), 'the icon is drawn');
   await page.keyboard.press('Escape');
   await page.waitForFunction(() => !document.querySelector('dialog.window[open]'));
-  await page.evaluate(() => window.postMessage({command: 12}, '*'));
+  // Calculate and close are the window's own: from outside they neither calculate nor end it.
+  await retype(page, IDC_WIDTH, '1200');
+  for (const command of [IDOK, 2, 12, String(ID_SHOW_ABOUT), ID_SHOW_ABOUT + 0.5]) {
+    await page.evaluate(c => window.postMessage({command: c}, '*'), command);
+  }
   await new Promise(r => setTimeout(r, 300));
   assert.equal(await page.$('dialog.window[open]'), null);
-  await page.evaluate(() => window.postMessage({command: 11}, '*'));
+  assert.equal(await value(page, ids.length), '0');
+  await page.evaluate(command => window.postMessage({command}, '*'), ID_SHOW_ABOUT);
   await page.waitForSelector('dialog.window[open]');
+  assert.equal(await value(page, ids.length), '0');
   await page.close();
 });
 
@@ -328,7 +350,7 @@ test('message boxes and the About box open over the window, in view, and keep th
     },
     {
       what: 'the About box',
-      open: page => page.evaluate(() => window.postMessage({command: 11}, '*')),
+      open: page => page.evaluate(command => window.postMessage({command}, '*'), ID_SHOW_ABOUT),
       selector: 'dialog.window[open]:not(.message-box)',
       text: '.static',
     },
@@ -490,13 +512,13 @@ test("desktop widths keep the template's places", async () => {
     [IDC_WEIGHT, [194, 68, 48, 13]],
     [IDC_LENGTH, [194, 89, 48, 13]],
     [IDC_THICKNESS, [194, 108, 48, 13]],
-    [3006, [138, 10, 54, 13]],
-    [3007, [138, 30, 54, 12]],
-    [3008, [138, 49, 54, 13]],
-    [3009, [138, 69, 54, 13]],
-    [3010, [138, 89, 54, 13]],
-    [3011, [138, 108, 54, 13]],
-    [3012, [130, 125, 135, 8]],
+    [PalvenorIds.IDC_LABEL_OUTER_DIAMETER, [138, 10, 54, 13]],
+    [PalvenorIds.IDC_LABEL_INNER_DIAMETER, [138, 30, 54, 12]],
+    [PalvenorIds.IDC_LABEL_WIDTH, [138, 49, 54, 13]],
+    [PalvenorIds.IDC_LABEL_WEIGHT, [138, 69, 54, 13]],
+    [PalvenorIds.IDC_LABEL_LENGTH, [138, 89, 54, 13]],
+    [PalvenorIds.IDC_LABEL_THICKNESS, [138, 108, 54, 13]],
+    [PalvenorIds.IDC_MATERIAL_NOTE, [130, 125, 135, 8]],
   ];
   const units = [
     [247, 10, 19, 11],
@@ -572,7 +594,7 @@ test('screen readers: captions name fields, units describe them, results said on
   }
   // A caption is still text to select and copy.
   // (Dragged across: Firefox over BiDi takes no triple click.)
-  const caption = await (await page.$('[data-id="3009"]')).boundingBox();
+  const caption = await (await page.$(`[data-id="${PalvenorIds.IDC_LABEL_WEIGHT}"]`)).boundingBox();
   await page.mouse.move(caption.x + 1, caption.y + caption.height / 2);
   await page.mouse.down();
   await page.mouse.move(caption.x + caption.width - 1, caption.y + caption.height / 2, {

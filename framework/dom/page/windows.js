@@ -110,9 +110,10 @@ var PalvenorWindows = {
 
   // Places a control of the template in the window's client area; template order is document
   // order, so Tab visits the tab stops in template order.
-  addControl: function (handle, id, kind, style, x, y, width, height, text, imageId) {
+  // mnemonic: a button's {before, key, after} (its text split at the underlined key), or null.
+  addControl: function (handle, id, kind, style, x, y, width, height, text, mnemonic, imageId) {
     const w = PalvenorWindows.windows.get(handle);
-    const element = PalvenorControls.make(kind, w, handle, id, style, text, imageId);
+    const element = PalvenorControls.make(kind, w, handle, id, style, text, mnemonic, imageId);
     element.classList.add('control');
     element.dataset.kind = kind;
     element.dataset.style = style;

@@ -51,7 +51,7 @@ const BROWSERS = {
           '--no-sandbox',
           '--disable-gpu',
           '--allow-file-access-from-files',
-          ...(turkish ? ['--lang=tr-TR', '--accept-lang=tr-TR,tr'] : []),
+          ...(turkish ? ['--lang=tr-TR', '--accept-lang=tr-TR,tr'] : ['--accept-lang=en-US,en']),
         ],
       }),
     prepareTurkish: async page => {
@@ -77,7 +77,7 @@ const BROWSERS = {
               },
               env: {...process.env, LANG: 'tr_TR.UTF-8', LC_ALL: 'tr_TR.UTF-8'},
             }
-          : {}),
+          : {extraPrefsFirefox: {'intl.accept_languages': 'en-US, en'}}),
       }),
     prepareTurkish: async () => {},
     drop: dropInPage,
@@ -1245,6 +1245,72 @@ test('a Turkish browser: the same digits and the same \'.\'; "0,3" refused', asy
     assert.equal(await value(page, ids.weight), '85141.6665286997');
   } finally {
     await turkish.close();
+  }
+});
+
+test("the batch part's own lines in the browser's language; palvenor-calc's words stay", async () => {
+  const dir = mkdtempSync(join(tmpdir(), 'palvenor-web-'));
+  const files = {
+    'coils.csv': '1300,760,1000,2\n1300,x,1000,2\n',
+    'nothing.csv': '',
+    'noise.bin': noise(3000),
+    'picture.png': PNG,
+  };
+  for (const [name, bytes] of Object.entries(files)) writeFileSync(join(dir, name), bytes);
+  const STOPS =
+    'picture.png: the header line must name 4 columns (outer diameter, inner diameter, ' +
+    'width, thickness), not 1';
+  const languages = [
+    {
+      turkish: false,
+      statuses: [
+        'coils.csv: 1 computed, 1 refused.',
+        'nothing.csv: the file is empty; 0 computed, 0 refused.',
+        'noise.bin: 0 computed, 25 refused. It holds NUL bytes: a binary file, not CSV text.',
+        STOPS,
+      ],
+      several: 'Drop one file at a time: 2 were dropped, none was taken.',
+      target: 'The next result is written to {2}.csv as it is calculated.',
+      busy: '{2}.csv was not taken: big.csv is still being calculated. Cancel it first to take another file.',
+    },
+    {
+      turkish: true,
+      statuses: [
+        'coils.csv: 1 satır hesaplandı, 1 reddedildi.',
+        'nothing.csv: dosya boş; 0 satır hesaplandı, 0 reddedildi.',
+        'noise.bin: 0 satır hesaplandı, 25 reddedildi. NUL baytları içeriyor: CSV metni değil, ikili bir dosya.',
+        STOPS,
+      ],
+      several: 'Her seferinde tek dosya bırakın: 2 dosya bırakıldı, hiçbiri alınmadı.',
+      target: 'Sonraki sonuç hesaplandıkça {2}.csv dosyasına yazılır.',
+      busy: '{2}.csv alınmadı: big.csv hâlâ hesaplanıyor. Başka bir dosya almak için önce onu iptal edin.',
+    },
+  ];
+  for (const language of languages) {
+    const within = language.turkish ? await browserKind.launch({turkish: true}) : browser;
+    try {
+      const page = await open('', undefined, within);
+      const statuses = [];
+      for (const name of Object.keys(files)) {
+        statuses.push((await batchOutcome(page, join(dir, name))).status);
+      }
+      assert.deepEqual(statuses, language.statuses);
+      assert.equal(
+        (await drop(page, [join(dir, 'coils.csv'), join(dir, 'nothing.csv')])).status,
+        language.several
+      );
+      // A file's name that looks like a placeholder is written as it is.
+      const named = await page.evaluate(() => {
+        window.PalvenorBatch.setTarget({name: '{2}.csv'});
+        const target = document.getElementById('batch-target').textContent;
+        window.PalvenorBatch.setTarget(null);
+        return {target, busy: window.PalvenorTexts.get('batch.busy', '{2}.csv', 'big.csv')};
+      });
+      assert.deepEqual(named, {target: language.target, busy: language.busy});
+      await page.close();
+    } finally {
+      if (within !== browser) await within.close();
+    }
   }
 });
 

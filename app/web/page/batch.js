@@ -4,7 +4,7 @@
 // is cancelled (its button, or Escape in the batch part). The result is offered for download,
 // kept meanwhile as parts the browser may hold outside the page's memory; or, where the browser
 // can, written as it comes to a file the user chose before.
-/* global PalvenorEngine */
+/* global PalvenorEngine, PalvenorTexts */
 /* exported PalvenorBatch */
 var PalvenorBatch = {
   engine: null,
@@ -43,16 +43,14 @@ var PalvenorBatch = {
       // Several files would each want a result to download, and the page offers one: taking
       // the first alone would quietly leave the others uncalculated.
       if (files.length > 1) {
-        PalvenorBatch.refuse(
-          'Drop one file at a time: ' + files.length + ' were dropped, none was taken.'
-        );
+        PalvenorBatch.refuse(PalvenorTexts.get('batch.several', files.length));
         return;
       }
       // A folder comes as a File that cannot be read; said plainly, not as a read error.
       const item = e.dataTransfer.items && e.dataTransfer.items[0];
       const entry = item && item.webkitGetAsEntry ? item.webkitGetAsEntry() : null;
       if (entry && entry.isDirectory) {
-        PalvenorBatch.refuse(entry.name + ' is a folder: drop one CSV file.');
+        PalvenorBatch.refuse(PalvenorTexts.get('batch.folder', entry.name));
         return;
       }
       PalvenorBatch.take(files[0]);
@@ -83,7 +81,7 @@ var PalvenorBatch = {
     try {
       handle = await window.showSaveFilePicker({
         suggestedName: 'results.csv',
-        types: [{description: 'CSV file', accept: {'text/csv': ['.csv']}}],
+        types: [{description: PalvenorTexts.get('batch.csv-file'), accept: {'text/csv': ['.csv']}}],
       });
     } catch {
       return; // the picker closed without a file
@@ -94,7 +92,7 @@ var PalvenorBatch = {
   setTarget: function (handle) {
     PalvenorBatch.target = handle;
     PalvenorBatch.element('batch-target').textContent = handle
-      ? 'The next result is written to ' + handle.name + ' as it is calculated.'
+      ? PalvenorTexts.get('batch.target', handle.name)
       : '';
     PalvenorBatch.element('batch-forget').hidden = !handle;
   },
@@ -111,10 +109,7 @@ var PalvenorBatch = {
     // and the first goes on.
     if (PalvenorBatch.running) {
       PalvenorBatch.refuse(
-        file.name +
-          ' was not taken: ' +
-          PalvenorBatch.running.file.name +
-          ' is still being calculated. Cancel it first to take another file.'
+        PalvenorTexts.get('batch.busy', file.name, PalvenorBatch.running.file.name)
       );
       return;
     }
@@ -140,7 +135,10 @@ var PalvenorBatch = {
     PalvenorBatch.countsShown = 0;
     PalvenorBatch.element('batch-cancel').hidden = false;
     PalvenorBatch.element('batch-download').hidden = true;
-    PalvenorBatch.element('batch-status').textContent = 'Calculating ' + file.name + ' ...';
+    PalvenorBatch.element('batch-status').textContent = PalvenorTexts.get(
+      'batch.calculating',
+      file.name
+    );
     PalvenorBatch.element('batch').dataset.state = 'busy';
     if (run.target) {
       try {
@@ -170,8 +168,11 @@ var PalvenorBatch = {
       const now = performance.now();
       if (now - PalvenorBatch.countsShown >= PalvenorBatch.COUNTS_MS) {
         PalvenorBatch.countsShown = now;
-        PalvenorBatch.element('batch-counts').textContent =
-          message.computed + ' computed, ' + message.refused + ' refused so far.';
+        PalvenorBatch.element('batch-counts').textContent = PalvenorTexts.get(
+          'batch.so-far',
+          message.computed,
+          message.refused
+        );
       }
     } else if (message.kind === 'part') {
       if (run.writable) {
@@ -197,7 +198,7 @@ var PalvenorBatch = {
     if (!run) return;
     PalvenorBatch.engine.cancel();
     if (run.writable) run.writable.abort().catch(() => {});
-    PalvenorBatch.close(run, 'cancelled', run.file.name + ': cancelled, no result.');
+    PalvenorBatch.close(run, 'cancelled', PalvenorTexts.get('batch.cancelled', run.file.name));
   },
 
   finish: async function (run, message) {
@@ -221,27 +222,29 @@ var PalvenorBatch = {
       PalvenorBatch.close(
         run,
         'failed',
-        file.name +
-          ': the result could not be written to ' +
-          run.target.name +
-          ' (' +
-          (run.failed.message || run.failed) +
-          ').'
+        PalvenorTexts.get(
+          'batch.not-written',
+          file.name,
+          run.target.name,
+          run.failed.message || run.failed
+        )
       );
       return;
     }
     // An empty file gives a result with the header alone: right, but it looks like a fault.
     const counts =
-      file.name +
-      ': ' +
-      (message.empty ? 'the file is empty; ' : '') +
-      message.computed +
-      ' computed, ' +
-      message.refused +
-      ' refused.' +
-      (message.nul ? ' It holds NUL bytes: a binary file, not CSV text.' : '');
+      PalvenorTexts.get(
+        message.empty ? 'batch.counts-empty' : 'batch.counts',
+        file.name,
+        message.computed,
+        message.refused
+      ) + (message.nul ? ' ' + PalvenorTexts.get('batch.binary') : '');
     if (run.writable) {
-      PalvenorBatch.close(run, 'done', counts + ' Written to ' + run.target.name + '.');
+      PalvenorBatch.close(
+        run,
+        'done',
+        counts + ' ' + PalvenorTexts.get('batch.written', run.target.name)
+      );
       return;
     }
     const link = PalvenorBatch.element('batch-download');

@@ -2,7 +2,7 @@
 // the window, so a long job never holds the window up. The worker's whole script, WebAssembly
 // included, is in the page (PalvenorEngineSource, made at build time) and starts from a Blob
 // URL: a worker from a file beside the page is refused to a page opened as file://.
-/* global PalvenorEngineSource */
+/* global PalvenorEngineSource, PalvenorTexts */
 /* exported PalvenorEngine */
 var PalvenorEngine = {
   url: null,
@@ -41,7 +41,7 @@ var PalvenorEngine = {
   },
 
   stopped: function (why) {
-    return 'The calculation stopped (' + (why || 'its worker failed') + ').';
+    return PalvenorTexts.get('engine.stopped', why || PalvenorTexts.get('engine.worker-failed'));
   },
 
   startWorker: function (engine) {
@@ -52,7 +52,11 @@ var PalvenorEngine = {
     }
     const worker = new Worker(PalvenorEngine.url);
     // Messages of an ended worker still on their way are dropped.
+    // A stop the worker reports in its own words is said in the page's language here.
     const deliver = message => {
+      if (message.kind === 'end' && 'stopped' in message) {
+        message.diagnostic = PalvenorEngine.stopped(message.stopped);
+      }
       if (engine.worker === worker && engine.onMessage) engine.onMessage(message);
     };
     worker.onmessage = e => deliver(e.data);

@@ -37,14 +37,11 @@ var PalvenorEngineWorker = {
     PalvenorEngineWorker.startNext();
   },
 
-  // A job that cannot go on ends with a message, never in silence.
+  // A job that cannot go on ends with a message, never in silence: why, which the page says
+  // in its own language.
   fail: function (what) {
     if (!PalvenorEngineWorker.running) return;
-    PalvenorEngineWorker.end({
-      kind: 'end',
-      ok: false,
-      diagnostic: 'The calculation stopped (' + what + ').',
-    });
+    PalvenorEngineWorker.end({kind: 'end', ok: false, stopped: what});
   },
 
   // Each kind of job: what the page sends, and the entry point that runs it.

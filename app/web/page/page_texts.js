@@ -1,6 +1,7 @@
 // The page's own texts around the window (the batch and planner cards) in English and Turkish,
 // after the browser's languages. The window keeps its own texts, and the refusals keep the
-// window's words in every language: they are the program's, as on the desktop.
+// window's words in every language: they are the program's, as on the desktop (so do the
+// batch's diagnostics from palvenor-calc's engine).
 /* exported PalvenorTexts */
 var PalvenorTexts = {
   TEXTS: {
@@ -15,6 +16,22 @@ var PalvenorTexts = {
       'batch.save': 'Write the next result to a file as it is calculated ...',
       'batch.forget': 'Offer it for download instead',
       'batch.cancel': 'Cancel',
+      'batch.csv-file': 'CSV file',
+      'batch.target': 'The next result is written to {1} as it is calculated.',
+      'batch.several': 'Drop one file at a time: {1} were dropped, none was taken.',
+      'batch.folder': '{1} is a folder: drop one CSV file.',
+      'batch.busy':
+        '{1} was not taken: {2} is still being calculated. Cancel it first to take another file.',
+      'batch.calculating': 'Calculating {1} ...',
+      'batch.so-far': '{1} computed, {2} refused so far.',
+      'batch.counts': '{1}: {2} computed, {3} refused.',
+      'batch.counts-empty': '{1}: the file is empty; {2} computed, {3} refused.',
+      'batch.binary': 'It holds NUL bytes: a binary file, not CSV text.',
+      'batch.written': 'Written to {1}.',
+      'batch.not-written': '{1}: the result could not be written to {2} ({3}).',
+      'batch.cancelled': '{1}: cancelled, no result.',
+      'engine.stopped': 'The calculation stopped ({1}).',
+      'engine.worker-failed': 'its worker failed',
 
       'planner.title': 'Planner: before a coil is wound, cut or slit',
       'planner.intro':
@@ -92,6 +109,22 @@ var PalvenorTexts = {
       'batch.save': 'Sonraki sonucu hesaplandıkça bir dosyaya yaz ...',
       'batch.forget': 'Bunun yerine indirmeye sun',
       'batch.cancel': 'İptal',
+      'batch.csv-file': 'CSV dosyası',
+      'batch.target': 'Sonraki sonuç hesaplandıkça {1} dosyasına yazılır.',
+      'batch.several': 'Her seferinde tek dosya bırakın: {1} dosya bırakıldı, hiçbiri alınmadı.',
+      'batch.folder': '{1} bir klasör: tek bir CSV dosyası bırakın.',
+      'batch.busy':
+        '{1} alınmadı: {2} hâlâ hesaplanıyor. Başka bir dosya almak için önce onu iptal edin.',
+      'batch.calculating': '{1} hesaplanıyor ...',
+      'batch.so-far': 'Şu ana dek {1} satır hesaplandı, {2} reddedildi.',
+      'batch.counts': '{1}: {2} satır hesaplandı, {3} reddedildi.',
+      'batch.counts-empty': '{1}: dosya boş; {2} satır hesaplandı, {3} reddedildi.',
+      'batch.binary': 'NUL baytları içeriyor: CSV metni değil, ikili bir dosya.',
+      'batch.written': '{1} dosyasına yazıldı.',
+      'batch.not-written': '{1}: sonuç {2} dosyasına yazılamadı ({3}).',
+      'batch.cancelled': '{1}: iptal edildi, sonuç yok.',
+      'engine.stopped': 'Hesap durdu ({1}).',
+      'engine.worker-failed': 'arka plan işçisi çöktü',
 
       'planner.title': 'Planlayıcı: rulo sarılmadan, kesilmeden, dilinmeden önce',
       'planner.intro':
@@ -172,12 +205,15 @@ var PalvenorTexts = {
     return 'en';
   },
 
-  // key's text, with {1}, {2}, ... replaced by the arguments.
+  // key's text, with {1}, {2}, ... replaced by the arguments. In one pass: an argument (a file's
+  // name) that itself holds "{2}" stays as it is.
   get: function (key) {
     const texts = PalvenorTexts.TEXTS[PalvenorTexts.language];
-    let text = key in texts ? texts[key] : PalvenorTexts.TEXTS.en[key];
-    for (let i = 1; i < arguments.length; ++i) text = text.split('{' + i + '}').join(arguments[i]);
-    return text;
+    const text = key in texts ? texts[key] : PalvenorTexts.TEXTS.en[key];
+    const args = arguments;
+    return text.replace(/\{(\d+)\}/g, (whole, n) =>
+      Number(n) > 0 && Number(n) < args.length ? args[n] : whole
+    );
   },
 
   // Every element of the page's cards marked data-text="key" gets its text; each card says

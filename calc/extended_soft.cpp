@@ -111,8 +111,7 @@ double SoftExtended::Store() const {
                                (kept & kFraction));
 }
 
-#if LDBL_MANT_DIG == 64
-long double SoftExtended::ToLongDouble() const {
+SoftExtended::X87Bits SoftExtended::ToX87Bits() const {
   std::uint64_t significand = significand_;
   std::uint16_t top = 0;
   switch (kind_) {
@@ -132,19 +131,13 @@ long double SoftExtended::ToLongDouble() const {
       break;
   }
   top |= static_cast<std::uint16_t>(negative_ ? 0x8000 : 0);
-  long double value = 0;
-  std::memcpy(&value, &significand, 8);
-  std::memcpy(reinterpret_cast<unsigned char*>(&value) + 8, &top, 2);
-  return value;
+  return {top, significand};
 }
 
-SoftExtended SoftExtended::FromLongDouble(long double value) {
-  std::uint64_t significand;
-  std::uint16_t top;
-  std::memcpy(&significand, &value, 8);
-  std::memcpy(&top, reinterpret_cast<const unsigned char*>(&value) + 8, 2);
-  const bool negative = (top & 0x8000) != 0;
-  const std::int32_t biased = top & 0x7FFF;
+SoftExtended SoftExtended::FromX87Bits(X87Bits bits) {
+  const bool negative = (bits.signExponent & 0x8000) != 0;
+  const std::int32_t biased = bits.signExponent & 0x7FFF;
+  const std::uint64_t significand = bits.significand;
   if (biased == 0x7FFF) {
     return {negative, 0, significand, (significand << 1) == 0 ? kInfinity : kNaN};
   }
@@ -152,6 +145,22 @@ SoftExtended SoftExtended::FromLongDouble(long double value) {
   const int shift = CountLeadingZeros64(significand);
   const std::int32_t exponent = biased == 0 ? kMinNormalExponent : biased - 16383;
   return {negative, exponent - shift, significand << shift, kFinite};
+}
+
+#if LDBL_MANT_DIG == 64
+long double SoftExtended::ToLongDouble() const {
+  const X87Bits bits = ToX87Bits();
+  long double value = 0;
+  std::memcpy(&value, &bits.significand, 8);
+  std::memcpy(reinterpret_cast<unsigned char*>(&value) + 8, &bits.signExponent, 2);
+  return value;
+}
+
+SoftExtended SoftExtended::FromLongDouble(long double value) {
+  X87Bits bits;
+  std::memcpy(&bits.significand, &value, 8);
+  std::memcpy(&bits.signExponent, reinterpret_cast<const unsigned char*>(&value) + 8, 2);
+  return FromX87Bits(bits);
 }
 #endif
 

@@ -166,6 +166,16 @@ class SoftExtended {
   // Rounds to the nearest double, ties to even, with double subnormals and overflow.
   double Store() const;
 
+  // The x87 encoding itself, on any machine: sign and biased exponent, then the significand
+  // with its explicit integer bit. Values are written down and checked in it bit for bit.
+  struct X87Bits {
+    std::uint16_t signExponent;
+    std::uint64_t significand;
+    friend bool operator==(const X87Bits&, const X87Bits&) = default;
+  };
+  static SoftExtended FromX87Bits(X87Bits bits);
+  X87Bits ToX87Bits() const;
+
 #if LDBL_MANT_DIG == 64
   // For checks against the hardware: exact conversions to and from the x87 format.
   long double ToLongDouble() const;

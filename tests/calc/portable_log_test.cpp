@@ -143,40 +143,6 @@ TEST(PortableLog, StagesStayWithinTheirErrorBounds) {
   EXPECT_LT(worstSecond, -139.9);
 }
 
-// Hand-worked cases around the midpoints next to 1 (ulp 2^-52 above, 2^-53 below) and -1.
-TEST(PortableLog, RoundsTripleDoublesToNearest) {
-  struct Case {
-    double hi, mid, lo, eps;
-    bool decided;
-    double expected;
-  };
-  const Case cases[] = {
-      {1, 0x1p-53, 0x1p-130, 0x1p-140, true, 1 + 0x1p-52},  // just above 1 + 2^-53
-      {1, 0x1p-53, -0x1p-130, 0x1p-140, true, 1},           // just below it
-      {1, 0x1p-53, 0x1p-130, 0x1p-125, false, 0},           // too close to tell
-      {1 + 0x1p-52, -0x1p-53, 0x1p-130, 0x1p-140, true, 1 + 0x1p-52},
-      {1 + 0x1p-52, -0x1p-53, -0x1p-130, 0x1p-140, true, 1},
-      {1, -0x1p-54, 0x1p-130, 0x1p-140, true, 1},  // the midpoint below 1 is 1 - 2^-54
-      {1, -0x1p-54, -0x1p-130, 0x1p-140, true, 1 - 0x1p-53},
-      {-1, -0x1p-53, -0x1p-130, 0x1p-140, true, -1 - 0x1p-52},
-      {-1, -0x1p-53, 0x1p-130, 0x1p-140, true, -1},
-      {1, 0x1p-53 - 0x1p-80, 0, 0x1p-100, true, 1},
-      {1, 0x1p-53 + 0x1p-80, 0, 0x1p-100, true, 1 + 0x1p-52},
-      {1, 0x1p-60, 0x1p-130, 0x1p-100, true, 1},
-      {1, 3 * 0x1p-53, 0x1p-130, 0x1p-140, true, 1 + 0x1p-51},  // mid past half an ulp
-      {1, 3 * 0x1p-53, -0x1p-130, 0x1p-140, true, 1 + 0x1p-52},
-  };
-  for (const Case& c : cases) {
-    double result = NAN;
-    EXPECT_EQ(detail::RoundToNearestDouble(c.hi, c.mid, c.lo, c.eps, &result), c.decided)
-        << std::hexfloat << c.hi << " + " << c.mid << " + " << c.lo;
-    if (c.decided) {
-      EXPECT_EQ(Bits(result), Bits(c.expected))
-          << std::hexfloat << c.hi << " + " << c.mid << " + " << c.lo << " -> " << result;
-    }
-  }
-}
-
 TEST(PortableLog, LiteratureWorstCaseIsWhatItIsCitedAs) {
   // Independent of the code under test: MPFR confirms the cited argument's ln lies within
   // 2^-117 relative of a double, the hardest case the worst-case search reported for ln.

@@ -246,6 +246,70 @@ TEST(SoftExtendedHandWorked, DoublesEnterExactly) {
   }
 }
 
+// The integer kernels on values worked out with exact integer arithmetic. A right shift folds
+// every bit it drops into the lowest place, so that a remainder far below still tells "just
+// above half" from a tie; 128-bit values as {high, low}.
+TEST(SoftExtendedKernels, ShiftRightKeepsWhatItDropsAsOneBit) {
+  const struct {
+    soft_extended::U128 x;
+    std::uint32_t shift;
+    soft_extended::U128 expected;
+  } kShifts[] = {
+      {{0x8000000000000000, 0x0000000000000001}, 1, {0x4000000000000000, 0x0000000000000001}},
+      {{0x8000000000000000, 0x0000000000000003}, 1, {0x4000000000000000, 0x0000000000000001}},
+      {{0x0000000000000001, 0x8000000000000000}, 63, {0x0000000000000000, 0x0000000000000003}},
+      {{0x0000000000000001, 0x4000000000000000}, 63, {0x0000000000000000, 0x0000000000000003}},
+      {{0x0000000000000001, 0x0000000000000000}, 63, {0x0000000000000000, 0x0000000000000002}},
+      {{0xC000000000000000, 0x0000000000000001}, 64, {0x0000000000000000, 0xC000000000000001}},
+      {{0xC000000000000000, 0x0000000000000000}, 64, {0x0000000000000000, 0xC000000000000000}},
+      {{0x8000000000000003, 0x0000000000000000}, 65, {0x0000000000000000, 0x4000000000000001}},
+      {{0x8000000000000000, 0x0000000000000001}, 65, {0x0000000000000000, 0x4000000000000001}},
+      {{0x8000000000000000, 0x0000000000000000}, 65, {0x0000000000000000, 0x4000000000000000}},
+      {{0x8000000000000000, 0x0000000000000001}, 127, {0x0000000000000000, 0x0000000000000001}},
+      {{0x4000000000000000, 0x0000000000000000}, 127, {0x0000000000000000, 0x0000000000000001}},
+      {{0x8000000000000000, 0x0000000000000000}, 127, {0x0000000000000000, 0x0000000000000001}},
+      {{0x0000000000000000, 0x0000000000000001}, 200, {0x0000000000000000, 0x0000000000000001}},
+      {{0x0000000000000000, 0x0000000000000000}, 200, {0x0000000000000000, 0x0000000000000000}},
+      {{0x123456789ABCDEF0, 0x0FEDCBA987654321}, 0, {0x123456789ABCDEF0, 0x0FEDCBA987654321}},
+  };
+  for (const auto& c : kShifts) {
+    const soft_extended::U128 y = soft_extended::ShiftRightJam(c.x, c.shift);
+    EXPECT_TRUE(y.hi == c.expected.hi && y.lo == c.expected.lo)
+        << std::hex << c.x.hi << ' ' << c.x.lo << " >> " << std::dec << c.shift << ": " << std::hex
+        << y.hi << ' ' << y.lo;
+  }
+}
+
+// The integer square root at the edges of its remainder: r^2 (remainder 0), r^2 + 2r (the
+// largest remainder r keeps) and r^2 + 2r + 1 = (r + 1)^2, for r = 2^63, 2^63 + 2^31 + 5,
+// 2^64 - 1 and floor(sqrt 2 * 2^63).
+TEST(SoftExtendedKernels, SquareRootRemaindersAtTheirLimits) {
+  const struct {
+    soft_extended::U128 n;
+    std::uint64_t root;
+    soft_extended::U128 remainder;
+  } kRoots[] = {
+      {{0x4000000000000000, 0x0000000000000000}, 0x8000000000000000, {0, 0}},
+      {{0x4000000000000001, 0x0000000000000000}, 0x8000000000000000, {1, 0}},
+      {{0x4000000000000001, 0x0000000000000001}, 0x8000000000000001, {0, 0}},
+      {{0x4000000080000005, 0x4000000500000019}, 0x8000000080000005, {0, 0}},
+      {{0x4000000080000006, 0x4000000600000023}, 0x8000000080000005, {1, 0x000000010000000A}},
+      {{0x4000000080000006, 0x4000000600000024}, 0x8000000080000006, {0, 0}},
+      {{0xFFFFFFFFFFFFFFFE, 0x0000000000000001}, 0xFFFFFFFFFFFFFFFF, {0, 0}},
+      {{0xFFFFFFFFFFFFFFFF, 0xFFFFFFFFFFFFFFFF}, 0xFFFFFFFFFFFFFFFF, {1, 0xFFFFFFFFFFFFFFFE}},
+      {{0x7FFFFFFFFFFFFFFF, 0x8171055344676410}, 0xB504F333F9DE6484, {0, 0}},
+      {{0x8000000000000000, 0xEB7AEBBB38242D18}, 0xB504F333F9DE6484, {1, 0x6A09E667F3BCC908}},
+      {{0x8000000000000000, 0xEB7AEBBB38242D19}, 0xB504F333F9DE6485, {0, 0}},
+  };
+  for (const auto& c : kRoots) {
+    soft_extended::U128 remainder{~std::uint64_t{0}, ~std::uint64_t{0}};
+    const std::uint64_t root = soft_extended::SquareRoot128(c.n, remainder);
+    EXPECT_TRUE(root == c.root && remainder.hi == c.remainder.hi && remainder.lo == c.remainder.lo)
+        << std::hex << c.n.hi << ' ' << c.n.lo << ": " << root << ' ' << remainder.hi << ' '
+        << remainder.lo;
+  }
+}
+
 #ifdef __SIZEOF_INT128__
 __extension__ typedef unsigned __int128 Wide;
 

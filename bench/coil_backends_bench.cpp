@@ -78,7 +78,6 @@ int main(int argc, char** argv) {
                                  BenchCoils<ExtendedWeight<palvenor::LongDoubleExtended>>);
   }
   benchmark::RegisterBenchmark("SoftExtended", BenchCoils<ExtendedWeight<palvenor::SoftExtended>>);
-  benchmark::RegisterBenchmark("MpfrExtended", BenchCoils<ExtendedWeight<palvenor::MpfrExtended>>);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
     return 2;

@@ -1,8 +1,7 @@
 // Cost of one correctly rounded ln, as a ratio to the library's log (not correctly rounded):
-// the configured CorrectlyRoundedLog (x87 logl bracket, then MPFR or the portable path), the
-// portable path alone, its triple-double stage alone, x87 logl and MPFR's mpfr_log.
+// CorrectlyRoundedLog as the programs use it, the portable path alone, its triple-double stage
+// alone, and x87 logl.
 #include <benchmark/benchmark.h>
-#include <mpfr.h>
 #include <unistd.h>
 
 #include <array>
@@ -28,16 +27,6 @@ const std::array<double, 1024> kArguments = [] {
   }
   return a;
 }();
-
-double MpfrLog(double z) {
-  mpfr_t x;
-  mpfr_init2(x, 53);
-  mpfr_set_d(x, z, MPFR_RNDN);
-  mpfr_log(x, x, MPFR_RNDN);
-  const double result = mpfr_get_d(x, MPFR_RNDN);
-  mpfr_clear(x);
-  return result;
-}
 
 double LibraryLog(double z) { return std::log(z); }
 
@@ -72,7 +61,6 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("CorrectlyRoundedLog", BenchLog<palvenor::CorrectlyRoundedLog>);
   benchmark::RegisterBenchmark("PortableLog", BenchLog<palvenor::PortableCorrectlyRoundedLog>);
   benchmark::RegisterBenchmark("PortableSecondStage", BenchLog<SecondStageOnly>);
-  benchmark::RegisterBenchmark("MpfrLog", BenchLog<MpfrLog>);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
     return 2;

@@ -5,28 +5,7 @@
 
 #include "calc/correctly_rounded_log_portable.h"
 
-#if PALVENOR_LOG_MPFR
-#include <mpfr.h>
-#endif
-
 namespace palvenor {
-namespace {
-
-#if PALVENOR_LOG_MPFR
-double MpfrLog(double z) {
-  // 53 bits: one correct rounding to the double. The log of a positive finite double lies
-  // between -745 and 710, far from the double's subnormal and overflow ranges.
-  mpfr_t x;
-  mpfr_init2(x, 53);
-  mpfr_set_d(x, z, MPFR_RNDN);
-  mpfr_log(x, x, MPFR_RNDN);
-  double result = mpfr_get_d(x, MPFR_RNDN);
-  mpfr_clear(x);
-  return result;
-}
-#endif
-
-}  // namespace
 
 double CorrectlyRoundedLog(double z) {
   if (!(z > 0) || std::isinf(z) || z == 1) {
@@ -44,11 +23,7 @@ double CorrectlyRoundedLog(double z) {
     return low;
   }
 #endif
-#if PALVENOR_LOG_MPFR
-  return MpfrLog(z);
-#else
   return PortableCorrectlyRoundedLog(z);
-#endif
 }
 
 }  // namespace palvenor

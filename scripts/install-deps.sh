@@ -9,7 +9,7 @@ set -euo pipefail
 PACKAGES=(
   # toolchain
   build-essential cmake pkg-config git clang-format
-  # core libraries and test frameworks
+  # test frameworks and the tests' independent reference (MPFR; no program links it)
   libgtest-dev libgmock-dev libbenchmark-dev libmpfr-dev libgmp-dev
   # the window: Qt 6 Widgets, Svg, DBus, Test
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-qpa-plugins

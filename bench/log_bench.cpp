@@ -1,6 +1,6 @@
 // Cost of one correctly rounded ln, as a ratio to the library's log (not correctly rounded):
-// CorrectlyRoundedLog as the programs use it, the portable path alone, its triple-double stage
-// alone, and x87 logl.
+// CorrectlyRoundedLog as the programs use it (its quick stage nearly always decides), its
+// double-double and triple-double stages alone, and x87 logl for comparison.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -34,6 +34,12 @@ double LibraryLog(double z) { return std::log(z); }
 double Logl(double z) { return static_cast<double>(logl(static_cast<long double>(z))); }
 #endif
 
+double FirstStageOnly(double z) {
+  double result = 0;
+  palvenor::detail::PortableLogFirstStage(z, &result);
+  return result;
+}
+
 double SecondStageOnly(double z) {
   double result = 0;
   palvenor::detail::PortableLogSecondStage(z, &result);
@@ -59,7 +65,7 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("Logl", BenchLog<Logl>);
 #endif
   benchmark::RegisterBenchmark("CorrectlyRoundedLog", BenchLog<palvenor::CorrectlyRoundedLog>);
-  benchmark::RegisterBenchmark("PortableLog", BenchLog<palvenor::PortableCorrectlyRoundedLog>);
+  benchmark::RegisterBenchmark("PortableFirstStage", BenchLog<FirstStageOnly>);
   benchmark::RegisterBenchmark("PortableSecondStage", BenchLog<SecondStageOnly>);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) {

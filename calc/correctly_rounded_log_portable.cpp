@@ -2,19 +2,18 @@
 // fraction, y = m r_i - 1 and T_i = -ln r_i; from m = 1.5 on, T_i = -ln 2r_i and E = e + 1, so
 // that z / 2^E lies in [0.75, 1.5) and z near 1 has E = 0 and T_i = 0.
 //
-// Everything runs in IEEE doubles with error-free transformations (TwoSum, Dekker's TwoProd), so
-// the result is the same on every target whose double operations round once to binary64: x86-64
-// (SSE2; the x87 control word set in fpu.cpp does not touch them) and WebAssembly. 32-bit x87,
-// where doubles are evaluated in 80-bit registers, is not a target; FLT_EVAL_METHOD rejects it at
-// compile time. FMA contraction would break TwoProd: the build passes -ffp-contract=off and clang
-// gets the pragma below.
+// Everything runs in IEEE doubles and 64-bit integers with error-free transformations (TwoSum,
+// Dekker's TwoProd), so the result is the same on every target whose double operations round
+// once to binary64: x86-64 (SSE2; the x87 control word set in fpu.cpp does not touch them),
+// aarch64 and WebAssembly. 32-bit x87, where doubles are evaluated in 80-bit registers, is not a
+// target; FLT_EVAL_METHOD rejects it at compile time. FMA contraction would break TwoProd: the
+// build passes -ffp-contract=off and clang gets the pragma below.
 //
 // Error bound. Let u = 2^-53. Distill<K> turns n doubles into K by K-1 exact VecSum passes and
 // a plain sum of what remains; the value it drops is at most n^K u^K sum|x| (each pass's error
 // terms total at most (n-1) u times the previous pass's sum|x|, up to (1+u)^n).
-// - Reduction: frexp is exact; r_i = k/256 and |y| <= 2^-7 (portable_log_test checks both),
-//   so m r_i is a multiple of 2^-60 within 2^-7 of 1, and y = (RN(m r_i) - 1) + err(m r_i)
-//   is exact.
+// - Reduction: r_i = k/256 and |y| <= 2^-7 (portable_log_test checks both), so m r_i is a
+//   multiple of 2^-60 within 2^-7 of 1: y is computed exactly in integers (Reduce).
 // - Constants (T_i, ln 2, 1/k) are three doubles, each nearest to what the ones before leave,
 //   so K of them err by gamma_K < 2 u^K relative.
 // - Horner on P(y) = sum_{k=1..N} (-1)^(k+1) y^(k-1) / k: each step distils the 2K exact
@@ -29,6 +28,17 @@
 // Stage 1, K = 2, N = 14, its top 7 coefficients in plain doubles (2.2 u |y|^7 / 8, that is
 // 2^-103.8 more on P): 2^7 (2^-105 + 2^-100.4 + 100 u^2 = 2^-99.36) + 2^-100.9 < 2^-91.7.
 // Stage 2, K = 3, N = 21: 2^7 (2^-149.4 + 3375 u^3 = 2^-147.28) + 2^-150.4 < 2^-139.9.
+// Quick stage: ln z = E h + T_hi + y - y^2/2 + y^3 P(y) + (E t + T_mid + the sums' errors),
+// with ln 2 = h + t, h of 42 bits (E h exact), y^2 = s_hi + s_lo exact (Dekker), and P(y) =
+// sum_{k=3..10} (-1)^(k+1) y^(k-3) / k in plain doubles. E h + T_hi, y - s_hi/2 and adding
+// y^3 P are Fast2Sums (each first operand the larger), the join of the two a TwoSum: the large
+// parts lose nothing. What is lost: y^3 P is off by at most 5.1 u relative (s_hi, two products,
+// and P's coefficients and Horner steps at 2.1 u, as |y P's tail| <= 2^-7.3 / 3), that is
+// 5.1 u * 0.336 |y|^3 <= 2^-66.2 |y|; truncation |y|^11 / (11 (1 - |y|)) <= 2^-73.4 |y|; the
+// rest (T's and ln 2's third parts, E t's rounding, the plain sum of the seven small parts) is
+// below 2^-92 |ln z|. And |y| <= 2 |ln z| everywhere: E = 0 with T_i = 0 has ln z = ln(1 + y);
+// E = 0 with T_i != 0 has |ln z| >= |ln(1 - 1/256)| > 2^-7 / 2; E != 0 has |ln z| > 0.28.
+// So the quick stage is within 2^-65 |ln z|, and its rounding test runs with 2^-64.
 // Why that decides every double: Lefevre and Muller's exhaustive search for the worst cases of
 // correct rounding ("Worst cases for correct rounding of the elementary functions in double
 // precision", ARITH 15, 2001) found that ln of a double never has more than 64 equal bits
@@ -39,9 +49,11 @@
 #include "calc/correctly_rounded_log_portable.h"
 
 #include <array>
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 
 #if defined(__clang__)
@@ -63,11 +75,18 @@ namespace {
 using detail::kLogLn2;
 using detail::kLogReduction;
 using detail::kLogSeries;
+using detail::LOG_LN2_SPLIT;
 using detail::LogReduction;
 
 struct Pair {
   double hi, lo;
 };
+
+// hi + lo == a + b exactly, hi = RN(a + b), when a's exponent is at least b's (or a is 0).
+Pair FastTwoSum(double a, double b) {
+  const double s = a + b;
+  return {s, b - (s - a)};
+}
 
 // hi + lo == a + b exactly, hi = RN(a + b) (Knuth).
 Pair TwoSum(double a, double b) {
@@ -92,6 +111,61 @@ Pair TwoProd(double a, double b) {
   const Pair y = Split(b);
   const double err = ((x.hi * y.hi - p) + x.hi * y.lo + x.lo * y.hi) + x.lo * y.lo;
   return {p, err};
+}
+
+// hi + lo == a * a exactly, the same with one split.
+Pair TwoSquare(double a) {
+  const double p = a * a;
+  const Pair x = Split(a);
+  const double err = ((x.hi * x.hi - p) + 2 * x.hi * x.lo) + x.lo * x.lo;
+  return {p, err};
+}
+
+// z = 2^E (1 + y) / r_i, everything exact: E as a double, the table row, and y.
+struct Reduced {
+  double E;
+  const LogReduction* row;
+  double y;
+};
+
+// From z's bits: z = 2^e M 2^-52 with the integer M in [2^52, 2^53) (subnormals normalised).
+// For r_i = k/256, y = m r_i - 1 = (M k - 2^60) 2^-60, where M k < 2^61 and |M k - 2^60| <=
+// 2^53 (as |y| <= 2^-7): integers, exact in 64 bits and then in a double.
+Reduced Reduce(double z) {
+  const std::uint64_t bits = std::bit_cast<std::uint64_t>(z);
+  constexpr std::uint64_t IMPLICIT = std::uint64_t{1} << 52;
+  std::uint64_t m = (bits & (IMPLICIT - 1)) | IMPLICIT;
+  int e = static_cast<int>(bits >> 52) - 1023;
+  if ((bits >> 52) == 0) {
+    const int shift = std::countl_zero(bits) - 11;
+    m = bits << shift;
+    e = -1022 - shift;
+  }
+  const int i = static_cast<int>((m >> 45) & 127);
+  const LogReduction& row = kLogReduction[i];
+  const auto k = static_cast<std::int64_t>(row.r * 256);
+  const std::int64_t y = static_cast<std::int64_t>(m) * k - (std::int64_t{1} << 60);
+  return {static_cast<double>(e + (i >= 64 ? 1 : 0)), &row, static_cast<double>(y) * 0x1p-60};
+}
+
+// The quick stage's two-part sum hi + lo of ln z: E ln 2 + T_i + y - y^2/2 + y^3 P(y), with
+// y^2 exact, P(y) = 1/3 - y/4 + ... - y^7/10 in plain doubles, and the large parts added
+// without error; see the bound above.
+std::array<double, 2> QuickLogParts(double z) {
+  const Reduced x = Reduce(z);
+  const double y = x.y;
+  const Pair square = TwoSquare(y);
+  double p = kLogSeries[9][0];
+  for (int k = 8; k >= 2; --k) p = kLogSeries[k][0] + y * p;
+  const double cubic = (square.hi * y) * p;
+  const Pair c = FastTwoSum(y, -0.5 * square.hi);
+  const Pair c2 = FastTwoSum(c.hi, cubic);
+  const Pair a = FastTwoSum(x.E * LOG_LN2_SPLIT[0], x.row->minusLogR[0]);
+  const Pair h = TwoSum(a.hi, c2.hi);
+  const double lo =
+      (((a.lo + h.lo) + (c.lo + c2.lo)) + (x.E * LOG_LN2_SPLIT[1] + x.row->minusLogR[1])) -
+      0.5 * square.lo;
+  return {h.hi, lo};
 }
 
 template <int K, std::size_t N>
@@ -119,13 +193,10 @@ std::array<double, K> Distill(std::array<double, N> x) {
 // stays under 2.2 u (|y q| <= 2^-6.9 |c_k| at every step), and y^(N-Plain) scales it down.
 template <int K, int N, int Plain>
 std::array<double, K> LogParts(double z) {
-  int e;
-  const double m = 2 * std::frexp(z, &e);  // z = m 2^(e-1), m in [1, 2)
-  const int i = static_cast<int>((m - 1) * 128);
-  const double E = e - 1 + (i >= 64 ? 1 : 0);
-  const LogReduction& t = kLogReduction[i];
-  const Pair mr = TwoProd(m, t.r);
-  const double y = (mr.hi - 1) + mr.lo;  // exact, see above
+  const Reduced reduced = Reduce(z);
+  const double E = reduced.E;
+  const LogReduction& t = *reduced.row;
+  const double y = reduced.y;
 
   std::array<double, K> p{};
   int next = N - 2;
@@ -174,8 +245,11 @@ bool RoundToNearestDouble(double hi, double mid, double lo, double eps, double* 
   // side. half - |b.hi| is exact when it matters (Sterbenz); when |b.hi| < half / 2 the
   // distance is far larger than eps anyway. The final rounding keeps the sign and errs by
   // under 2^-52 relative, covered by comparing against 2 eps.
-  const double toward = b.hi >= 0 ? INFINITY : -INFINITY;
-  const double neighbour = std::nextafter(r, toward);
+  // The neighbour of r toward b.hi's side (toward +inf when b.hi is 0): one step of r's bits
+  // away from or toward zero.
+  const bool away = (b.hi >= 0) == (r > 0);
+  const double neighbour =
+      std::bit_cast<double>(std::bit_cast<std::uint64_t>(r) + (away ? 1 : ~std::uint64_t{0}));
   const double half = std::fabs(neighbour - r) / 2;
   const double along = b.hi >= 0 ? b.lo : -b.lo;  // b.lo measured toward the midpoint
   const double distance = (half - std::fabs(b.hi)) - along;
@@ -190,18 +264,25 @@ bool RoundToNearestDouble(double hi, double mid, double lo, double eps, double* 
   return false;
 }
 
+std::array<double, 2> PortableLogQuickStageParts(double z) { return QuickLogParts(z); }
+
 std::array<double, 2> PortableLogFirstStageParts(double z) { return LogParts<2, 14, 7>(z); }
 
 std::array<double, 3> PortableLogSecondStageParts(double z) { return LogParts<3, 21, 0>(z); }
 
+bool PortableLogQuickStage(double z, double* result) {
+  const std::array<double, 2> v = QuickLogParts(z);
+  return RoundToNearestDouble(v[0], v[1], 0.0, std::fabs(v[0]) * 0x1p-64, result);
+}
+
 bool PortableLogFirstStage(double z, double* result) {
   const std::array<double, 2> v = PortableLogFirstStageParts(z);
-  return RoundToNearestDouble(v[0], v[1], 0.0, std::ldexp(std::fabs(v[0]), -89), result);
+  return RoundToNearestDouble(v[0], v[1], 0.0, std::fabs(v[0]) * 0x1p-89, result);
 }
 
 bool PortableLogSecondStage(double z, double* result) {
   const std::array<double, 3> v = PortableLogSecondStageParts(z);
-  return RoundToNearestDouble(v[0], v[1], v[2], std::ldexp(std::fabs(v[0]), -136), result);
+  return RoundToNearestDouble(v[0], v[1], v[2], std::fabs(v[0]) * 0x1p-136, result);
 }
 
 }  // namespace detail
@@ -211,6 +292,7 @@ double PortableCorrectlyRoundedLog(double z) {
     return std::log(z);  // 0 at 1, -inf at +-0, +inf at +inf, NaN elsewhere: all exact
   }
   double result;
+  if (detail::PortableLogQuickStage(z, &result)) return result;
   if (detail::PortableLogFirstStage(z, &result)) return result;
   // Never fails: the bound above against the worst cases of ln.
   detail::PortableLogSecondStage(z, &result);

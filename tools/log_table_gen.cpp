@@ -58,7 +58,22 @@ int main() {
   std::printf("}};\n\n// ln 2\nconstexpr std::array<double, 3> kLogLn2 = ");
   mpfr_const_log2(v, MPFR_RNDN);
   PrintTriple(v);
-  std::printf(";\n\n// (-1)^(k+1) / k for k = 1..21.\n");
+  // ln 2 rounded to 42 significant bits, so that E times it is exact for |E| < 2^11, and the
+  // double nearest to the rest.
+  mpfr_t head;
+  mpfr_init2(head, PRECISION);
+  mpfr_mul_2si(head, v, 42, MPFR_RNDN);
+  mpfr_rint(head, head, MPFR_RNDN);
+  mpfr_div_2si(head, head, 42, MPFR_RNDN);
+  const double ln2Head = mpfr_get_d(head, MPFR_RNDN);  // exact: 42 bits
+  mpfr_sub(head, v, head, MPFR_RNDN);
+  std::printf(
+      ";\n\n// ln 2 = head + tail: the head with 42 significant bits, so that E head is exact\n"
+      "// for |E| < 2^11; the tail the double nearest to the rest.\n"
+      "constexpr std::array<double, 2> LOG_LN2_SPLIT = {%a, %a};\n",
+      ln2Head, mpfr_get_d(head, MPFR_RNDN));
+  mpfr_clear(head);
+  std::printf("\n// (-1)^(k+1) / k for k = 1..21.\n");
   std::printf("constexpr std::array<std::array<double, 3>, 21> kLogSeries = {{\n");
   for (int k = 1; k <= 21; ++k) {
     mpfr_set_si(v, k % 2 ? 1 : -1, MPFR_RNDN);

@@ -1,9 +1,13 @@
 // bench_coil_backends again without Google Benchmark, for targets that have none (WebAssembly
-// under Node: bench/wasm.sh): the CPU cost of one length-and-weight calculation in each extended
-// backend as a ratio to plain doubles, timed by the standard clock. Each round times every
-// backend on the same number of calculations, one after the other, so that a load on a shared
-// machine falls on all of them alike; the median of the rounds' ratios is printed.
-//   bench_coil_backends_timed [ROUNDS=9]
+// under Node: bench/wasm.sh): the cost of one length-and-weight calculation in each extended
+// backend as a ratio to plain doubles, timed by the standard clock.
+//
+// The machine may be shared: a process that is not running still sees the clock move. So every
+// backend is timed in many short slices (about 0.2 ms each, shorter than the time a busy system
+// lets a process run undisturbed), taken in turns with the other backends; the fastest slice of
+// each is the least disturbed measure of it, and their ratio is printed beside the ratio of
+// the medians.
+//   bench_coil_backends_timed [ROUNDS=20]
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
@@ -35,15 +39,14 @@ template <double (*Weight)(const Coil&)>
 struct Backend {
   std::string name;
   void (*run)(long);
-  std::vector<double> nanoseconds;  // per calculation, one per round
+  long slice = 1;                   // calculations per slice
+  std::vector<double> nanoseconds;  // per calculation, one per slice
 };
 
-// Nanoseconds per calculation over count calculations, in slices of 1000 calls.
-double Time(void (*run)(long), long count) {
+double Seconds(void (*run)(long), long count) {
   const auto start = std::chrono::steady_clock::now();
-  for (long done = 0; done < count; done += 1000) run(1000);
-  const std::chrono::duration<double, std::nano> elapsed = std::chrono::steady_clock::now() - start;
-  return elapsed.count() / static_cast<double>(count);
+  run(count);
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 double Median(std::vector<double> values) {
@@ -57,40 +60,46 @@ double Median(std::vector<double> values) {
 int main(int argc, char** argv) {
   using namespace palvenor;
   InitFloatingPoint();
-  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
-  std::vector<Backend> backends = {{"PlainDouble", Run<bench::PlainWeight>, {}}};
+  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
+  constexpr int SLICES_PER_ROUND = 25;
+  constexpr double SLICE_SECONDS = 0.2e-3;
+  std::vector<Backend> backends = {{"PlainDouble", Run<bench::PlainWeight>, 1, {}}};
   if constexpr (LongDoubleExtended::kAvailable) {
-    backends.push_back({"LongDoubleExtended", Run<bench::ExtendedWeight<LongDoubleExtended>>, {}});
+    backends.push_back(
+        {"LongDoubleExtended", Run<bench::ExtendedWeight<LongDoubleExtended>>, 1, {}});
   }
-  backends.push_back({"SoftExtended", Run<bench::ExtendedWeight<SoftExtended>>, {}});
+  backends.push_back({"SoftExtended", Run<bench::ExtendedWeight<SoftExtended>>, 1, {}});
 
-  // Warm up (and let a WebAssembly engine optimise), then size a round to about 0.2 s of the
-  // slowest backend.
-  long count = 1000;
-  double slowest = 0;
+  // Warm up (a WebAssembly engine optimises meanwhile), then size each backend's slice from its
+  // fastest of a few short runs.
   for (Backend& b : backends) {
-    Time(b.run, 20000);
-    slowest = std::max(slowest, Time(b.run, 20000));
+    double fastest = 1;
+    for (int i = 0; i < 200; ++i) fastest = std::min(fastest, Seconds(b.run, 100) / 100);
+    b.slice = std::max(1L, static_cast<long>(SLICE_SECONDS / fastest));
   }
-  count = std::max(1000L, static_cast<long>(0.2e9 / slowest) / 1000 * 1000);
 
   for (int round = 0; round < rounds; ++round) {
-    for (Backend& b : backends) b.nanoseconds.push_back(Time(b.run, count));
+    for (Backend& b : backends) {
+      for (int i = 0; i < SLICES_PER_ROUND; ++i) {
+        b.nanoseconds.push_back(Seconds(b.run, b.slice) * 1e9 / static_cast<double>(b.slice));
+      }
+    }
   }
-  std::printf("%-20s %12s  (median of %d rounds of %ld calculations)\n", "Backend", "ns", rounds,
-              count);
+  const auto best = [](const Backend& b) {
+    return *std::min_element(b.nanoseconds.begin(), b.nanoseconds.end());
+  };
+  std::printf("%-20s %10s %10s  (%d slices of about %.1f ms each)\n", "Backend", "best ns",
+              "median ns", rounds * SLICES_PER_ROUND, SLICE_SECONDS * 1e3);
   for (const Backend& b : backends) {
-    std::printf("%-20s %12.1f\n", b.name.c_str(), Median(b.nanoseconds));
+    std::printf("%-20s %10.1f %10.1f\n", b.name.c_str(), best(b), Median(b.nanoseconds));
   }
   std::printf(
-      "\nOne length-and-weight calculation, relative to PlainDouble (median of the "
-      "rounds' ratios):\n");
+      "\nOne length-and-weight calculation, relative to PlainDouble (fastest slices; "
+      "medians):\n");
   for (std::size_t i = 1; i < backends.size(); ++i) {
-    std::vector<double> ratios;
-    for (int round = 0; round < rounds; ++round) {
-      ratios.push_back(backends[i].nanoseconds[round] / backends[0].nanoseconds[round]);
-    }
-    std::printf("  %-20s %8.1fx\n", backends[i].name.c_str(), Median(ratios));
+    std::printf("  %-20s %8.1fx %8.1fx\n", backends[i].name.c_str(),
+                best(backends[i]) / best(backends[0]),
+                Median(backends[i].nanoseconds) / Median(backends[0].nanoseconds));
   }
   return 0;
 }

@@ -33,12 +33,15 @@
 // sum_{k=3..10} (-1)^(k+1) y^(k-3) / k in plain doubles. E h + T_hi, y - s_hi/2 and adding
 // y^3 P are Fast2Sums (each first operand the larger), the join of the two a TwoSum: the large
 // parts lose nothing. What is lost: y^3 P is off by at most 5.1 u relative (s_hi, two products,
-// and P's coefficients and Horner steps at 2.1 u, as |y P's tail| <= 2^-7.3 / 3), that is
+// and P = 1/3 + y T at 2.1 u: 1/3's rounding and the last sum's, as |y T| <= 2^-7.3 / 3), that is
 // 5.1 u * 0.336 |y|^3 <= 2^-66.2 |y|; truncation |y|^11 / (11 (1 - |y|)) <= 2^-73.4 |y|; the
 // rest (T's and ln 2's third parts, E t's rounding, the plain sum of the seven small parts) is
 // below 2^-92 |ln z|. And |y| <= 2 |ln z| everywhere: E = 0 with T_i = 0 has ln z = ln(1 + y);
 // E = 0 with T_i != 0 has |ln z| >= |ln(1 - 1/256)| > 2^-7 / 2; E != 0 has |ln z| > 0.28.
-// So the quick stage is within 2^-65 |ln z|, and its rounding test runs with 2^-64.
+// So the quick stage is within 2^-65 |ln z|. Its rounding test rounds hi + (lo - e) and
+// hi + (lo + e) with e = 2^-64 |hi|: |lo| < 2^-42 |hi| (E t is most of it), so lo -+ e round by
+// under 2^-94 |hi|, and the two sums still enclose ln z; rounding is monotone, so when they
+// agree, so does ln z.
 // Why that decides every double: Lefevre and Muller's exhaustive search for the worst cases of
 // correct rounding ("Worst cases for correct rounding of the elementary functions in double
 // precision", ARITH 15, 2001) found that ln of a double never has more than 64 equal bits
@@ -149,16 +152,21 @@ Reduced Reduce(double z) {
 }
 
 // The quick stage's two-part sum hi + lo of ln z: E ln 2 + T_i + y - y^2/2 + y^3 P(y), with
-// y^2 exact, P(y) = 1/3 - y/4 + ... - y^7/10 in plain doubles, and the large parts added
-// without error; see the bound above.
+// y^2 exact, P(y) = 1/3 + y T(y) and T(y) = -1/4 + y/5 - ... - y^6/10 in plain doubles (T by
+// Estrin's scheme, whose steps do not wait for each other), and the large parts added without
+// error; see the bound above.
 std::array<double, 2> QuickLogParts(double z) {
   const Reduced x = Reduce(z);
   const double y = x.y;
   const Pair square = TwoSquare(y);
-  double p = kLogSeries[9][0];
-  for (int k = 8; k >= 2; --k) p = kLogSeries[k][0] + y * p;
-  const double cubic = (square.hi * y) * p;
-  const Pair c = FastTwoSum(y, -0.5 * square.hi);
+  const double y2 = square.hi, y4 = y2 * y2;
+  const double t01 = kLogSeries[3][0] + y * kLogSeries[4][0];
+  const double t23 = kLogSeries[5][0] + y * kLogSeries[6][0];
+  const double t45 = kLogSeries[7][0] + y * kLogSeries[8][0];
+  const double t = (t01 + y2 * t23) + y4 * (t45 + y2 * kLogSeries[9][0]);
+  const double p = kLogSeries[2][0] + y * t;
+  const double cubic = (y2 * y) * p;
+  const Pair c = FastTwoSum(y, -0.5 * y2);
   const Pair c2 = FastTwoSum(c.hi, cubic);
   const Pair a = FastTwoSum(x.E * LOG_LN2_SPLIT[0], x.row->minusLogR[0]);
   const Pair h = TwoSum(a.hi, c2.hi);
@@ -270,9 +278,17 @@ std::array<double, 2> PortableLogFirstStageParts(double z) { return LogParts<2, 
 
 std::array<double, 3> PortableLogSecondStageParts(double z) { return LogParts<3, 21, 0>(z); }
 
+bool RoundWhenBothEndsAgree(double hi, double lo, double e, double* result) {
+  const double low = hi + (lo - e);
+  const double high = hi + (lo + e);
+  if (low != high) return false;
+  *result = low;
+  return true;
+}
+
 bool PortableLogQuickStage(double z, double* result) {
   const std::array<double, 2> v = QuickLogParts(z);
-  return RoundToNearestDouble(v[0], v[1], 0.0, std::fabs(v[0]) * 0x1p-64, result);
+  return RoundWhenBothEndsAgree(v[0], v[1], std::fabs(v[0]) * 0x1p-64, result);
 }
 
 bool PortableLogFirstStage(double z, double* result) {

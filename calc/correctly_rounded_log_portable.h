@@ -30,6 +30,10 @@ std::array<double, 3> PortableLogSecondStageParts(double z);
 // nearest double when every value within eps of v rounds alike; false when one may not.
 bool RoundToNearestDouble(double hi, double mid, double lo, double eps, double* result);
 
+// The quick stage's test: rounds hi + lo (|lo| far below ulp(hi)) to the nearest double when
+// hi + (lo - e) and hi + (lo + e) round to the same double; false when they do not.
+bool RoundWhenBothEndsAgree(double hi, double lo, double e, double* result);
+
 // Its constants, each as three doubles hi + mid + lo, for checking against an independent
 // source: the reciprocals r_i = k/256 for m in [1 + i/128, 1 + (i+1)/128) with -ln r_i (i < 64)
 // or -ln 2r_i (i >= 64), ln 2, and the series coefficients (-1)^(k+1) / k for k = 1..21.

@@ -120,6 +120,45 @@ TEST(PortableLog, RoundsTripleDoublesToNearestOnlyWhenSafe) {
   }
 }
 
+// The quick stage's test decides exactly when hi + lo lies more than e from the midpoint, or
+// within e on the side where the midpoint itself rounds (ties to even); e = 2^-100 here, around
+// the midpoints next to 1 (1 + 2^-53 and 1 - 2^-54) and -1.
+TEST(PortableLog, RoundsWhenBothEndsAgree) {
+  struct Case {
+    double hi, lo;
+    bool decided;
+    double expected;
+  };
+  constexpr double E = 0x1p-100;
+  const Case cases[] = {
+      {1, 0x1p-53 + 2 * E, true, 1 + 0x1p-52},
+      {1, 0x1p-53 + 1.5 * E, true, 1 + 0x1p-52},
+      {1, 0x1p-53 + E, false, 0},  // the lower end is the midpoint, which rounds down to 1
+      {1, 0x1p-53 + 0.5 * E, false, 0},
+      {1, 0x1p-53, false, 0},
+      {1, 0x1p-53 - 0.5 * E, false, 0},
+      {1, 0x1p-53 - E, true, 1},  // the upper end is the midpoint, which rounds to 1 as well
+      {1, 0x1p-53 - 2 * E, true, 1},
+      {1, -0x1p-54 + 2 * E, true, 1},
+      {1, -0x1p-54 + 0.5 * E, false, 0},
+      {1, -0x1p-54 - 0.5 * E, false, 0},
+      {1, -0x1p-54 - 2 * E, true, 1 - 0x1p-53},
+      {-1, -0x1p-53 - 2 * E, true, -1 - 0x1p-52},
+      {-1, -0x1p-53 - 0.5 * E, false, 0},
+      {-1, -0x1p-53 + 0.5 * E, false, 0},
+      {-1, -0x1p-53 + 2 * E, true, -1},
+  };
+  for (const Case& c : cases) {
+    double result = NAN;
+    EXPECT_EQ(detail::RoundWhenBothEndsAgree(c.hi, c.lo, E, &result), c.decided)
+        << std::hexfloat << c.hi << " + " << c.lo;
+    if (c.decided) {
+      EXPECT_EQ(Bits(result), Bits(c.expected))
+          << std::hexfloat << c.hi << " + " << c.lo << " -> " << result;
+    }
+  }
+}
+
 #if PALVENOR_HAVE_MPFR
 TEST(StoredLogCases, AgreeWithMpfr) {
   for (const StoredLog& c : kStoredLogs) {

@@ -87,8 +87,9 @@ inline U128 SubtractMultiple(U128 n, std::int64_t q, std::uint64_t d) {
 }
 
 // n / d and its remainder, for d's top bit set and a quotient below 2^64. The divide
-// instruction where there is one; elsewhere (WebAssembly, aarch64) a quotient estimate in
-// doubles, within a few thousand, one correction from the exact remainder, then exact.
+// instruction where there is one; elsewhere (WebAssembly, aarch64) long division in two 32-bit
+// digits, each estimated from d's upper half by the machine's 64-bit divide and at most two
+// over (Knuth's algorithm D).
 PALVENOR_SOFT_EXTENDED_INLINE std::uint64_t Divide128By64(U128 n, std::uint64_t d,
                                                           std::uint64_t& remainder) {
 #if defined(__x86_64__) && !defined(PALVENOR_SOFT_EXTENDED_PORTABLE)
@@ -96,23 +97,26 @@ PALVENOR_SOFT_EXTENDED_INLINE std::uint64_t Divide128By64(U128 n, std::uint64_t 
   __asm__("divq %4" : "=a"(q), "=d"(remainder) : "a"(n.lo), "d"(n.hi), "rm"(d));
   return q;
 #else
-  const double reciprocal = 1.0 / ApproximateDouble(d);
-  const double estimate = ApproximateDouble(n.hi) * 0x1p64 + ApproximateDouble(n.lo);
-  std::uint64_t q = TruncateToUint64(estimate * reciprocal);
-  U128 r = Subtract(n, Mul64(q, d));
-  const auto step = static_cast<std::int64_t>(ApproximateSignedDouble(r) * reciprocal);
-  q += static_cast<std::uint64_t>(step);
-  r = SubtractMultiple(r, step, d);
-  while (IsNegative(r)) {
-    --q;
-    r = Add(r, {0, d});
+  constexpr std::uint64_t B = std::uint64_t{1} << 32;
+  const std::uint64_t d1 = d >> 32, d0 = d & (B - 1);
+  const std::uint64_t n1 = n.lo >> 32, n0 = n.lo & (B - 1);
+  std::uint64_t q1 = n.hi / d1;
+  std::uint64_t rhat = n.hi - q1 * d1;
+  while (q1 >= B || q1 * d0 > B * rhat + n1) {
+    --q1;
+    rhat += d1;
+    if (rhat >= B) break;
   }
-  while (r.hi != 0 || r.lo >= d) {
-    ++q;
-    r = Subtract(r, {0, d});
+  const std::uint64_t n21 = n.hi * B + n1 - q1 * d;
+  std::uint64_t q0 = n21 / d1;
+  rhat = n21 - q0 * d1;
+  while (q0 >= B || q0 * d0 > B * rhat + n0) {
+    --q0;
+    rhat += d1;
+    if (rhat >= B) break;
   }
-  remainder = r.lo;
-  return q;
+  remainder = n21 * B + n0 - q0 * d;
+  return q1 * B + q0;
 #endif
 }
 
@@ -122,7 +126,10 @@ PALVENOR_SOFT_EXTENDED_INLINE std::uint64_t SquareRoot128(U128 n, U128& remainde
   const double estimate = std::sqrt(ApproximateDouble(n.hi) * 0x1p64);
   std::uint64_t root = TruncateToUint64(estimate);
   U128 r = Subtract(n, Mul64(root, root));
-  const auto step = static_cast<std::int64_t>(ApproximateSignedDouble(r) * (0.5 / estimate));
+  // Newton's step, rounded down: root + step is the floor of a value within 2^-37 of sqrt(n)
+  // (from within 2^11 the step errs by under 2^-41 upward, its doubles by under 2^-38).
+  const double x = ApproximateSignedDouble(r) * (0.5 / estimate);
+  const std::int64_t step = static_cast<std::int64_t>(x) - (x < 0 ? 1 : 0);
   if (step >= 0) {
     const std::uint64_t raised = root + static_cast<std::uint64_t>(step);
     root = raised < root ? ~std::uint64_t{0} : raised;
@@ -130,12 +137,12 @@ PALVENOR_SOFT_EXTENDED_INLINE std::uint64_t SquareRoot128(U128 n, U128& remainde
     root -= static_cast<std::uint64_t>(-step);
   }
   r = Subtract(n, Mul64(root, root));
-  // Within one or two now: (root + 1)^2 = root^2 + 2 root + 1.
-  while (IsNegative(r)) {
+  // So root is floor(sqrt(n)) or one either side: one correction each way, without branches.
+  // (root - 1)^2 = root^2 - 2 (root - 1) - 1, (root + 1)^2 = root^2 + 2 root + 1.
+  if (IsNegative(r)) {
     --root;
     r = Add(r, {root >> 63, (root << 1) | 1});
-  }
-  while (Less({root >> 63, root << 1}, r)) {
+  } else if (Less({root >> 63, root << 1}, r)) {
     r = Subtract(r, {root >> 63, (root << 1) | 1});
     ++root;
   }

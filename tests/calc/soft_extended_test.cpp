@@ -13,6 +13,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "calc/extended_soft.h"
 #include "calc/fpu.h"
@@ -341,6 +342,42 @@ TEST(SoftExtendedKernels, DivideAndSquareRootAreExact) {
     ASSERT_LE(root * root, ToWide(m)) << m.hi << ' ' << m.lo;
     ASSERT_GT((root + 1) * (root + 1) - 1, ToWide(m) - 1) << m.hi << ' ' << m.lo;
     ASSERT_EQ(ToWide(rest), ToWide(m) - root * root);
+  }
+}
+
+// Divisors whose upper 32-bit half is smallest (2^31) or largest, with a lower half of zero or
+// all ones, against numerators just under the divisor times 2^64: the quotient's 32-bit digit
+// estimates then run furthest over (by two). And partial remainders that reach exactly 2^32
+// after one correction, in the upper digit and in the lower: (2^32 - 1) d1 + 2^32 - d1, for d1
+// the divisor's upper half.
+TEST(SoftExtendedKernels, DivideAtDigitEstimateLimits) {
+  const std::uint64_t kDivisors[] = {0x8000000000000000, 0x8000000000000001, 0x80000000FFFFFFFF,
+                                     0x8000000100000000, 0xFFFFFFFF00000000, 0xFFFFFFFFFFFFFFFF,
+                                     0xC0000000FFFFFFFF, 0x80000001FFFFFFFE};
+  const std::uint64_t kLows[] = {
+      0, 1, 0x00000000FFFFFFFF, 0xFFFFFFFF00000000, 0xFFFFFFFFFFFFFFFF, 0x7FFFFFFF80000000};
+  for (const std::uint64_t d : kDivisors) {
+    const std::uint64_t d1 = d >> 32;
+    const std::uint64_t carrying = 0xFFFFFFFF * d1 + (0x100000000 - d1);
+    std::vector<Wide> numerators;
+    for (const std::uint64_t hi :
+         {d - 1, d - 2, d >> 1, std::uint64_t{0x7FFFFFFFFFFFFFFF}, carrying}) {
+      for (const std::uint64_t lo : kLows) numerators.push_back((static_cast<Wide>(hi) << 64) | lo);
+    }
+    for (const std::uint64_t upperDigit : {0u, 1u, 0xFFFFFFFEu, 0xFFFFFFFFu}) {
+      numerators.push_back(((static_cast<Wide>(upperDigit) * d + carrying) << 32) | 0xFFFFFFFF);
+      numerators.push_back((static_cast<Wide>(upperDigit) * d + carrying) << 32);
+    }
+    for (const Wide wide : numerators) {
+      if (wide >> 64 >= d) continue;  // 2^31 d1 + 2^31 is d itself when d's lower half is 0
+      const soft_extended::U128 n{static_cast<std::uint64_t>(wide >> 64),
+                                  static_cast<std::uint64_t>(wide)};
+      std::uint64_t remainder;
+      const std::uint64_t q = soft_extended::Divide128By64(n, d, remainder);
+      EXPECT_EQ(q, static_cast<std::uint64_t>(wide / d))
+          << std::hex << n.hi << ' ' << n.lo << ' ' << d;
+      EXPECT_EQ(remainder, static_cast<std::uint64_t>(wide % d));
+    }
   }
 }
 #endif

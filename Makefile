@@ -4,7 +4,7 @@ JOBS ?= 2
 CMAKE_FLAGS ?=
 
 .PHONY: all deps configure build run test check format-check test-sanitize fuzz bench package \
-        windows test-windows web test-web clean
+        windows test-windows arm64 test-arm64 web test-web clean
 
 all: build
 
@@ -27,9 +27,15 @@ test: build
 check: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j$(JOBS) -LE slow
 
-# Fails if a tracked C or C++ file is not laid out as .clang-format says; changes nothing.
+# Fails if a tracked C, C++ or JavaScript file is not laid out as .clang-format or
+# .prettierrc.json says, or if ESLint finds a fault in the JavaScript (eslint.config.mjs);
+# changes nothing. Prettier and ESLint come from npm, pinned in package-lock.json.
 format-check: deps
+	@bash scripts/install-deps.sh --lint
 	git ls-files -z '*.cpp' '*.h' '*.c' | xargs -0 -r clang-format --dry-run -Werror
+	npm ci --no-audit --no-fund --silent
+	git ls-files -z '*.js' '*.mjs' | xargs -0 -r npx --no-install prettier --check
+	git ls-files -z '*.js' '*.mjs' | xargs -0 -r npx --no-install eslint --max-warnings 0
 
 # The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
 test-sanitize: deps
@@ -48,10 +54,10 @@ fuzz: deps
 
 package: build
 	cpack --config $(BUILD_DIR)/CPackConfig.cmake -G DEB -B $(BUILD_DIR)/package
-	cp $(BUILD_DIR)/package/palvenor_*_amd64.deb .
+	cp $(BUILD_DIR)/package/palvenor_*_$(shell dpkg --print-architecture).deb .
 
-# The Windows edition, cross-built with mingw-w64: palvenor-calc.exe so far, packed as a zip and
-# a per-user installer in the project root.
+# The Windows edition, cross-built with mingw-w64: palvenor.exe (the window) and
+# palvenor-calc.exe, packed as a zip and a per-user installer in the project root.
 WINDOWS_BUILD_DIR ?= build-windows
 WINDOWS_CMAKE_FLAGS ?= -DPALVENOR_BUILD_BENCH=OFF
 VERSION := $(shell awk '/^project/ && /VERSION/ { print $$3; exit }' CMakeLists.txt)
@@ -67,13 +73,33 @@ windows: configure
 	@cmake --build $(WINDOWS_BUILD_DIR) --target windows_packages
 	cp $(addprefix $(WINDOWS_BUILD_DIR)/,$(WINDOWS_PACKAGES)) .
 
-# Its test suites under Wine, the installer, and palvenor-calc.exe against the Linux one.
+# Its test suites under Wine, the installer, the window (under Xvfb), and palvenor-calc.exe
+# against the Linux one.
 test-windows: windows configure
 	@cmake --build $(BUILD_DIR) -j$(JOBS) --target palvenor-calc
 	@cmake $(WINDOWS_BUILD_DIR) -DPALVENOR_LINUX_CALC=$(CURDIR)/$(BUILD_DIR)/cli/palvenor-calc >/dev/null
 	@# The Wine prefix first: making it takes longer than listing a suite's tests may.
 	@. tests/windows/wine_env.sh
 	cd $(WINDOWS_BUILD_DIR) && ctest --output-on-failure -j$(JOBS)
+
+# The core and palvenor-calc for 64-bit ARM Linux, cross-built with Debian's aarch64 compilers
+# into build-arm64 (no window: Qt stays on x86-64).
+ARM64_BUILD_DIR ?= build-arm64
+ARM64_CMAKE_FLAGS ?= -DPALVENOR_BUILD_GUI=OFF -DPALVENOR_BUILD_BENCH=OFF
+
+arm64:
+	@bash scripts/install-deps.sh --arm64
+	@cmake -S . -B $(ARM64_BUILD_DIR) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/aarch64-linux-gnu.cmake \
+	  $(ARM64_CMAKE_FLAGS) >/dev/null
+	@cmake --build $(ARM64_BUILD_DIR) -j$(JOBS)
+
+# Its suites under qemu, and palvenor-calc against the x86-64 one. The tests labelled slow
+# (inputs of many megabytes, in code that does not depend on the processor) take minutes
+# under emulation and stay with `make test`.
+test-arm64: arm64 configure
+	@cmake --build $(BUILD_DIR) -j$(JOBS) --target palvenor-calc
+	@cmake $(ARM64_BUILD_DIR) -DPALVENOR_HOST_CALC=$(CURDIR)/$(BUILD_DIR)/cli/palvenor-calc >/dev/null
+	cd $(ARM64_BUILD_DIR) && ctest --output-on-failure -j$(JOBS) -LE slow
 
 # The browser edition: build-web/palvenor.html, one self-contained page (WebAssembly through
 # Debian's emscripten, which needs NODE_PATH to find acorn; its prebuilt cache stays as it is).
@@ -88,7 +114,8 @@ web:
 	@ls -l $(WEB_BUILD_DIR)/app/palvenor.html | awk '{ print "web: " $$NF " " $$5 " bytes" }'
 	@cp $(WEB_BUILD_DIR)/app/palvenor.html $(WEB_BUILD_DIR)/palvenor.html
 
-# The core suites compiled to WebAssembly under Node, then the page in headless Chromium.
+# The core suites compiled to WebAssembly under Node, then the page in headless Chromium and
+# in headless Firefox (one test each: web_page_chromium, web_page_firefox).
 test-web: web
 	cd tests/web && npm ci --no-audit --no-fund --silent
 	cd $(WEB_BUILD_DIR) && $(WEB_ENV) ctest --output-on-failure -j$(JOBS)
@@ -97,4 +124,4 @@ bench: build
 	bash bench/run.sh $(BUILD_DIR)
 
 clean:
-	rm -rf $(BUILD_DIR) $(WINDOWS_BUILD_DIR) $(WINDOWS_PACKAGES) $(WEB_BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(WINDOWS_BUILD_DIR) $(WINDOWS_PACKAGES) $(ARM64_BUILD_DIR) $(WEB_BUILD_DIR)

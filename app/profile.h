@@ -34,10 +34,12 @@ std::string ProfilePath(const std::string& profileFileName);
 // - The value is an optional sign and the digits that follow; reading stops at the first
 //   other character ("12abc" is 12, "abc" is 0). Like the old 32-bit reader the digits
 //   accumulate modulo 2^32, so "4294967297" reads as 1 and "2147483648" as -2147483648.
+// - A line ends at CR LF, LF or a lone CR.
 // - A file may begin with a UTF-8 byte-order mark, or be UTF-16 (little- or big-endian) with
 //   its mark, as Notepad saves "Unicode": the text counts, not the mark.
 // - A missing or unreadable file, a directory, a file over kMaxProfileBytes, UTF-16 that is
-//   not well formed, a missing section or key, or an empty value give `defaultValue`.
+//   not well formed, text with a NUL in its first two bytes (UTF-16 without its mark, UTF-32),
+//   a missing section or key, or an empty value give `defaultValue`.
 int GetProfileInt(const std::string& path, std::string_view section, std::string_view key,
                   int defaultValue);
 
@@ -50,16 +52,16 @@ struct ProfileIntEntry {
 // Every other byte stays as it was: other sections and keys, comments, blank lines, line ends.
 // A key that exists keeps its name and the blanks around '='; only its value changes.
 // A missing key goes after the section's last key line, a missing section at the end of
-// the file, a missing file (and its folder) is created; new lines take the file's line end
-// (CRLF when its first line ends so, else LF). The file keeps its form: a byte-order mark
-// stays, and a UTF-16 file is written back as UTF-16 of the same byte order.
+// the file, a missing file (and its folder) is created. A new line ends as the line before it
+// does (CR LF, LF or CR), and so does an unterminated last line that something now follows;
+// the first line of a file ends in LF. The file keeps its form: a byte-order mark stays, and a
+// UTF-16 file is written back as UTF-16 of the same byte order.
 // The new file keeps the old one's permissions, owner and group: a profile saved once by
 // root stays its user's. A link is followed: the file it names is replaced.
 // Returns false, leaving the file untouched, when it cannot be read whole (unreadable, not
-// a regular file, over kMaxProfileBytes, UTF-16 that is not well formed), when the result
-// would be over kMaxProfileBytes, or
-// when it cannot be replaced (read-only file or folder, an owner or group the new file
-// cannot be given).
+// a regular file, over kMaxProfileBytes, UTF-16 that is not well formed or without its mark),
+// when the result would be over kMaxProfileBytes, or when it cannot be replaced (read-only
+// file or folder, an owner or group the new file cannot be given).
 bool WriteProfileInts(const std::string& path, std::string_view section,
                       const std::vector<ProfileIntEntry>& entries);
 

@@ -1,20 +1,23 @@
-// The profile's files on Linux and other POSIX systems.
+// The profile's system calls on Linux and other POSIX systems.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
 #include <ctime>
-#include <random>
+#include <memory>
+#include <optional>
 #include <utility>
 
+#include "app/environment.h"
 #include "app/profile_file.h"
 
 namespace palvenor {
+
+const std::string_view PATH_SEPARATORS = "/";
+
 namespace {
 
 // Closes the descriptor however the function that opened it returns.
@@ -29,6 +32,8 @@ class Descriptor {
 
   int get() const { return m_fd; }
   bool valid() const { return m_fd >= 0; }
+  // Hands the descriptor over to whoever closes it next.
+  int Release() { return std::exchange(m_fd, -1); }
   // Closes now, reporting what close reports: a write's error may only show here.
   bool Close() {
     const int fd = m_fd;
@@ -40,27 +45,21 @@ class Descriptor {
   int m_fd;
 };
 
-std::string FolderOf(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-bool IsFolder(const std::string& path) {
-  struct stat info {};
-  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-// Each missing folder on the way; false when the last one is no folder afterwards.
-bool MakeFolders(const std::string& folder) {
-  if (IsFolder(folder)) return true;
-  for (std::size_t slash = folder.find('/', 1); slash != std::string::npos;
-       slash = folder.find('/', slash + 1)) {
-    mkdir(folder.substr(0, slash).c_str(), 0777);  // failures show in the check below
+class CPosixReadableFile : public CReadableFile {
+ public:
+  CPosixReadableFile(int fd, std::uint64_t size) : m_fd(fd), m_size(size) {}
+  std::uint64_t Size() const override { return m_size; }
+  std::int64_t Read(char* buffer, std::size_t size) override {
+    for (;;) {
+      const ssize_t got = read(m_fd.get(), buffer, size);
+      if (got >= 0 || errno != EINTR) return got;
+    }
   }
-  mkdir(folder.c_str(), 0777);
-  return IsFolder(folder);
-}
+
+ private:
+  Descriptor m_fd;
+  std::uint64_t m_size;
+};
 
 // The file a chain of links ends at, even when that file does not exist yet; a linked profile
 // stays linked, and its folder keeps the saves' temporary files on the same file system.
@@ -72,7 +71,7 @@ std::string FollowLinks(std::string path) {
     const ssize_t length = readlink(path.c_str(), target.data(), target.size());
     if (length <= 0 || static_cast<std::size_t>(length) >= target.size()) break;
     target.resize(static_cast<std::size_t>(length));
-    path = target.front() == '/' ? target : FolderOf(path) + '/' + target;
+    path = target.front() == '/' ? target : JoinPath(SplitPath(path).folder, target);
   }
   return path;
 }
@@ -88,19 +87,15 @@ bool WriteAll(int fd, std::string_view bytes) {
 }
 
 // Not mkstemp: it makes the file 0600, and a new profile should get the user's umask like any
-// file they create. Same name form: the leftover sweep depends on it.
+// file they create.
 int CreateTemporaryNextTo(const std::string& target, std::string& name) {
-  static constexpr char kLetters[] =
-      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  std::random_device random;
-  std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    name = target + '.';
-    for (int i = 0; i < 6; ++i) name += kLetters[pick(random)];
-    const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  return -1;
+  int fd = -1;
+  CreateUnderTemporaryName(target, name, [&fd](const std::string& candidate) {
+    fd = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) return CreateOutcome::CREATED;
+    return errno == EEXIST ? CreateOutcome::NAME_TAKEN : CreateOutcome::FAILED;
+  });
+  return fd;
 }
 
 // The new file is created by whoever saves; root saving a user's profile would leave a file
@@ -128,37 +123,27 @@ std::int64_t Nanoseconds(const timespec& t) {
 
 }  // namespace
 
-WholeFile ReadWholeFile(const std::string& path, std::size_t maxBytes) {
+OpenedFile OpenRegularFile(const std::string& path) {
   // Non-blocking, so a FIFO opens at once; it is refused below like anything but a file.
   Descriptor fd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  struct stat info {};
   if (!fd.valid()) {
-    struct stat info {};
     return {stat(path.c_str(), &info) == 0 ? FileState::kUnusable : FileState::kMissing, {}};
   }
-  struct stat info {};
-  if (fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
-      static_cast<std::uint64_t>(info.st_size) > maxBytes) {
-    return {FileState::kUnusable, {}};
-  }
-  // Sized from the file, not the limit: reading a 30-byte profile must not cost a 1 MiB
-  // buffer. A file that grew since is read on, one byte past the limit at most.
-  std::string bytes;
-  bytes.reserve(static_cast<std::size_t>(info.st_size) + 1);
-  char buffer[16384];
-  while (bytes.size() <= maxBytes) {
-    const std::size_t wanted = std::min(sizeof buffer, maxBytes + 1 - bytes.size());
-    const ssize_t got = read(fd.get(), buffer, wanted);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return {FileState::kUnusable, {}};
-    if (got == 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(got));
-  }
-  if (bytes.size() > maxBytes) return {FileState::kUnusable, {}};
-  return {FileState::kRead, std::move(bytes)};
+  if (fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return {FileState::kUnusable, {}};
+  return {FileState::kRead, std::make_unique<CPosixReadableFile>(
+                                fd.Release(), static_cast<std::uint64_t>(info.st_size))};
 }
 
+bool IsFolder(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+void MakeFolder(const std::string& path) { mkdir(path.c_str(), 0777); }
+
 bool ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
-  if (path.empty() || !MakeFolders(FolderOf(path))) return false;
+  if (path.empty() || !MakeFolders(SplitPath(path).folder)) return false;
   const std::string target = FollowLinks(path);
   struct stat old {};
   const bool replacing = stat(target.c_str(), &old) == 0;
@@ -174,16 +159,15 @@ bool ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
     unlink(temporary.c_str());
     return false;
   }
-  SyncFolder(FolderOf(target));
+  SyncFolder(SplitPath(target).folder);
   return true;
 }
 
 std::string UserConfigFolder() {
-  const char* config = std::getenv("XDG_CONFIG_HOME");
-  if (config != nullptr && *config != '\0') return config;
+  const std::optional<std::string> config = EnvironmentValue("XDG_CONFIG_HOME");
+  if (config && !config->empty()) return *config;
   // Without a home, the root folder stands for it.
-  const char* homeVariable = std::getenv("HOME");
-  std::string home = homeVariable != nullptr ? homeVariable : "";
+  std::string home = EnvironmentValue("HOME").value_or("");
   while (!home.empty() && home.back() == '/') home.pop_back();
   return home + "/.config";
 }
@@ -207,8 +191,6 @@ std::vector<std::string> FilesOlderThan(const std::string& folder, std::int64_t 
   return names;
 }
 
-bool RemoveFileIn(const std::string& folder, const std::string& name) {
-  return unlink((folder + '/' + name).c_str()) == 0;
-}
+bool RemoveFile(const std::string& path) { return unlink(path.c_str()) == 0; }
 
 }  // namespace palvenor

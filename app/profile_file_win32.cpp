@@ -1,5 +1,5 @@
-// The profile's files on Windows: the wide-character API, paths turned from UTF-8 into UTF-16
-// here and nowhere else.
+// The profile's system calls on Windows: the wide-character API, paths turned from UTF-8 into
+// UTF-16 here and nowhere else.
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
@@ -11,12 +11,15 @@
 
 #include <algorithm>
 #include <optional>
-#include <random>
+#include <utility>
 
 #include "app/profile_file.h"
 #include "numtext/wide_text.h"
 
 namespace palvenor {
+
+const std::string_view PATH_SEPARATORS = "\\/";
+
 namespace {
 
 // Closes the handle however the function that opened it returns.
@@ -31,6 +34,8 @@ class Handle {
 
   HANDLE get() const { return m_handle; }
   bool valid() const { return m_handle != INVALID_HANDLE_VALUE && m_handle != nullptr; }
+  // Hands the handle over to whoever closes it next.
+  HANDLE Release() { return std::exchange(m_handle, INVALID_HANDLE_VALUE); }
   // Closes now, reporting what closing reports.
   bool Close() {
     const HANDLE handle = m_handle;
@@ -42,33 +47,21 @@ class Handle {
   HANDLE m_handle;
 };
 
-bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
-
-std::wstring FolderOf(const std::wstring& path) {
-  const std::size_t last = path.find_last_of(L"\\/");
-  if (last == std::wstring::npos) return L".";
-  // "C:\name" and "\name" lie in a root folder, which keeps its separator.
-  if (last == 0 || (last == 2 && path[1] == L':')) return path.substr(0, last + 1);
-  return path.substr(0, last);
-}
-
-bool IsFolder(const std::wstring& path) {
-  const DWORD attributes = GetFileAttributesW(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
-
-// Each missing folder on the way; false when the last one is no folder afterwards. Creating a
-// drive ("C:") or a server's share fails and does no harm.
-bool MakeFolders(const std::wstring& folder) {
-  if (IsFolder(folder)) return true;
-  for (std::size_t i = 1; i < folder.size(); ++i) {
-    if (IsSeparator(folder[i]) && !IsSeparator(folder[i - 1])) {
-      CreateDirectoryW(folder.substr(0, i).c_str(), nullptr);  // failures show below
-    }
+class CWin32ReadableFile : public CReadableFile {
+ public:
+  CWin32ReadableFile(HANDLE file, std::uint64_t size) : m_file(file), m_size(size) {}
+  std::uint64_t Size() const override { return m_size; }
+  std::int64_t Read(char* buffer, std::size_t size) override {
+    const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size, 1 << 20));
+    DWORD got = 0;
+    if (!ReadFile(m_file.get(), buffer, wanted, &got, nullptr)) return -1;
+    return got;
   }
-  CreateDirectoryW(folder.c_str(), nullptr);
-  return IsFolder(folder);
-}
+
+ private:
+  Handle m_file;
+  std::uint64_t m_size;
+};
 
 // The file a link (symbolic link, junction on the way) ends at: the file it names is replaced
 // and the link stays, as on POSIX.
@@ -103,36 +96,18 @@ bool WriteAll(HANDLE file, std::string_view bytes) {
   return true;
 }
 
-// Not every C++ library draws std::random_device from the system, so the clock, the process
-// and the thread are mixed in; a name that is taken anyway is simply drawn again.
-std::mt19937_64 NameDrawer() {
-  LARGE_INTEGER counter{};
-  QueryPerformanceCounter(&counter);
-  std::random_device device;
-  std::seed_seq seed{static_cast<unsigned>(device()), static_cast<unsigned>(counter.LowPart),
-                     static_cast<unsigned>(counter.HighPart),
-                     static_cast<unsigned>(GetCurrentProcessId()),
-                     static_cast<unsigned>(GetCurrentThreadId())};
-  return std::mt19937_64(seed);
-}
-
-// `<target>.XXXXXX` in the target's folder, so the replace is a rename within one volume.
-// The same name form as on POSIX: the leftover sweep depends on it.
+// In the target's folder, so the replace is a rename within one volume.
 HANDLE CreateTemporaryNextTo(const std::wstring& target, std::wstring& name) {
-  static constexpr wchar_t kLetters[] =
-      L"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  std::mt19937_64 random = NameDrawer();
-  std::uniform_int_distribution<std::size_t> pick(0, std::size(kLetters) - 2);
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    name = target + L'.';
-    for (int i = 0; i < 6; ++i) name += kLetters[pick(random)];
-    const HANDLE file = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH, nullptr);
-    if (file != INVALID_HANDLE_VALUE) return file;
+  HANDLE file = INVALID_HANDLE_VALUE;
+  CreateUnderTemporaryName(target, name, [&file](const std::wstring& candidate) {
+    file = CreateFileW(candidate.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH, nullptr);
+    if (file != INVALID_HANDLE_VALUE) return CreateOutcome::CREATED;
     const DWORD error = GetLastError();
-    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
-  }
-  return INVALID_HANDLE_VALUE;
+    return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ? CreateOutcome::NAME_TAKEN
+                                                                       : CreateOutcome::FAILED;
+  });
+  return file;
 }
 
 // ReplaceFileW keeps what the old file had beyond its bytes (security descriptor, attributes,
@@ -154,9 +129,9 @@ std::uint64_t Ticks(const FILETIME& time) {
 
 }  // namespace
 
-WholeFile ReadWholeFile(const std::string& path, std::size_t maxBytes) {
+OpenedFile OpenRegularFile(const std::string& path) {
   const std::optional<std::wstring> wide = WidenExactly(path);
-  if (!wide || wide->empty()) return {FileState::kMissing, {}};
+  if (!wide || wide->empty()) return {};
   // Shared for deleting too: a save of another instance may replace the file meanwhile.
   Handle file(CreateFileW(wide->c_str(), GENERIC_READ,
                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
@@ -171,30 +146,29 @@ WholeFile ReadWholeFile(const std::string& path, std::size_t maxBytes) {
   LARGE_INTEGER size{};
   if (GetFileType(file.get()) != FILE_TYPE_DISK || !GetFileInformationByHandle(file.get(), &info) ||
       (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ||
-      !GetFileSizeEx(file.get(), &size) || size.QuadPart < 0 ||
-      static_cast<std::uint64_t>(size.QuadPart) > maxBytes) {
+      !GetFileSizeEx(file.get(), &size) || size.QuadPart < 0) {
     return {FileState::kUnusable, {}};
   }
-  // Sized from the file, not the limit; a file that grew since is read on, one byte past the
-  // limit at most.
-  std::string bytes;
-  bytes.reserve(static_cast<std::size_t>(size.QuadPart) + 1);
-  char buffer[16384];
-  while (bytes.size() <= maxBytes) {
-    const DWORD wanted =
-        static_cast<DWORD>(std::min<std::size_t>(sizeof buffer, maxBytes + 1 - bytes.size()));
-    DWORD got = 0;
-    if (!ReadFile(file.get(), buffer, wanted, &got, nullptr)) return {FileState::kUnusable, {}};
-    if (got == 0) break;
-    bytes.append(buffer, got);
+  return {FileState::kRead, std::make_unique<CWin32ReadableFile>(
+                                file.Release(), static_cast<std::uint64_t>(size.QuadPart))};
+}
+
+bool IsFolder(const std::string& path) {
+  const std::optional<std::wstring> wide = WidenExactly(path);
+  if (!wide) return false;
+  const DWORD attributes = GetFileAttributesW(wide->c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+void MakeFolder(const std::string& path) {
+  if (const std::optional<std::wstring> wide = WidenExactly(path)) {
+    CreateDirectoryW(wide->c_str(), nullptr);
   }
-  if (bytes.size() > maxBytes) return {FileState::kUnusable, {}};
-  return {FileState::kRead, std::move(bytes)};
 }
 
 bool ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
   const std::optional<std::wstring> wide = WidenExactly(path);
-  if (!wide || wide->empty() || !MakeFolders(FolderOf(*wide))) return false;
+  if (!wide || wide->empty() || !MakeFolders(SplitPath(path).folder)) return false;
   const std::wstring target = FollowLinks(*wide);
   const DWORD attributes = GetFileAttributesW(target.c_str());
   const bool replacing = attributes != INVALID_FILE_ATTRIBUTES;
@@ -228,11 +202,11 @@ std::string UserConfigFolder() {
 
 std::vector<std::string> FilesOlderThan(const std::string& folder, std::int64_t ageSeconds) {
   std::vector<std::string> names;
-  const std::optional<std::wstring> wide = WidenExactly(folder);
-  if (!wide || wide->empty()) return names;
+  const std::optional<std::wstring> wide = WidenExactly(JoinPath(folder, "*"));
+  if (folder.empty() || !wide) return names;
   WIN32_FIND_DATAW entry{};
-  const HANDLE listing = FindFirstFileExW((*wide + L"\\*").c_str(), FindExInfoBasic, &entry,
-                                          FindExSearchNameMatch, nullptr, 0);
+  const HANDLE listing =
+      FindFirstFileExW(wide->c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr, 0);
   if (listing == INVALID_HANDLE_VALUE) return names;
   FILETIME now{};
   GetSystemTimeAsFileTime(&now);
@@ -252,8 +226,8 @@ std::vector<std::string> FilesOlderThan(const std::string& folder, std::int64_t 
   return names;
 }
 
-bool RemoveFileIn(const std::string& folder, const std::string& name) {
-  const std::optional<std::wstring> wide = WidenExactly(folder + '\\' + name);
+bool RemoveFile(const std::string& path) {
+  const std::optional<std::wstring> wide = WidenExactly(path);
   return wide && DeleteFileW(wide->c_str()) != 0;
 }
 

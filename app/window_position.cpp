@@ -16,7 +16,13 @@ struct Span {
   std::int64_t end;  // exclusive
 };
 
-bool Overlaps(Span a, Span b) { return a.begin < b.end && b.begin < a.end; }
+std::int64_t OverlapLength(Span a, Span b) {
+  return std::max<std::int64_t>(0, std::min(a.end, b.end) - std::max(a.begin, b.begin));
+}
+
+bool Contains(Span outer, Span inner) {
+  return outer.begin <= inner.begin && inner.end <= outer.end;
+}
 
 Span HorizontalSpan(const Rect& r) { return {r.left, std::int64_t{r.left} + r.width}; }
 Span VerticalSpan(const Rect& r) { return {r.top, std::int64_t{r.top} + r.height}; }
@@ -41,13 +47,16 @@ Point PositionOnScreen(Point remembered, Size frameSize, const std::vector<Rect>
   // A frame of no size still occupies its corner pixel.
   const std::int64_t left = std::int64_t{primaryAvailable.left} + remembered.x;
   const std::int64_t top = std::int64_t{primaryAvailable.top} + remembered.y;
-  const Span horizontal{left, left + std::max(frameSize.cx, 1)};
-  const Span vertical{top, top + std::max(frameSize.cy, 1)};
-  const bool visible =
+  const int width = std::max(frameSize.cx, 1);
+  const Span captionAcross{left, left + width};
+  const Span captionDown{top, top + std::clamp(frameSize.cy, 1, CAPTION_BAR_HEIGHT)};
+  const std::int64_t grabWidth = std::min(width, GRABBABLE_CAPTION_WIDTH);
+  const bool grabbable =
       std::any_of(availableAreas.begin(), availableAreas.end(), [&](const Rect& area) {
-        return Overlaps(horizontal, HorizontalSpan(area)) && Overlaps(vertical, VerticalSpan(area));
+        return Contains(VerticalSpan(area), captionDown) &&
+               OverlapLength(captionAcross, HorizontalSpan(area)) >= grabWidth;
       });
-  return visible ? remembered : Point{0, 0};
+  return grabbable ? remembered : Point{0, 0};
 }
 
 }  // namespace palvenor

@@ -1,19 +1,22 @@
 #!/usr/bin/env bash
-# Benchmarks: each extended-arithmetic backend against plain doubles, then palvenor-calc on a
-# million-row coil list against an awk line computing the naive annulus formula on the same
-# file. Prints the ratios. Usage: bench/run.sh [BUILD_DIR]   (`make bench` passes build)
+# Benchmarks: each extended-arithmetic backend against plain doubles, the planner against one
+# forward calculation, then palvenor-calc on a million-row coil list against an awk line
+# computing the naive annulus formula on the same file. Prints the ratios.
+# Usage: bench/run.sh [BUILD_DIR]   (`make bench` passes build)
 set -euo pipefail
 
 build=${1:-build}
 calc=$build/cli/palvenor-calc
 backends=$build/bench/bench_coil_backends
-for program in "$calc" "$backends" "$build/bench/bench_log"; do
+for program in "$calc" "$backends" "$build/bench/bench_log" "$build/bench/bench_plan"; do
   [[ -x $program ]] || { echo "run.sh: $program is not built" >&2; exit 2; }
 done
 
 "$backends"
 echo
 "$build/bench/bench_log"
+echo
+"$build/bench/bench_plan"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -50,18 +50,25 @@ try {
   // The list through the batch part: from handing over the file to the result offered.
   const page = await browser.newPage();
   await page.goto(url);
-  await page.waitForFunction(() => document.querySelector('[data-id="3003"]')?.value !== '',
-                             {timeout: 60000});
-  let best = Infinity, status = '';
+  await page.waitForFunction(() => document.querySelector('[data-id="3003"]')?.value !== '', {
+    timeout: 60000,
+  });
+  let best = Infinity,
+    status = '';
   for (let i = 0; i < Number(batch_runs); ++i) {
-    await page.evaluate(() => { delete document.getElementById('batch').dataset.state; });
+    await page.evaluate(() => {
+      delete document.getElementById('batch').dataset.state;
+    });
     const input = await page.$('#batch-file');
     const start = performance.now();
     await input.uploadFile(list);
-    await page.waitForFunction(() => {
-      const state = document.getElementById('batch').dataset.state;
-      return state === 'done' || state === 'failed';
-    }, {polling: 50, timeout: 600000});
+    await page.waitForFunction(
+      () => {
+        const state = document.getElementById('batch').dataset.state;
+        return state === 'done' || state === 'failed';
+      },
+      {polling: 50, timeout: 600000}
+    );
     best = Math.min(best, performance.now() - start);
     status = await page.$eval('#batch-status', e => e.textContent);
   }

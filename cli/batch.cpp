@@ -25,13 +25,12 @@ ColumnNames DefaultColumnNames() {
 
 // A header names columns, so none of its fields is a number. A first line with any number in
 // it is a coil, even one with a bad field (a decimal comma): computed or refused, never taken
-// for names and lost. Only the kept fields are looked at: a first line that long is refused
-// either way.
+// for names and lost.
 bool IsHeader(const CsvRecord& record) {
   if (record.TooLong()) {
     return false;  // its fields are not known; refused as a row, it loses nothing
   }
-  for (std::size_t i = 0; i < record.KeptSize(); ++i) {
+  for (std::size_t i = 0; i < record.Size(); ++i) {
     if (ParseFieldNumber(record[i])) {
       return false;
     }
@@ -39,10 +38,10 @@ bool IsHeader(const CsvRecord& record) {
   return true;
 }
 
-// The index of the first kept field holding a NUL byte, or nothing. No text file has one:
-// it means a binary or UTF-16 file, and a name or number with one would show cut short.
+// The index of the first field holding a NUL byte, or nothing. No text file has one: it means
+// a binary or UTF-16 file, and a name or number with one would show cut short.
 std::optional<std::size_t> FieldWithNul(const CsvRecord& record) {
-  for (std::size_t i = 0; i < record.KeptSize(); ++i) {
+  for (std::size_t i = 0; i < record.Size(); ++i) {
     if (record[i].find('\0') != std::string_view::npos) {
       return i;
     }
@@ -133,12 +132,20 @@ std::string MalformedRecordMessage(const CsvRecord& record) {
   return {};
 }
 
-// Keeps the output rectangular: the first four fields (padded when fewer), then the message.
+// Every field is echoed, and the results stay under their names, where a reader going by the
+// header looks for them: the first four fields (padded with empty ones when fewer; the message
+// tells how many there were), the empty results and the message, then any further fields.
 void WriteMalformedRecord(CsvWriter& out, const CsvRecord& record, std::string_view message) {
   for (std::size_t i = 0; i < kInputFieldCount; ++i) {
     out.Field(i < record.Size() ? record[i] : std::string_view());
   }
-  WriteResults(out, {}, {}, message);
+  out.Field({});
+  out.Field({});
+  out.Field(message);
+  for (std::size_t i = kInputFieldCount; i < record.Size(); ++i) {
+    out.Field(record[i]);
+  }
+  out.EndRow();
 }
 
 bool WriteRecord(CsvWriter& out, const ColumnNames& names, const CsvRecord& record) {

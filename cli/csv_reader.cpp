@@ -132,23 +132,10 @@ char DetectSeparator(std::string_view line) {
 }
 
 void CsvRecord::Clear() {
-  size_ = 0;
+  m_text.clear();
+  m_fieldEnds.clear();
   unterminatedQuote_ = false;
   tooLong_ = false;
-}
-
-std::string& CsvRecord::AddField() {
-  if (size_ >= kKeptFieldCount) {
-    ++size_;
-    dropped_.clear();
-    return dropped_;
-  }
-  if (size_ == fields_.size()) {
-    fields_.emplace_back();
-  }
-  std::string& field = fields_[size_++];
-  field.clear();
-  return field;
 }
 
 CsvReader::CsvReader(ByteSource& source) : source_(source), buffer_(kChunkSize) {}
@@ -201,13 +188,15 @@ void CsvReader::SkipLine() {
 }
 
 // Finds where the record at begin_ ends, consuming nothing and looking no further than
-// kMaxRecordBytes (and the byte after a quote). With `record`, also splits it into fields.
+// kMaxRecordBytes (and the byte after a quote). With `record`, also splits it into fields, all
+// but the last ended.
 CsvReader::RecordExtent CsvReader::ScanRecord(std::string_view separators, CsvRecord* record) {
   using Token = QuoteScanner::Token;
   QuoteScanner scanner(separators);
-  std::string scratch;
-  std::string* field = record != nullptr ? &record->AddField() : &scratch;
-  // The open quoted field's first line end, and the field's length there.
+  // The look-ahead keeps no text.
+  std::string ignored;
+  std::string& text = record != nullptr ? record->m_text : ignored;
+  // The open quoted field's first line end, and the record's text length there.
   std::size_t quotedLineEnd = std::string_view::npos;
   std::size_t lengthAtLineEnd = 0;
   // A quote left open ends the record at its field's first line end, when it has one.
@@ -215,7 +204,7 @@ CsvReader::RecordExtent CsvReader::ScanRecord(std::string_view separators, CsvRe
     if (quotedLineEnd == std::string_view::npos) {
       return RecordExtent{offset, RecordEnd::kOpenQuote};
     }
-    field->resize(lengthAtLineEnd);
+    text.resize(lengthAtLineEnd);
     return RecordExtent{quotedLineEnd, RecordEnd::kOpenQuote};
   };
   for (std::size_t offset = 0; offset <= kMaxRecordBytes;) {
@@ -226,10 +215,12 @@ CsvReader::RecordExtent CsvReader::ScanRecord(std::string_view separators, CsvRe
     if (offset == kMaxRecordBytes && (scanner.Quoted() || !IsLineEnd(c))) {
       break;  // `c` would be one byte too many
     }
-    const char* text = buffer_.data() + begin_ + offset;
+    const char* bytes = buffer_.data() + begin_ + offset;
     if (const std::size_t run =
-            scanner.TextRun({text, std::min(end_ - begin_, kMaxRecordBytes) - offset})) {
-      field->append(text, run);
+            scanner.TextRun({bytes, std::min(end_ - begin_, kMaxRecordBytes) - offset})) {
+      if (record != nullptr) {
+        text.append(bytes, run);
+      }
       offset += run;
       continue;
     }
@@ -238,19 +229,23 @@ CsvReader::RecordExtent CsvReader::ScanRecord(std::string_view separators, CsvRe
       case Token::kText:
         if (IsLineEnd(c) && quotedLineEnd == std::string_view::npos) {
           quotedLineEnd = offset;
-          lengthAtLineEnd = field->size();
+          lengthAtLineEnd = text.size();
         }
-        field->push_back(static_cast<char>(c));
+        if (record != nullptr) {
+          text.push_back(static_cast<char>(c));
+        }
         break;
       case Token::kQuote:
         quotedLineEnd = std::string_view::npos;
         break;
       case Token::kDoubledQuote:
-        field->push_back('"');
+        if (record != nullptr) {
+          text.push_back('"');
+        }
         break;
       case Token::kSeparator:
         if (record != nullptr) {
-          field = &record->AddField();
+          record->EndField();
         }
         break;
       case Token::kLineEnd:
@@ -290,8 +285,10 @@ bool CsvReader::ReadRecord(CsvRecord& record) {
   // The line end is left to SkipBlankLines.
   switch (extent.end) {
     case RecordEnd::kComplete:
+      record.EndField();
       break;
     case RecordEnd::kOpenQuote:
+      record.EndField();
       record.unterminatedQuote_ = true;
       break;
     case RecordEnd::kTooLong:

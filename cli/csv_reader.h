@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,21 +29,22 @@ struct CsvDialect {
 };
 
 // The separator of a line: ';', tab or ',', whichever splits it (outside quotes) into exactly
-// four fields, in that order of preference; otherwise the most frequent; ',' when none occurs.
+// four fields, in that order of preference; otherwise the most frequent, the earlier in that
+// order on a tie; ',' when none occurs.
 // A quote opens only at the line's start or right after one of the three, as a stray one in a
 // name (5" pipe) is text.
 char DetectSeparator(std::string_view line);
 
-// Keeps the texts of its first kKeptFieldCount fields and only counts the rest, so that a line
-// of ten million separators costs a count, not ten million strings.
+// One record's fields, their texts kept one after another in a single string, so that a line of
+// a million separators costs a million offsets, not a million strings.
 class CsvRecord {
  public:
-  static constexpr std::size_t kKeptFieldCount = 16;
-
-  std::size_t Size() const { return size_; }
-  std::size_t KeptSize() const { return size_ < kKeptFieldCount ? size_ : kKeptFieldCount; }
-  // index < KeptSize()
-  std::string_view operator[](std::size_t index) const { return fields_[index]; }
+  std::size_t Size() const { return m_fieldEnds.size(); }
+  // index < Size()
+  std::string_view operator[](std::size_t index) const {
+    const std::size_t begin = index == 0 ? 0 : m_fieldEnds[index - 1];
+    return std::string_view(m_text).substr(begin, m_fieldEnds[index] - begin);
+  }
   // A quoted field found no closing quote: before the end of the input, or within
   // kMaxRecordBytes from the record's start. The record then ends at the field's first line end
   // (if it has one), so that the next line is read as the next record.
@@ -53,13 +55,28 @@ class CsvRecord {
 
  private:
   friend class CsvReader;
-  void Clear();
-  std::string& AddField();
+  // A record holds at most kMaxRecordBytes of text, so its offsets fit in 32 bits.
+  using Offset = std::uint32_t;
+  static_assert(kMaxRecordBytes <= UINT32_MAX);
 
-  // Strings are kept from record to record so that their storage is reused.
-  std::vector<std::string> fields_;
-  std::string dropped_;  // the text of a field beyond the kept ones, while it is read
-  std::size_t size_ = 0;
+  // The most fields a record can have: one more than its separators.
+  static constexpr std::size_t MAX_FIELDS = kMaxRecordBytes + 1;
+  // Past this many fields, room for the most is reserved at once: growing step by step would
+  // hold the old offsets and their copy together, twice the memory of a row of separators.
+  static constexpr std::size_t FIELDS_BEFORE_FULL_RESERVE = 4096;
+
+  void Clear();
+  // Ends the field being read (the text since the last end) and starts the next.
+  void EndField() {
+    if (m_fieldEnds.size() == FIELDS_BEFORE_FULL_RESERVE) {
+      m_fieldEnds.reserve(MAX_FIELDS);
+    }
+    m_fieldEnds.push_back(static_cast<Offset>(m_text.size()));
+  }
+
+  // Storage is kept from record to record so that it is reused.
+  std::string m_text;
+  std::vector<Offset> m_fieldEnds;
   bool unterminatedQuote_ = false;
   bool tooLong_ = false;
 };

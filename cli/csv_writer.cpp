@@ -21,16 +21,20 @@ void CsvWriter::Field(std::string_view text) {
   rowStarted_ = true;
   if (!NeedsQuotes(text)) {
     buffer_.append(text);
-    return;
-  }
-  buffer_.push_back('"');
-  for (char c : text) {
-    if (c == '"') {
-      buffer_.push_back('"');
+  } else {
+    buffer_.push_back('"');
+    for (char c : text) {
+      if (c == '"') {
+        buffer_.push_back('"');
+      }
+      buffer_.push_back(c);
     }
-    buffer_.push_back(c);
+    buffer_.push_back('"');
   }
-  buffer_.push_back('"');
+  // A row of a million fields goes out in blocks too.
+  if (buffer_.size() >= kDrainThreshold) {
+    Drain();
+  }
 }
 
 // A plain loop: find_first_of calls memchr once per character, which showed in profiles.

@@ -1,7 +1,5 @@
 // palvenor-calc: the coil calculator for lists of coils. See usage text below.
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,12 +54,12 @@ int RunOnFile(std::FILE* file, const std::string& name) {
 }
 
 int RunOnPath(const std::string& path) {
-  std::FILE* file = palvenor::cli::OpenForReading(path);
-  if (file == nullptr) {
-    return Fail("cannot open " + path + ": " + std::strerror(errno));
+  const palvenor::cli::OpenedFile opened = palvenor::cli::OpenForReading(path);
+  if (opened.file == nullptr) {
+    return Fail("cannot open " + path + ": " + opened.error);
   }
-  int status = RunOnFile(file, path);
-  std::fclose(file);
+  int status = RunOnFile(opened.file, path);
+  std::fclose(opened.file);
   return status;
 }
 
@@ -73,20 +71,60 @@ int RunOneCoil(const std::vector<std::string>& args) {
   return status == kUsageOrIoError ? Fail(diagnostic) : status;
 }
 
-int RunOneArgument(std::string_view arg) {
-  if (arg == "-h" || arg == "--help") {
-    return PrintText(kUsage);
+int PrintUsage() { return PrintText(kUsage); }
+
+int PrintVersion() { return PrintText("palvenor-calc " PALVENOR_VERSION "\n"); }
+
+// An option given alone, in place of any input.
+struct Option {
+  std::string_view name;
+  std::string_view shortName;  // empty: none
+  int (*run)();
+};
+
+constexpr Option OPTIONS[] = {
+    {"--help", "-h", PrintUsage},
+    {"--version", "", PrintVersion},
+};
+
+const Option* FindOption(std::string_view arg) {
+  const std::string_view name = palvenor::cli::IsPlatformHelpOption(arg) ? "--help" : arg;
+  for (const Option& option : OPTIONS) {
+    if (name == option.name || (!option.shortName.empty() && name == option.shortName)) {
+      return &option;
+    }
   }
-  if (arg == "--version") {
-    return PrintText("palvenor-calc " PALVENOR_VERSION "\n");
-  }
+  return nullptr;
+}
+
+// The one input: a file, or standard input as '-'.
+int RunOnInput(const std::string& arg) {
   if (arg == "-") {
     return RunOnFile(stdin, "standard input");
   }
   if (arg.starts_with('-')) {
-    return UsageError("unknown option " + std::string(arg));
+    return UsageError("unknown option " + arg);
   }
-  return RunOnPath(std::string(arg));
+  return RunOnPath(arg);
+}
+
+int Run(const std::vector<std::string>& args) {
+  if (args.size() == 1) {
+    if (const Option* option = FindOption(args[0])) {
+      return option->run();
+    }
+  }
+  switch (args.size()) {
+    case 0:
+      return RunOnFile(stdin, "standard input");
+    case 1:
+      return RunOnInput(args[0]);
+    case 4:
+      return RunOneCoil(args);
+    default:
+      return UsageError("expected a file name or four numbers (D d G t), got " +
+                        std::to_string(args.size()) + " arguments");
+  }
 }
 
 }  // namespace
@@ -94,16 +132,5 @@ int RunOneArgument(std::string_view arg) {
 int main(int argc, char** argv) {
   palvenor::InitFloatingPoint();
   palvenor::cli::PrepareStandardStreams();
-  const std::vector<std::string> args = palvenor::cli::Utf8Arguments(argc, argv);
-  switch (args.size()) {
-    case 0:
-      return RunOnFile(stdin, "standard input");
-    case 1:
-      return RunOneArgument(args[0]);
-    case 4:
-      return RunOneCoil(args);
-    default:
-      return UsageError("expected a file name or four numbers (D d G t), got " +
-                        std::to_string(args.size()) + " arguments");
-  }
+  return Run(palvenor::cli::Utf8Arguments(argc, argv));
 }

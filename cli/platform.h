@@ -1,10 +1,12 @@
 // The little that differs between Linux and Windows for palvenor-calc: how the command line
-// arrives, how a file is opened by name, and the standard streams' mode. Everything else is
-// the same code on both.
+// arrives, how a file is opened by name, the standard streams' mode and the help option's
+// spelling. Each platform has its own file (platform_posix.cpp, platform_win32.cpp); everything
+// else is the same code on both.
 #pragma once
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace palvenor::cli {
@@ -17,7 +19,17 @@ void PrepareStandardStreams();
 // that names outside the ANSI code page survive).
 std::vector<std::string> Utf8Arguments(int argc, char** argv);
 
-// Opens the file with the UTF-8 name for reading bytes; nullptr with errno set on failure.
-std::FILE* OpenForReading(const std::string& utf8Path);
+// Whether `arg` asks for help the platform's own way, besides -h and --help (Windows: /?).
+bool IsPlatformHelpOption(std::string_view arg);
+
+// A file opened for reading, or why not.
+struct OpenedFile {
+  std::FILE* file = nullptr;  // owned by the caller; nullptr when `error` says why
+  std::string error;
+};
+
+// Opens the file with the UTF-8 name for reading bytes. A name that means a device rather than
+// a file (Windows: nul.csv, CON) is refused, not opened.
+OpenedFile OpenForReading(const std::string& utf8Path);
 
 }  // namespace palvenor::cli

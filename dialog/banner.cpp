@@ -1,5 +1,6 @@
 #include "dialog/banner.h"
 
+#include "numtext/utf.h"
 #include "palvenor_config.h"
 
 namespace palvenor {
@@ -15,12 +16,7 @@ const std::string& BannerText() {
 
 std::string RotateBanner(std::string_view caption) {
   if (caption.empty()) return std::string(caption);
-  // The first character ends where the next one begins: at the next byte that is no UTF-8
-  // continuation byte (10xxxxxx).
-  std::size_t first = 1;
-  while (first < caption.size() && (static_cast<unsigned char>(caption[first]) & 0xC0) == 0x80) {
-    ++first;
-  }
+  const std::size_t first = NextCharacterStart(caption, 0);
   std::string rotated(caption.substr(first));
   rotated.append(caption.substr(0, first));
   return rotated;

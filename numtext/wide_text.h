@@ -1,5 +1,6 @@
-// UTF-8, the program's text everywhere, to and from the UTF-16 of the Windows wide API. Only
-// the Windows build has it; Windows does the conversion, so both directions agree with it.
+// UTF-8, the program's text everywhere, to and from the UTF-16 of the Windows wide API, whose
+// wchar_t is a UTF-16 unit. Only the Windows build has it; the conversions are numtext/utf's,
+// the same the rest of the tree uses and tests on every platform.
 #pragma once
 
 #include <optional>

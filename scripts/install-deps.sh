@@ -4,6 +4,9 @@
 # With --windows: only what the Windows cross build, its packages and its tests under Wine need
 # (`make windows`, `make test-windows`).
 # With --web: only what the browser page and its tests need (`make web`, `make test-web`).
+# With --lint: only what the JavaScript's layout check and linter need (`make format-check`).
+# With --arm64: only what the aarch64 cross build and its tests under qemu need (`make arm64`,
+# `make test-arm64`).
 set -euo pipefail
 
 PACKAGES=(
@@ -44,6 +47,18 @@ WINDOWS_PACKAGES=(
   xvfb xauth xdotool procps locales
 )
 
+ARM64_PACKAGES=(
+  build-essential cmake git
+  # the cross compiler with the target's C and C++ libraries
+  g++-aarch64-linux-gnu
+  # running the programs and tests: qemu's user-mode emulator, no kernel registration needed
+  qemu-user-static
+  # GoogleTest's sources, built with the cross compiler
+  googletest
+  # the number text's test under the Turkish locale (generated below; qemu reads the host's)
+  locales
+)
+
 WEB_PACKAGES=(
   build-essential cmake git python3
   # the WebAssembly compiler; Debian's emscripten runs only with acorn beside it
@@ -52,14 +67,24 @@ WEB_PACKAGES=(
   googletest nodejs
   # the page's font, subset and inlined
   fonts-dejavu-core fonttools
-  # the end-to-end test drives the page in headless Chromium through puppeteer-core (npm)
-  chromium
+  # the end-to-end test drives the page in headless Chromium and Firefox through
+  # puppeteer-core (npm); the Turkish run in Firefox needs the system's tr_TR (generated below)
+  chromium firefox-esr locales
 )
+
+# Prettier and ESLint run under Node; they come from npm (package.json).
+LINT_PACKAGES=(git nodejs)
 
 if [ "${1:-}" = "--windows" ]; then
   PACKAGES=("${WINDOWS_PACKAGES[@]}")
-elif [ "${1:-}" = "--web" ]; then
-  PACKAGES=("${WEB_PACKAGES[@]}")
+elif [ "${1:-}" = "--arm64" ]; then
+  PACKAGES=("${ARM64_PACKAGES[@]}")
+elif [ "${1:-}" = "--web" ] || [ "${1:-}" = "--lint" ]; then
+  if [ "$1" = "--web" ]; then
+    PACKAGES=("${WEB_PACKAGES[@]}")
+  else
+    PACKAGES=("${LINT_PACKAGES[@]}")
+  fi
   # npm comes with some builds of nodejs and is a package of its own in Debian's.
   if ! command -v npm >/dev/null 2>&1; then
     PACKAGES+=(npm)
@@ -85,12 +110,13 @@ if ((${#missing[@]})); then
   $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-# The web page's tests need no locale of the system's.
-if [ "${1:-}" = "--web" ]; then
+# The linters need no locale of the system's.
+if [ "${1:-}" = "--lint" ]; then
   exit 0
 fi
 
-# tr_TR uses ',' as decimal separator and dotted/dotless i: both catch locale leaks.
+# tr_TR uses ',' as decimal separator and dotted/dotless i: both catch locale leaks. (The
+# page's Turkish test needs it too: Firefox takes its number formats from the system's locale.)
 if ! locale -a 2>/dev/null | grep -qi '^tr_TR\.utf8$'; then
   if ! grep -q '^tr_TR.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null; then
     echo 'tr_TR.UTF-8 UTF-8' | $SUDO tee -a /etc/locale.gen >/dev/null
@@ -98,6 +124,6 @@ if ! locale -a 2>/dev/null | grep -qi '^tr_TR\.utf8$'; then
   $SUDO locale-gen >/dev/null
 fi
 
-if [ "${1:-}" = "--windows" ]; then
+if [ "${1:-}" = "--windows" ] || [ "${1:-}" = "--web" ]; then
   exit 0
 fi

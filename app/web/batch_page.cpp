@@ -7,21 +7,20 @@
 
 #include "cli/batch.h"
 #include "cli/byte_stream.h"
-#include "framework/dom/dialog_window.h"
+#include "framework/dom/page_events.h"
 
 // clang-format off
-EM_JS(void, palvenor_batch_start, (), { PalvenorPage.startBatch(); });
-EM_JS(void, palvenor_batch_begin, (int index), { PalvenorPage.batchBegin(index); });
+EM_JS(void, palvenor_batch_start, (int eventType), { PalvenorBatch.start(eventType); });
+EM_JS(void, palvenor_batch_begin, (int index), { PalvenorBatch.begin(index); });
 EM_ASYNC_JS(int, palvenor_batch_read, (int index, double offset, char* buffer, int size), {
-  return await PalvenorPage.batchRead(index, offset, buffer, size);
+  return await PalvenorBatch.read(index, offset, buffer, size);
 });
 EM_JS(void, palvenor_batch_write, (const char* bytes, int size), {
-  PalvenorPage.batchWrite(bytes, size);
+  PalvenorBatch.write(bytes, size);
 });
 EM_JS(void, palvenor_batch_end, (int index, int ok, double computed, double refused,
                                  const char* diagnostic, int diagnosticSize), {
-  PalvenorPage.batchEnd(index, ok !== 0, computed, refused,
-                        UTF8ToString(diagnostic, diagnosticSize));
+  PalvenorBatch.end(index, ok !== 0, computed, refused, UTF8ToString(diagnostic, diagnosticSize));
 });
 // clang-format on
 
@@ -91,8 +90,7 @@ void RunBatchFile(int index) {
 }  // namespace
 
 void StartBatchPage() {
-  dom::SetBatchFileHandler(RunBatchFile);
-  palvenor_batch_start();
+  palvenor_batch_start(dom::AddProgramEventType([](int, int index) { RunBatchFile(index); }));
 }
 
 }  // namespace palvenor::web

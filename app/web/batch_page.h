@@ -5,7 +5,8 @@
 
 namespace palvenor::web {
 
-// Shows the page's batch part and takes its files as events of the message loop.
+// Shows the page's batch part (page/batch.js) and takes its files as events of the message
+// loop, of a type of its own.
 void StartBatchPage();
 
 }  // namespace palvenor::web

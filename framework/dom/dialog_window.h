@@ -45,8 +45,6 @@ void RunMessageLoop(const std::function<bool()>& done);
 int NewMessageBoxId();
 void WaitForMessageBox(int boxId);
 void DeleteAfterMessage(CDialog* dialog);
-// Who handles the page's BATCH_FILE events (the file's number); none: they are dropped.
-void SetBatchFileHandler(std::function<void(int)> handler);
 
 }  // namespace dom
 }  // namespace palvenor

@@ -1,12 +1,14 @@
-// The Win32 way of waiting in a page: one queue of events (page.js), a loop that takes and
-// dispatches them, and nested loops for DoModal and the message box, so the banner's timer
+// The Win32 way of waiting in a page: one queue of events (page/event_queue.js), a loop that takes
+// and dispatches them, and nested loops for DoModal and the message box, so the banner's timer
 // keeps ticking while a box waits for the user.
+#include <map>
 #include <set>
 #include <utility>
 #include <vector>
 
 #include "framework/dom/dialog_window.h"
 #include "framework/dom/page_bridge.h"
+#include "framework/dom/page_events.h"
 
 namespace palvenor::dom {
 namespace {
@@ -14,15 +16,18 @@ namespace {
 std::vector<CDialog*> g_pendingDeletes;
 std::set<int> g_closedBoxes;
 int g_nextBoxId = -1;  // negative: never a window's handle
-std::function<void(int)> g_batchFileHandler;
+// The program's own types, numbered after the port's.
+std::map<int, ProgramEventHandler> g_programHandlers;
+constexpr int FIRST_PROGRAM_EVENT_TYPE = 16;
 
 void Dispatch(const PageEvent& event) {
   if (event.type == PageEventType::kBoxClosed) {
     g_closedBoxes.insert(event.handle);
     return;
   }
-  if (event.type == PageEventType::kBatchFile) {
-    if (g_batchFileHandler) g_batchFileHandler(event.id);
+  const auto program = g_programHandlers.find(static_cast<int>(event.type));
+  if (program != g_programHandlers.end()) {
+    program->second(event.handle, event.id);
     return;
   }
   DialogWindow* window = FindDialogWindow(event.handle);
@@ -39,7 +44,6 @@ void Dispatch(const PageEvent& event) {
       dialog.DispatchTimer(static_cast<unsigned>(event.id));
       break;
     case PageEventType::kBoxClosed:
-    case PageEventType::kBatchFile:
       break;
   }
 }
@@ -70,8 +74,10 @@ void WaitForMessageBox(int boxId) {
 
 void DeleteAfterMessage(CDialog* dialog) { g_pendingDeletes.push_back(dialog); }
 
-void SetBatchFileHandler(std::function<void(int)> handler) {
-  g_batchFileHandler = std::move(handler);
+int AddProgramEventType(ProgramEventHandler handler) {
+  const int type = FIRST_PROGRAM_EVENT_TYPE + static_cast<int>(g_programHandlers.size());
+  g_programHandlers.emplace(type, std::move(handler));
+  return type;
 }
 
 }  // namespace palvenor::dom

@@ -7,69 +7,66 @@
 // Texts cross as pointer and byte count; UTF8ToString stops at the count.
 // clang-format off
 EM_ASYNC_JS(void, palvenor_wait_event, (int* out), {
-  const e = await PalvenorPage.next();
+  const e = await PalvenorEvents.next();
   HEAP32[out >> 2] = e[0];
   HEAP32[(out >> 2) + 1] = e[1];
   HEAP32[(out >> 2) + 2] = e[2];
 });
 EM_JS(void, palvenor_measure, (int weight, int pixelSize, int* out), {
-  const m = PalvenorPage.measure(weight, pixelSize);
+  const m = PalvenorFonts.measure(weight, pixelSize);
   HEAP32[out >> 2] = m[0];
   HEAP32[(out >> 2) + 1] = m[1];
 });
 EM_JS(void, palvenor_create_window, (int handle, int modal, const char* caption, int captionSize,
                                      int weight, int pixelSize, int width, int height,
                                      int ownerHandle, int x, int y), {
-  PalvenorPage.createWindow(handle, modal !== 0, UTF8ToString(caption, captionSize), weight,
+  PalvenorWindows.create(handle, modal !== 0, UTF8ToString(caption, captionSize), weight,
                             pixelSize, width, height, ownerHandle, x, y);
 });
 EM_JS(void, palvenor_add_control, (int handle, int id, int kind, int style, int x, int y,
                                    int width, int height, const char* text, int textSize,
                                    int imageId), {
-  PalvenorPage.addControl(handle, id, kind, style, x, y, width, height,
+  PalvenorWindows.addControl(handle, id, kind, style, x, y, width, height,
                           UTF8ToString(text, textSize), imageId);
 });
-EM_JS(void, palvenor_destroy_window, (int handle), { PalvenorPage.destroyWindow(handle); });
-EM_JS(void, palvenor_show_window, (int handle), { PalvenorPage.show(handle); });
-EM_JS(void, palvenor_hide_window, (int handle), { PalvenorPage.hide(handle); });
-EM_JS(int, palvenor_is_shown, (int handle), { return PalvenorPage.isShown(handle) ? 1 : 0; });
-EM_JS(void, palvenor_raise_window, (int handle), { PalvenorPage.raise(handle); });
+EM_JS(void, palvenor_destroy_window, (int handle), { PalvenorWindows.destroy(handle); });
+EM_JS(void, palvenor_show_window, (int handle), { PalvenorWindows.show(handle); });
+EM_JS(void, palvenor_hide_window, (int handle), { PalvenorWindows.hide(handle); });
+EM_JS(int, palvenor_is_shown, (int handle), { return PalvenorWindows.isShown(handle) ? 1 : 0; });
+EM_JS(void, palvenor_raise_window, (int handle), { PalvenorWindows.raise(handle); });
 EM_JS(void, palvenor_set_caption, (int handle, const char* text, int size), {
-  PalvenorPage.setCaption(handle, UTF8ToString(text, size));
+  PalvenorWindows.setCaption(handle, UTF8ToString(text, size));
 });
 EM_JS(int, palvenor_has_control, (int handle, int id), {
-  return PalvenorPage.hasControl(handle, id) ? 1 : 0;
+  return PalvenorWindows.hasControl(handle, id) ? 1 : 0;
 });
 EM_JS(int, palvenor_is_edit, (int handle, int id), {
-  return PalvenorPage.isEdit(handle, id) ? 1 : 0;
+  return PalvenorWindows.isEdit(handle, id) ? 1 : 0;
 });
 EM_JS(void, palvenor_set_text, (int handle, int id, const char* text, int size), {
-  PalvenorPage.setText(handle, id, UTF8ToString(text, size));
+  PalvenorWindows.setText(handle, id, UTF8ToString(text, size));
 });
 EM_JS(int, palvenor_text_size, (int handle, int id), {
-  return lengthBytesUTF8(PalvenorPage.getText(handle, id));
+  return lengthBytesUTF8(PalvenorWindows.getText(handle, id));
 });
 EM_JS(void, palvenor_get_text, (int handle, int id, char* buffer, int size), {
-  stringToUTF8(PalvenorPage.getText(handle, id), buffer, size);
+  stringToUTF8(PalvenorWindows.getText(handle, id), buffer, size);
 });
 EM_JS(void, palvenor_set_accessible_name, (int handle, int id, const char* text, int size), {
-  PalvenorPage.setAccessibleName(handle, id, UTF8ToString(text, size));
+  PalvenorWindows.setAccessibleName(handle, id, UTF8ToString(text, size));
 });
-EM_JS(void, palvenor_focus, (int handle, int id), { PalvenorPage.focus(handle, id); });
-EM_JS(void, palvenor_focus_first, (int handle), { PalvenorPage.focusFirstTabStop(handle); });
+EM_JS(void, palvenor_focus, (int handle, int id), { PalvenorWindows.focus(handle, id); });
+EM_JS(void, palvenor_focus_first, (int handle), { PalvenorWindows.focusFirstTabStop(handle); });
 EM_JS(void, palvenor_set_timer, (int handle, int id, int ms), {
-  PalvenorPage.setTimer(handle, id, ms);
+  PalvenorWindows.setTimer(handle, id, ms);
 });
 EM_JS(void, palvenor_message_box, (int boxId, const char* title, int titleSize, const char* text,
                                    int textSize), {
-  PalvenorPage.messageBox(boxId, UTF8ToString(title, titleSize), UTF8ToString(text, textSize));
+  PalvenorMessageBox.show(boxId, UTF8ToString(title, titleSize), UTF8ToString(text, textSize));
 });
-EM_JS(void, palvenor_start_outside_commands, (int mainHandle), {
-  PalvenorPage.startOutsideCommands(mainHandle);
-});
-EM_JS(int, palvenor_page_name_size, (), { return lengthBytesUTF8(PalvenorPage.pageName()); });
+EM_JS(int, palvenor_page_name_size, (), { return lengthBytesUTF8(PalvenorPageName()); });
 EM_JS(void, palvenor_page_name, (char* buffer, int size), {
-  stringToUTF8(PalvenorPage.pageName(), buffer, size);
+  stringToUTF8(PalvenorPageName(), buffer, size);
 });
 EM_JS(int, palvenor_viewport_width, (), { return window.innerWidth | 0; });
 EM_JS(int, palvenor_viewport_height, (), { return window.innerHeight | 0; });
@@ -144,8 +141,6 @@ void SetPageTimer(int handle, int id, int elapseMs) { palvenor_set_timer(handle,
 void ShowPageMessageBox(int boxId, std::string_view title, std::string_view text) {
   palvenor_message_box(boxId, title.data(), Size(title), text.data(), Size(text));
 }
-
-void StartPageOutsideCommands(int mainHandle) { palvenor_start_outside_commands(mainHandle); }
 
 std::string PageName() { return ReadText(palvenor_page_name_size(), palvenor_page_name); }
 

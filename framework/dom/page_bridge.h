@@ -1,4 +1,4 @@
-// The DOM port's calls into the page (page.js): every one returns at once except
+// The DOM port's calls into the page (page/*.js): every one returns at once except
 // WaitPageEvent, which waits (Asyncify) until the page has an event. Texts are UTF-8.
 #pragma once
 
@@ -9,14 +9,9 @@
 
 namespace palvenor::dom {
 
-// The page's events, in page.js's numbers.
-enum class PageEventType {
-  kCommand = 1,
-  kEditChange = 2,
-  kTimer = 3,
-  kBoxClosed = 4,
-  kBatchFile = 5
-};
+// The windows' events, in the page script's numbers; a program's own types come after them
+// (page_events.h).
+enum class PageEventType { kCommand = 1, kEditChange = 2, kTimer = 3, kBoxClosed = 4 };
 
 struct PageEvent {
   PageEventType type;
@@ -66,7 +61,6 @@ void FocusFirstTabStop(int handle);
 
 void SetPageTimer(int handle, int id, int elapseMs);
 void ShowPageMessageBox(int boxId, std::string_view title, std::string_view text);
-void StartPageOutsideCommands(int mainHandle);
 std::string PageName();
 // The viewport in CSS pixels.
 int ViewportWidth();

@@ -53,6 +53,14 @@ TEST(AppNamesTest, NameStartedByIsArgvZerosFileName) {
       {"/tmp/.hidden", "palvenor"},
       {"/tmp/\xff\xfe", "palvenor"},      // bytes that are no UTF-8
       {"/tmp/\xEF\xBF\xBD", "palvenor"},  // already decoded by a toolkit
+      // Over-long forms ('/' as C0 AF, E0 80 AF, F0 80 80 AF), a surrogate (U+D800 as ED A0 80)
+      // and a code point past U+10FFFF: no UTF-8, though each byte looks like one.
+      {"/tmp/coil\xC0\xAF", "palvenor"},
+      {"/tmp/coil\xE0\x80\xAF", "palvenor"},
+      {"/tmp/\xF0\x80\x80\xAF", "palvenor"},
+      {"/tmp/\xED\xA0\x80", "palvenor"},
+      {"/tmp/\xF4\x90\x80\x80", "palvenor"},
+      {"/tmp/\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},  // U+1F600 is text
       {"/opt/rulo-ağırlık", "rulo-ağırlık"},
   };
   for (const auto& [argv0, name] : cases) {

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The real palvenor on the X server that xvfb-run started: moved with xdotool and closed, it
-# reopens where it was; the profile holds the two keys; a position far off every screen opens
-# at the top-left corner. Without a window manager nothing frames the window, so its frame is
-# its client window and xdotool's geometry is the frame's.
+# reopens where it was; the profile holds the two keys; a position far off every screen, or one
+# that leaves too little of the caption on it, opens at the top-left corner. Without a window
+# manager nothing frames the window, so its frame is its client window and xdotool's geometry
+# is the frame's.
 # Usage: position_end_to_end_test.sh PALVENOR
 set -euo pipefail
 palvenor=$1
@@ -92,5 +93,25 @@ close_with_escape
 [ "$(cat "$profile")" = "$(printf '; mine\n[Settings]\nxpos=0\nypos=0')" ] ||
   fail "profile after the rescue: $(cat "$profile")"
 echo "ok: a position off every screen opens at the top-left corner"
+
+# A position stays while 40 columns of the frame's top 20 rows lie on the screen (1280 x 1024,
+# nothing reserved), else the window opens at the corner. The window is wider than 40 and
+# taller than 20 pixels: these hold whatever its size.
+[ "$(xdotool getdisplaygeometry)" = "1280 1024" ] ||
+  fail "the screen is $(xdotool getdisplaygeometry), the table needs 1280 1024"
+while read -r x y expected_x expected_y; do
+  printf '[Settings]\nxpos=%s\nypos=%s\n' "$x" "$y" >"$profile"
+  start
+  expect_position "$expected_x" "$expected_y" "remembered $x $y"
+  close_with_escape
+done <<'TABLE'
+1240 500 1240 500
+1241 500 0 0
+300 1004 300 1004
+300 1005 0 0
+300 -1 0 0
+-551 -243 0 0
+TABLE
+echo "ok: a window opens where it was only while its caption can be grabbed"
 
 exit $((failures > 0))

@@ -248,6 +248,16 @@ TEST_F(ProfileFaultTest, KilledWhileSavingLeavesOneCompletePair) {
     previous = x;
   }
   munmap(shared, sizeof(std::atomic<int>));
+  // Whatever the killed saves left is theirs, and the sweep knows it once it is old.
+  for (const std::string& name : FilesIn(dir_.path())) {
+    if (name == "palvenor.INI") continue;
+    std::error_code error;
+    fs::last_write_time(dir_.filePath(name),
+                        fs::file_time_type::clock::now() - std::chrono::hours(1), error);
+    ASSERT_FALSE(error) << name;
+  }
+  RemoveStaleSaveLeftovers(Profile());
+  EXPECT_EQ(FilesIn(dir_.path()), std::vector<std::string>{"palvenor.INI"});
 }
 
 // ---- Odd endings found by fuzzing -----------------------------------------------------------
@@ -262,9 +272,9 @@ void PrintTo(const OddEnding& c, std::ostream* out) { *out << c.name; }
 
 class OddEndingTest : public ProfileFaultTest, public ::testing::WithParamInterface<OddEnding> {};
 
-// A file ending in a lone CR: the LF that ends its last line pairs with that CR, so the line
-// reads without it afterwards; the keys must land where reading will find them, with the line
-// end the file had before the save.
+// A file ending in a lone CR: that CR ends its last line, as LF and CR LF do; the keys must land
+// where reading will find them, ending as the line before them, and no new LF may pair with
+// that CR.
 TEST_P(OddEndingTest, SavedValuesReadBack) {
   Store(Profile(), GetParam().before);
   ASSERT_TRUE(WriteProfileInts(Profile(), "Settings", {{"xpos", 120}, {"ypos", 80}}));
@@ -273,16 +283,15 @@ TEST_P(OddEndingTest, SavedValuesReadBack) {
   EXPECT_EQ(GetProfileInt(Profile(), "Settings", "ypos", 0), 80);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    LoneCr, OddEndingTest,
-    ::testing::Values(
-        // "[Settings\r" names no section until its CR becomes part of a CRLF.
-        OddEnding{"UnclosedSectionBecomesTheSection", "[Other]\n[Settings\r",
-                  "[Other]\n[Settings\r\nxpos=120\nypos=80\n"},
-        // No LF anywhere: the file's line end is LF, also after the first key made a CRLF.
-        OddEnding{"LineEndChosenBeforeTheSave", "[Settings]\rxpos=5\r",
-                  "[Settings]\rxpos=5\r\nxpos=120\nypos=80\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(LoneCr, OddEndingTest,
+                         ::testing::Values(
+                             // "[Settings\r" is a section line: the name runs to the line end.
+                             OddEnding{"UnclosedSectionIsTheSection", "[Other]\n[Settings\r",
+                                       "[Other]\n[Settings\rxpos=120\rypos=80\r"},
+                             // No LF anywhere: the file keeps CR alone.
+                             OddEnding{"CrOnlyFileStaysCrOnly", "[Settings]\rxpos=5\r",
+                                       "[Settings]\rxpos=120\rypos=80\r"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace palvenor

@@ -3,8 +3,10 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -93,6 +95,41 @@ TEST_F(ProfileTest, LinkedProfileIsSavedWhereTheLinkPoints) {
   ASSERT_TRUE(WriteProfileInts(link, "Settings", {{"xpos", 5}, {"ypos", 6}}));
   EXPECT_EQ(fs::read_symlink(link).string(), target);
   EXPECT_EQ(Contents(target), std::string("; mine\n[Settings]\nxpos=5\nypos=6\n"));
+}
+
+// The leftover sweep faces things named like a killed save's file that are none: an old folder,
+// a link to an old file and an old FIFO. It removes none, follows no link, and never waits on
+// the FIFO. It runs in a child that an alarm ends, so a sweep that blocks fails here.
+TEST_F(ProfileTest, LeftoverSweepKeepsFoldersLinksAndFifos) {
+  const std::string profile = WriteFixture("[Settings]\nxpos=1\nypos=2\n");
+  ASSERT_TRUE(fs::create_directory(PathOf("outside")));
+  const std::string target = WriteFixture("keep\n", "outside/old.txt");
+  ASSERT_TRUE(fs::create_directory(PathOf("palvenor.INI.Dir123")));
+  ASSERT_EQ(symlink(target.c_str(), PathOf("palvenor.INI.Link12").c_str()), 0);
+  ASSERT_EQ(mkfifo(PathOf("palvenor.INI.Fifo12").c_str(), 0600), 0);
+  WriteFixture("left by a killed save", "palvenor.INI.LzFZTT");
+  // An hour old, links themselves and what they name alike.
+  const timespec anHourAgo[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+  for (const char* name : {"outside/old.txt", "palvenor.INI.Dir123", "palvenor.INI.Link12",
+                           "palvenor.INI.Fifo12", "palvenor.INI.LzFZTT"}) {
+    ASSERT_EQ(utimensat(AT_FDCWD, PathOf(name).c_str(), anHourAgo, AT_SYMLINK_NOFOLLOW), 0) << name;
+  }
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    alarm(10);
+    _exit(RemoveStaleSaveLeftovers(profile));
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "the sweep did not end (signal " << WTERMSIG(status) << ")";
+  EXPECT_EQ(WEXITSTATUS(status), 1);  // the killed save's file alone
+  EXPECT_FALSE(fs::exists(PathOf("palvenor.INI.LzFZTT")));
+  EXPECT_TRUE(fs::is_directory(PathOf("palvenor.INI.Dir123")));
+  EXPECT_TRUE(fs::is_symlink(PathOf("palvenor.INI.Link12")));
+  EXPECT_EQ(Contents(target), "keep\n");
+  EXPECT_TRUE(fs::is_fifo(PathOf("palvenor.INI.Fifo12")));
+  EXPECT_EQ(Contents(profile), "[Settings]\nxpos=1\nypos=2\n");
 }
 
 TEST(ProfilePathTest, UsesTheUserConfigurationFolder) {

@@ -7,10 +7,13 @@
 #include <chrono>
 #include <climits>
 #include <ostream>
+#include <random>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "app/profile_file.h"
 #include "tests/app/profile_fixture.h"
 #include "tests/common/scoped_environment.h"
 
@@ -80,6 +83,10 @@ INSTANTIATE_TEST_SUITE_P(
         LookupCase{"MixedCase", "[sEtTiNgS]\nXpOs=3\n", 3},
         LookupCase{"BlanksAroundNames", "  [ Settings ]  \n\t xpos \t= 4\n", 4},
         LookupCase{"CrLf", "[Settings]\r\nxpos=5\r\n", 5},
+        LookupCase{"CrOnly", "[Settings]\rxpos=21\r", 21},
+        LookupCase{"CrOnlyLaterSection", "[Other]\rxpos=1\r[Settings]\rypos=2\rxpos=22", 22},
+        LookupCase{"MixedLineEnds", "[Other]\r\nxpos=1\n[Settings]\rypos=2\r\nxpos=23\n", 23},
+        LookupCase{"CrOnlyOtherSectionAfter", "[Settings]\rypos=2\r[Other]\rxpos=24\r", 77},
         LookupCase{"NoFinalLineEnd", "[Settings]\nxpos=6", 6},
         LookupCase{"AfterCommentsAndBlanks", "; note\n\n[Settings]\n; xpos=1\n\nxpos=7\n", 7},
         LookupCase{"FirstKeyWins", "[Settings]\nxpos=8\nXPOS=9\n", 8},
@@ -211,7 +218,22 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"OtherKeysStay", "[Settings]\nzoom=3\nxpos=1\nlang=tr\n",
                   "[Settings]\nzoom=3\nxpos=120\nlang=tr\nypos=80\n"},
         WriteCase{"FirstOfDuplicates", "[Settings]\nxpos=1\n[Settings]\nxpos=2\nypos=3\n",
-                  "[Settings]\nxpos=120\nypos=80\n[Settings]\nxpos=2\nypos=3\n"}),
+                  "[Settings]\nxpos=120\nypos=80\n[Settings]\nxpos=2\nypos=3\n"},
+        // Classic Mac line ends: read as lines, and new lines end the same way.
+        WriteCase{"CrOnlyValuesReplaced", "[Settings]\rxpos=1\rypos=2\r",
+                  "[Settings]\rxpos=120\rypos=80\r"},
+        WriteCase{"CrOnlyKeyAdded", "[Settings]\rxpos=1\r[Other]\ra=1\r",
+                  "[Settings]\rxpos=120\rypos=80\r[Other]\ra=1\r"},
+        WriteCase{"CrOnlySectionAppended", "[Other]\ra=1\r",
+                  "[Other]\ra=1\r[Settings]\rxpos=120\rypos=80\r"},
+        WriteCase{"CrOnlyUnterminated", "[Other]\ra=1",
+                  "[Other]\ra=1\r[Settings]\rxpos=120\rypos=80\r"},
+        // A new line ends as the one before it: after "ypos=2\n" an LF, which keeps the blank
+        // line below apart (a CR there would pair with its LF).
+        WriteCase{"MixedEndsFollowTheLineBefore", "[Settings]\rypos=2\n\n[Other]\r",
+                  "[Settings]\rypos=80\nxpos=120\n\n[Other]\r"},
+        WriteCase{"CrLfFileWithAnLfKeyLine", "[Settings]\r\nxpos=1\n",
+                  "[Settings]\r\nxpos=120\nypos=80\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ProfileTest, MissingFileAndFolderAreCreated) {
@@ -351,8 +373,75 @@ INSTANTIATE_TEST_SUITE_P(
                      "\xFF\xFE" + Utf16("[Settings]\nxpos=5\n") + "x"},
         EncodingCase{"Utf16LoneSurrogate",
                      "\xFF\xFE" + std::string("\x00\xDC", 2) + Utf16("\n[Settings]\nxpos=5\n"), -1,
-                     "\xFF\xFE" + std::string("\x00\xDC", 2) + Utf16("\n[Settings]\nxpos=5\n")}),
+                     "\xFF\xFE" + std::string("\x00\xDC", 2) + Utf16("\n[Settings]\nxpos=5\n")},
+        // UTF-16 whose mark is missing, and UTF-32 behind its mark (FF FE 00 00): no UTF-8 lines
+        // may be added to them. Left alone.
+        EncodingCase{"Utf16LittleEndianWithoutMark", Utf16("[Settings]\r\nxpos=5\r\n"), -1,
+                     Utf16("[Settings]\r\nxpos=5\r\n")},
+        EncodingCase{"Utf16BigEndianWithoutMark", Utf16("; a\n[Settings]\nxpos=5\n", true), -1,
+                     Utf16("; a\n[Settings]\nxpos=5\n", true)},
+        EncodingCase{"Utf32WithMark", std::string("\xFF\xFE\0\0[\0\0\0x\0\0\0", 12), -1,
+                     std::string("\xFF\xFE\0\0[\0\0\0x\0\0\0", 12)},
+        EncodingCase{"Utf8MarkThenUtf16", "\xEF\xBB\xBF" + Utf16("[Settings]\nxpos=5\n"), -1,
+                     "\xEF\xBB\xBF" + Utf16("[Settings]\nxpos=5\n")},
+        // A NUL further on is a stray byte in a text, not a wider encoding: read and written.
+        EncodingCase{"NulAfterTheStart", std::string("; \0\n[Settings]\nxpos=5\n", 22), 5,
+                     std::string("; \0\n[Settings]\nxpos=7\nypos=8\n", 29)}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// ---- File rules -----------------------------------------------------------------------------
+
+TEST(ProfileFileRulesTest, SplitPathFindsTheFolderAndTheName) {
+  struct Case {
+    const char* path;
+    const char* folder;
+    const char* name;
+  };
+  const Case cases[] = {
+      {"/home/u/.config/palvenor.INI", "/home/u/.config", "palvenor.INI"},
+      {"/palvenor.INI", "/", "palvenor.INI"},
+      {"palvenor.INI", ".", "palvenor.INI"},
+      {"config/", "config", ""},
+  };
+  for (const Case& c : cases) {
+    const FolderAndName split = SplitPath(c.path);
+    EXPECT_EQ(split.folder, c.folder) << c.path;
+    EXPECT_EQ(split.name, c.name) << c.path;
+  }
+  EXPECT_EQ(JoinPath("/home/u", "palvenor.INI"),
+            std::string("/home/u") + PATH_SEPARATORS.front() + "palvenor.INI");
+  EXPECT_EQ(JoinPath("/", "palvenor.INI"), "/palvenor.INI");
+}
+
+TEST(ProfileFileRulesTest, WindowsPathsSplitAtEitherSeparator) {
+  if (PATH_SEPARATORS.find('\\') == std::string_view::npos) {
+    GTEST_SKIP() << "'\\' is no path separator here";
+  }
+  const FolderAndName drive = SplitPath("C:\\palvenor.INI");
+  EXPECT_EQ(drive.folder, "C:\\");
+  EXPECT_EQ(drive.name, "palvenor.INI");
+  const FolderAndName mixed = SplitPath("C:\\Users\\u/AppData\\Roaming\\palvenor.INI");
+  EXPECT_EQ(mixed.folder, "C:\\Users\\u/AppData\\Roaming");
+  EXPECT_EQ(JoinPath("C:\\", "palvenor.INI"), "C:\\palvenor.INI");
+}
+
+// Every name a save draws is one the sweep takes for a save's, and no two saves in a row draw
+// the same.
+TEST(ProfileFileRulesTest, TemporaryNamesAreWhatTheSweepLooksFor) {
+  std::mt19937_64 random = TemporaryNameDrawer();
+  std::set<std::string> drawn;
+  for (int i = 0; i < 1000; ++i) {
+    const std::string suffix = DrawTemporarySuffix(random);
+    ASSERT_TRUE(IsSaveLeftoverName("palvenor.INI" + suffix, "palvenor.INI")) << suffix;
+    ASSERT_FALSE(IsSaveLeftoverName("coils.INI" + suffix, "palvenor.INI")) << suffix;
+    drawn.insert(suffix);
+  }
+  EXPECT_GT(drawn.size(), 990u);  // 62^6 names: even one repeat in 1000 draws is most unlikely
+  // Two saves starting at once must not draw the same names one after the other.
+  std::mt19937_64 first = TemporaryNameDrawer();
+  std::mt19937_64 second = TemporaryNameDrawer();
+  EXPECT_NE(DrawTemporarySuffix(first), DrawTemporarySuffix(second));
+}
 
 // ---- Leftovers ------------------------------------------------------------------------------
 

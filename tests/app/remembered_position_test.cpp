@@ -90,13 +90,19 @@ TEST_P(RestoreTest, OpensWhereTheProfileSays) {
   EXPECT_EQ(Open()->pos(), Origin() + GetParam().expected);
 }
 
-// The offscreen screen is 800 x 600; the window is a few hundred pixels each way.
+// The offscreen screen is 800 x 800; the window is a few hundred pixels each way. A position
+// stays while 40 columns of the frame's top 20 rows are on the screen.
 INSTANTIATE_TEST_SUITE_P(
     Profiles, RestoreTest,
     ::testing::Values(
         RestoreCase{"Remembered", "[Settings]\nxpos=120\nypos=80\n", {120, 80}},
         RestoreCase{"PartlyOffTheLeftEdgeKept", "[Settings]\nxpos=-35\nypos=10\n", {-35, 10}},
         RestoreCase{"PartlyBelowTheBottomKept", "[Settings]\nxpos=100\nypos=590\n", {100, 590}},
+        RestoreCase{"CaptionOnTheLastRowsKept", "[Settings]\nxpos=100\nypos=780\n", {100, 780}},
+        RestoreCase{"CaptionPastTheBottomComesBack", "[Settings]\nxpos=100\nypos=781\n", {0, 0}},
+        RestoreCase{"CaptionAboveTheTopComesBack", "[Settings]\nxpos=100\nypos=-1\n", {0, 0}},
+        RestoreCase{"FortyColumnsAtTheRightKept", "[Settings]\nxpos=760\nypos=50\n", {760, 50}},
+        RestoreCase{"ThirtyNineColumnsComeBack", "[Settings]\nxpos=761\nypos=50\n", {0, 0}},
         RestoreCase{"FarOffToTheLeftComesBack", "[Settings]\nxpos=-30000\nypos=-30000\n", {0, 0}},
         RestoreCase{"FarOffToTheRightComesBack", "[Settings]\nxpos=30000\nypos=200\n", {0, 0}},
         RestoreCase{"OnlyYposPresent", "[Settings]\r\nypos=44\r\n", {0, 44}},
@@ -117,9 +123,9 @@ TEST_F(RememberedPositionTest, ClosingUnmovedStillWritesBothKeys) {
 }
 
 TEST_F(RememberedPositionTest, ReopensWhereItWasClosed) {
-  Open()->move(Origin() + QPoint(77, -12));
+  Open()->move(Origin() + QPoint(-77, 12));
   CloseWithEscape();
-  EXPECT_EQ(Open()->pos(), Origin() + QPoint(77, -12));
+  EXPECT_EQ(Open()->pos(), Origin() + QPoint(-77, 12));
 }
 
 TEST_F(RememberedPositionTest, ClosingKeepsTheUsersOwnLines) {
@@ -128,6 +134,17 @@ TEST_F(RememberedPositionTest, ClosingKeepsTheUsersOwnLines) {
   CloseWithEscape();
   EXPECT_EQ(ReadProfile(),
             "; placed by hand\r\n[Other]\r\nk=v\r\n\r\n[Settings]\r\nxpos=50\r\nypos=60\r\n");
+}
+
+// Notepad's "UTF-8 with BOM": the mark is no part of the first line, so [Settings] there is
+// the section: the window opens at its place, and closing changes the values in it, adding no
+// second section, keeping the mark.
+TEST_F(RememberedPositionTest, ProfileWithAUtf8MarkIsReadAndKeepsIt) {
+  WriteProfile("\xEF\xBB\xBF[Settings]\r\nxpos=150\r\nypos=100\r\n");
+  EXPECT_EQ(Open()->pos(), Origin() + QPoint(150, 100));
+  m_window->move(Origin() + QPoint(170, 120));
+  CloseWithEscape();
+  EXPECT_EQ(ReadProfile(), "\xEF\xBB\xBF[Settings]\r\nxpos=170\r\nypos=120\r\n");
 }
 
 // A save killed between writing and renaming leaves a temporary file; the next start removes

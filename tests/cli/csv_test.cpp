@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "cli/batch.h"
 #include "cli/byte_stream.h"
@@ -31,6 +32,13 @@ const SeparatorCase kSeparatorCases[] = {
     {"\"a\"b\"c;d;e;f", ';'},    // so is one after a closing quote
     {"\"a\"\";b;c;d\"", ','},    // "" inside quotes does not close them
     {"1300;760", ';'},           // no candidate gives four: the most frequent
+    // Equally frequent: the earlier of ';', tab, ','.
+    {"D;d,G", ';'},
+    {"D,d;G", ';'},
+    {"D,d\tG", '\t'},
+    {"a,b\tc;d", ';'},
+    {"a,,b\t\tc", '\t'},
+    {"a,b,c,d\te\tf\tg", '\t'},  // both give four fields: tab comes first
     {"1300", ','},               // none at all
     {"", ','},
 };
@@ -106,7 +114,7 @@ const FirstLineCase kFirstLineCases[] = {
     {"ThreeNumbers", "1300,760,1000",
      kDefaultOut + kResultsOut + "1300,760,1000,,,,Expected 4 fields but found 3.\n", kSomeRefused},
     {"FiveFieldsOneNumber", "a,b,c,d,7",
-     kDefaultOut + kResultsOut + "a,b,c,d,,,Expected 4 fields but found 5.\n", kSomeRefused},
+     kDefaultOut + kResultsOut + "a,b,c,d,,,Expected 4 fields but found 5.,7\n", kSomeRefused},
     {"OpenQuoteAfterNumbers", "1300,760,1000,\"2",
      kDefaultOut + kResultsOut + "1300,760,1000,2,,,A quoted field has no closing quote.\n",
      kSomeRefused},
@@ -129,6 +137,75 @@ TEST(CsvReader, FirstLineIsAHeaderOnlyWithoutNumbers) {
                                separator + "2" + separator + "436.766625785525" + separator +
                                "6857.23602483274" + separator + "\n")
         << c.name;
+  }
+}
+
+// The header rule again, over every first line of one to four fields drawn from a few texts, and
+// over long lines whose one odd field comes first, in the middle or last: a first line is a
+// header exactly when none of its field texts reads as a number. Each text's answer is worked
+// out by hand from the number grammar (blanks around, a sign, digits with one point, an
+// exponent; a zero only when written with a leading '0'; too small a value is zero).
+struct HeaderRuleText {
+  const char* csv;  // as written in the line
+  bool number;
+};
+
+const HeaderRuleText kHeaderRuleTexts[] = {
+    {"D", false},  {"1300", true}, {" 2 ", true},   {"\"0,3\"", false},
+    {"-0", false}, {"0", true},    {"\"3\"", true}, {"1e-400", false},
+};
+
+const HeaderRuleText kOddTexts[] = {
+    {".5", true},  {"1e3", true},   {"+7", true}, {"inf", false},
+    {"1e", false}, {"0x1A", false}, {"", false},  {"7 7", false},
+};
+
+// Whether RunBatch took `firstLine` for a header: a refused one stops the run (status 2), a
+// taken one is the output's first line; otherwise the output begins with the default names.
+bool TakenForHeader(const std::string& firstLine) {
+  const std::string input = firstLine + "\n1300,760,1000,2\n";
+  StringSource source(input);
+  StringSink sink;
+  std::string diagnostic;
+  const ExitStatus status = RunBatch(source, sink, diagnostic);
+  return status == kUsageOrIoError || !sink.Text().starts_with(kDefaultOut);
+}
+
+// Counts `digits` up as an odometer with `base` values a wheel; false when it wraps to zeros.
+bool NextLine(std::vector<std::size_t>& digits, std::size_t base) {
+  for (std::size_t& digit : digits) {
+    if (++digit < base) {
+      return true;
+    }
+    digit = 0;
+  }
+  return false;
+}
+
+TEST(CsvReader, HeaderExactlyWhenNoFieldIsANumber) {
+  for (std::size_t fields = 1; fields <= 4; ++fields) {
+    std::vector<std::size_t> line(fields, 0);
+    do {
+      std::string text;
+      bool anyNumber = false;
+      for (std::size_t k = 0; k < fields; ++k) {
+        text += k == 0 ? "" : ",";
+        text += kHeaderRuleTexts[line[k]].csv;
+        anyNumber = anyNumber || kHeaderRuleTexts[line[k]].number;
+      }
+      EXPECT_EQ(TakenForHeader(text), !anyNumber) << text;
+    } while (NextLine(line, std::size(kHeaderRuleTexts)));
+  }
+  // Twenty names with one odd field at the start, in the middle or at the end.
+  for (const HeaderRuleText& odd : kOddTexts) {
+    for (std::size_t at : {0, 9, 16, 19}) {
+      std::string text;
+      for (std::size_t i = 0; i < 20; ++i) {
+        text += (i == 0 ? "" : ",");
+        text += i == at ? std::string(odd.csv) : "name" + std::to_string(i);
+      }
+      EXPECT_EQ(TakenForHeader(text), !odd.number) << text;
+    }
   }
 }
 

@@ -211,14 +211,16 @@ TEST(PalvenorCalcFault, LongMantissaIsRoundedOnce) {
   EXPECT_TRUE(result.out.ends_with(thickness + results)) << reference.out;
 }
 
-// A million separators make a million and one empty fields: counted, not stored.
+// A million separators make a million and one empty fields, every one echoed: the four
+// columns' three separators, the results' three, then one before each of the other 1048573.
 TEST(PalvenorCalcFault, LineOfSeparatorsIsRefusedWithItsCount) {
   const std::string line(kRowLimit, ';');
   const RunResult result = RunOnFile("D;d;G;t\n" + line + "\n1300;760;1000;2\n");
-  EXPECT_EQ(result.out,
-            "D;d;G;t;length_m;weight_kg;error\n"
-            ";;;;;;Expected 4 fields but found 1048577.\n"
-            "1300;760;1000;2;436.766625785525;6857.23602483274;\n");
+  EXPECT_TRUE(result.out ==
+              "D;d;G;t;length_m;weight_kg;error\n"
+              ";;;;;;Expected 4 fields but found 1048577." +
+                  std::string(1048573, ';') +
+                  "\n1300;760;1000;2;436.766625785525;6857.23602483274;\n");
   EXPECT_EQ(result.exitCode, 1);
   ExpectMemoryForOneLine(result, line.size());
 }

@@ -78,6 +78,13 @@ const EndToEndCase kCases[] = {
      "outer_diameter_mm\tinner_diameter_mm\twidth_mm\tthickness_mm\tlength_m\tweight_kg\terror\n"
      "2150\t130\t3000\t0.3\t12051.191299179\t85141.6665286997\t\n",
      0},
+    // One ';' and one ',' in the first line: the ';' is the separator, in the output too.
+    {"SeparatorTieGoesToSemicolon",
+     {},
+     "1300;760,1000\n",
+     "outer_diameter_mm;inner_diameter_mm;width_mm;thickness_mm;length_m;weight_kg;error\n"
+     "1300;760,1000;;;;;Expected 4 fields but found 2.\n",
+     1},
     {"CrlfAndByteOrderMarkAreKept",
      {},
      "\xEF\xBB\xBF"
@@ -159,13 +166,26 @@ const EndToEndCase kCases[] = {
      "D,,G,t\n1300,x,1000,2\n",
      "D,,G,t,length_m,weight_kg,error\n1300,x,1000,2,,,inner_diameter_mm: Please enter a number.\n",
      1},
+    // A refused row loses no field: the first four in their columns (padded when fewer), the
+    // results and message under their names, then the rest, quoted again where needed.
     {"WrongFieldCount",
      {},
-     "1300,760,1000,2\n1300,760,1000\n1300,760,1000,2,9\n\"\"\n",
+     "1300,760,1000,2\n1300,760,1000\n1300,760,1000,2,9\n\"\"\n"
+     "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18\n"
+     "1300,760,1000,2,\"a,b\",\"c\"\"d\",\n",
      kHeader + "1300,760,1000,2,436.766625785525,6857.23602483274,\n"
                "1300,760,1000,,,,Expected 4 fields but found 3.\n"
-               "1300,760,1000,2,,,Expected 4 fields but found 5.\n"
-               ",,,,,,Expected 4 fields but found 1.\n",
+               "1300,760,1000,2,,,Expected 4 fields but found 5.,9\n"
+               ",,,,,,Expected 4 fields but found 1.\n"
+               "1,2,3,4,,,Expected 4 fields but found 18.,5,6,7,8,9,10,11,12,13,14,15,16,17,18\n"
+               "1300,760,1000,2,,,Expected 4 fields but found 7.,\"a,b\",\"c\"\"d\",\n",
+     1},
+    {"OpenQuoteAfterExtraField",
+     {},
+     "D;d;G;t\n1300;760;1000;2;x;\"y\n760;760;1000;2\n",
+     "D;d;G;t;length_m;weight_kg;error\n"
+     "1300;760;1000;2;;;A quoted field has no closing quote.;x;y\n"
+     "760;760;1000;2;0.157730712166383;2.47637218101222;\n",
      1},
     // RFC 4180: quotes are read, and written where the separator, a quote or a line end occurs.
     {"QuotedFields",
@@ -239,6 +259,13 @@ const EndToEndCase kCases[] = {
     {"DirectoryIsNotReadable", {"/"}, "", "", 2, "palvenor-calc: cannot read /: Is a directory\n"},
     {"TwoArguments", {"1300", "760"}, "", "", 2, "got 2 arguments"},
     {"UnknownOption", {"--frobnicate"}, "", "", 2, "unknown option --frobnicate"},
+    // Windows' help spelling is a file name here.
+    {"SlashQuestionMarkIsAName",
+     {"/?"},
+     "",
+     "",
+     2,
+     "palvenor-calc: cannot open /?: No such file or directory\n"},
 };
 
 class EndToEnd : public ::testing::TestWithParam<EndToEndCase> {};
@@ -270,6 +297,61 @@ TEST(PalvenorCalc, HelpGoesToStandardOutput) {
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_NE(result.out.find("Usage: palvenor-calc [FILE]"), std::string::npos);
   EXPECT_EQ(result.err, "");
+}
+
+// The bound on a row, through the program: 1048576 bytes, line ends inside quotes counted, the
+// row's own line end not. A row of that length is read whole; one byte more and it is refused in
+// its place (a quote then still open ends its row at its first line end), and the rows around it
+// come out as always.
+struct RowBoundCase {
+  std::string name;
+  std::string lineEnd;
+  std::string start;  // then filler up to the length, then `end`
+  std::string end;
+  std::string withinResults;  // after the echoed row when it is within the bound
+  std::string overRows;       // in its place when it is one byte over; "{filler}" stands for it
+};
+
+TEST(PalvenorCalc, RowOfOneMebibyteIsReadAndOneByteMoreRefused) {
+  constexpr std::size_t kBound = 1048576;
+  const std::string worked = ",436.766625785525,6857.23602483274,";
+  const std::string tooLong = ",,,,,,The row is longer than 1 MiB (1048576 bytes).";
+  const RowBoundCase cases[] = {
+      {"Lf", "\n", "1300,760,1000,", "2", worked, tooLong},
+      {"CrLf", "\r\n", "1300,760,1000,", "2", worked, tooLong},
+      {"QuotedCrLf", "\n", "1300,760,1000,\"2\r\n", "\"", ",,,thickness_mm: Please enter a number.",
+       "1300,760,1000,2,,,A quoted field has no closing quote.\n"
+       "\"{filler}\"\"\",,,,,,Expected 4 fields but found 1."},
+  };
+  for (const RowBoundCase& c : cases) {
+    for (const std::size_t length : {kBound, kBound + 1}) {
+      const std::string filler(length - c.start.size() - c.end.size(), '0');
+      const std::string row = c.start + filler + c.end;
+      const std::string input =
+          "1300,760,1000,2" + c.lineEnd + row + c.lineEnd + "760,760,1000,2" + c.lineEnd;
+      std::string middle = row + c.withinResults;
+      if (length > kBound) {
+        middle = c.overRows;
+        const std::size_t at = middle.find("{filler}");
+        if (at != std::string::npos) {
+          middle.replace(at, 8, filler);
+        }
+      }
+      const std::string expected =
+          "outer_diameter_mm,inner_diameter_mm,width_mm,thickness_mm,length_m,weight_kg,error" +
+          c.lineEnd + "1300,760,1000,2" + worked + c.lineEnd + middle + c.lineEnd +
+          "760,760,1000,2,0.157730712166383,2.47637218101222," + c.lineEnd;
+      const std::string path = WriteTempFile("bound", input);
+      const RunResult result = RunCalc({path}, "/dev/null");
+      unlink(path.c_str());
+      EXPECT_EQ(result.exitCode, length > kBound || c.withinResults != worked ? 1 : 0)
+          << c.name << ' ' << length;
+      EXPECT_EQ(result.err, "") << c.name << ' ' << length;
+      // Not EXPECT_EQ: a mismatch in a megabyte must not print it.
+      EXPECT_TRUE(result.out == expected)
+          << c.name << ' ' << length << ": " << result.out.substr(0, 300);
+    }
+  }
 }
 
 // A result that could not be written must not pass for success.

@@ -17,7 +17,11 @@ struct RunResult {
 };
 
 // A child still running after this long is killed, so that a hang fails the test, not the run.
-inline constexpr int kRunDeadlineSeconds = 60;
+// An emulated build (aarch64 under qemu) runs many times slower and sets a longer one.
+#ifndef PALVENOR_CALC_DEADLINE_SECONDS
+#define PALVENOR_CALC_DEADLINE_SECONDS 60
+#endif
+inline constexpr int kRunDeadlineSeconds = PALVENOR_CALC_DEADLINE_SECONDS;
 
 struct Streams {
   std::string stdinPath = "/dev/null";  // empty: standard input closed

@@ -83,19 +83,22 @@ TEST_F(WindowTest, ShortTitlesStayAsTheyAre) {
   }
 }
 
+// Steps are timed over four ticks after the first: a loaded machine may see one tick late, which
+// shortens the next gap but not the schedule, so a single gap says little.
 TEST_F(WindowTest, TheTimerMovesTheBannerEveryHalfSecond) {
   QString title = window->windowTitle();
   QElapsedTimer clock;
   clock.start();
   ASSERT_TRUE(QTest::qWaitFor([&] { return window->windowTitle() != title; }, 1500));
-  const qint64 firstStep = clock.restart();
-  EXPECT_EQ(window->windowTitle(), Rotated(title, 1));
-  title = window->windowTitle();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return window->windowTitle() != title; }, 1500));
-  const qint64 secondStep = clock.elapsed();
-  EXPECT_LE(firstStep, 600);
-  EXPECT_GE(secondStep, 400);
-  EXPECT_LE(secondStep, 900);
+  EXPECT_LE(clock.restart(), 900);
+  for (int step = 0; step < 4; ++step) {
+    EXPECT_EQ(window->windowTitle(), Rotated(title, 1));
+    title = window->windowTitle();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->windowTitle() != title; }, 1500));
+  }
+  const qint64 fourSteps = clock.elapsed();
+  EXPECT_GE(fourSteps, 1500);
+  EXPECT_LE(fourSteps, 3000);
   EXPECT_EQ(window->windowTitle(), Rotated(title, 1));
 }
 

@@ -1,11 +1,12 @@
 // The batch calculator on arbitrary input text. For each input, RunBatch must not crash, and:
-//   - a first record that is a header (none of its kept fields a number) with a quote left
-//     open, another number of fields than four, or a NUL byte gives status 2, a diagnostic and
-//     no output; otherwise the status is 0 or 1 and the diagnostic empty;
+//   - a first record that is a header (none of its fields a number) with a quote left open,
+//     another number of fields than four, or a NUL byte gives status 2, a diagnostic and no
+//     output; otherwise the status is 0 or 1 and the diagnostic empty;
 //   - the output parses as strict RFC 4180 with the input's separator, line end and byte-order
 //     mark, and has exactly one row for the header plus one per non-blank input record;
-//   - every row has 7 fields; the first four are the record's first four fields as given (empty
-//     when missing); a row has either both results and no error or an error and no results;
+//   - every row has 7 fields and then the record's fields after its fourth, as given; the first
+//     four are the record's first four fields as given (empty when missing); a row has either
+//     both results and no error or an error and no results;
 //   - a record over 1 MiB, with another number of fields or an open quote is refused with its
 //     message,
 //     then one with a NUL byte; the status is 1 exactly when some row was refused;
@@ -22,13 +23,10 @@
 
 #include "cli/batch.h"
 #include "cli/byte_stream.h"
-#include "cli/csv_reader.h"
 #include "numtext/number_text.h"
 #include "tests/cli/trickle_source.h"
 
 namespace {
-
-using palvenor::cli::CsvRecord;
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::size_t kColumns = 4;
@@ -255,9 +253,7 @@ std::vector<Row> ParseOutput(std::string_view text, char separator, std::string_
 bool IsNumber(std::string_view text) { return palvenor::ParseFieldNumber(text).has_value(); }
 
 bool IsHeader(const InputRecord& record) {
-  if (record.tooLong) return false;
-  const std::size_t kept = std::min(record.fields.size(), CsvRecord::kKeptFieldCount);
-  return std::none_of(record.fields.begin(), record.fields.begin() + kept, IsNumber);
+  return !record.tooLong && std::none_of(record.fields.begin(), record.fields.end(), IsNumber);
 }
 
 bool HoldsNul(const InputRecord& record) {
@@ -286,8 +282,13 @@ void CheckHeaderRow(const Row& row, const InputRecord* header) {
 
 // True when the row was computed.
 bool CheckDataRow(const Row& row, const InputRecord& record) {
+  const std::size_t extra = record.fields.size() > kColumns ? record.fields.size() - kColumns : 0;
+  Require(row.size() == kDefaultHeader.size() + extra);
   for (std::size_t i = 0; i < kColumns; ++i) {
     Require(row[i] == (i < record.fields.size() ? record.fields[i] : std::string()));
+  }
+  for (std::size_t i = 0; i < extra; ++i) {
+    Require(row[kDefaultHeader.size() + i] == record.fields[kColumns + i]);
   }
   const bool computed = row[6].empty();
   Require(row[4].empty() != computed && row[5].empty() != computed);
@@ -320,7 +321,7 @@ void CheckOutput(const Input& input, int status, const std::string& output,
   const std::vector<Row> rows = ParseOutput(text, input.separator, input.crlf ? "\r\n" : "\n");
   const std::size_t firstData = hasHeader ? 1 : 0;
   Require(rows.size() == 1 + input.records.size() - firstData);
-  for (const Row& row : rows) Require(row.size() == kDefaultHeader.size());
+  Require(rows.front().size() == kDefaultHeader.size());
   CheckHeaderRow(rows.front(), hasHeader ? &input.records.front() : nullptr);
   bool allComputed = true;
   for (std::size_t i = firstData; i < input.records.size(); ++i) {

@@ -1,19 +1,20 @@
 // The profile reader and writer on arbitrary files. For each input, used whole as the file:
 // reading must not crash or hang; after writing [Settings] xpos/ypos, reading must give the
 // written values, writing them again must change nothing, and the new file must be the old one
-// with only these edits, found by aligning the two files line by line:
+// with only these edits, found by aligning the two files line by line (a line ends at CR LF,
+// LF or a lone CR):
 //   - the value part (after '=' and its blanks, up to the line end) of the first xpos/ypos
 //     line in the first [Settings] section replaced by the new number;
 //   - where that key is missing, one whole line "xpos=<n>" / "ypos=<n>" inserted;
 //   - where the section is missing, one "[Settings]" line added after all old lines;
-//   - the old last line, if unterminated, given a line end when something follows it (a lone
-//     CR it ended with may then pair with an LF).
-// Inserted lines end with the file's line end (CRLF when its first line ends so, else LF).
-// Every other byte must stay, in order. The alignment is written here independently of the
-// writer, from the file format alone.
+//   - the old last line, if unterminated, given a line end when something follows it.
+// A new line, and the end given to an unterminated last line, is the line end of the line
+// before it (LF when there is none). Every other byte must stay, in order. The alignment is
+// written here independently of the writer, from the file format alone.
 // A file that begins with a byte-order mark is compared by its text: after a UTF-8 mark, the
 // bytes that follow; after a UTF-16 mark (FF FE, FE FF), its UTF-16 decoded here to UTF-8, and
-// the file must keep its mark. UTF-16 that is not well formed must be left as it was.
+// the file must keep its mark. UTF-16 that is not well formed, and a text with a NUL among its
+// first two bytes (UTF-16 without its mark, UTF-32), must be left as they were.
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -50,25 +51,22 @@ struct Line {
 std::vector<Line> SplitLines(std::string_view text) {
   std::vector<Line> lines;
   while (!text.empty()) {
-    const std::size_t newline = text.find('\n');
-    if (newline == std::string_view::npos) {
-      lines.push_back({text, {}});
-      break;
+    std::size_t contentEnd = 0;
+    while (contentEnd < text.size() && text[contentEnd] != '\r' && text[contentEnd] != '\n')
+      ++contentEnd;
+    std::size_t lineEnd = contentEnd;
+    if (lineEnd < text.size()) {
+      lineEnd += text.substr(lineEnd, 2) == "\r\n" ? 2 : 1;
     }
-    const std::size_t contentEnd =
-        (newline > 0 && text[newline - 1] == '\r') ? newline - 1 : newline;
-    lines.push_back(
-        {text.substr(0, contentEnd), text.substr(contentEnd, newline + 1 - contentEnd)});
-    text.remove_prefix(newline + 1);
+    lines.push_back({text.substr(0, contentEnd), text.substr(contentEnd, lineEnd - contentEnd)});
+    text.remove_prefix(lineEnd);
   }
   return lines;
 }
 
-std::string_view LineEndOf(std::string_view text) {
-  const std::size_t newline = text.find('\n');
-  return (newline != std::string_view::npos && newline > 0 && text[newline - 1] == '\r')
-             ? std::string_view("\r\n")
-             : std::string_view("\n");
+// The line end of the line before line `i`, LF before the first.
+std::string_view EndBefore(const std::vector<Line>& lines, std::size_t i) {
+  return i == 0 ? std::string_view("\n") : lines[i - 1].end;
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -137,7 +135,6 @@ class EditCheck {
   EditCheck(std::string_view before, std::string_view after, std::array<std::string, 2> values)
       : old_(SplitLines(before)),
         new_(SplitLines(after)),
-        eol_(LineEndOf(before)),
         layout_(FindKeys(old_)),
         values_(std::move(values)) {}
 
@@ -160,27 +157,21 @@ class EditCheck {
   static constexpr unsigned kKeyEdited[2] = {1u, 2u};
   static constexpr unsigned kSectionAdded = 4u;
 
-  // New line j is `body` with old line i's end, or with the file's line end given to an
-  // unterminated last line that something now follows. Compared as bytes: a lone CR that
-  // ended the old file joins that line end, and no byte is lost by it.
+  // New line j is `body` with old line i's end, or with the end of the line before it given
+  // to an unterminated last line that something now follows.
   bool Kept(std::size_t i, std::size_t j, std::string_view body) const {
-    const std::string now = std::string(new_[j].content) + std::string(new_[j].end);
-    if (now == std::string(body) + std::string(old_[i].end)) return true;
-    return LastLineTerminated(i, j) && now == std::string(body) + std::string(eol_);
-  }
-
-  // A replaced value on an unterminated last line ending in a lone CR: the value either ran to
-  // the end of the file (CR replaced too), or the line was terminated first and the CR became
-  // half of its CRLF, which LF completes.
-  bool KeptWithValue(std::size_t i, std::size_t j, std::string_view body) const {
-    if (Kept(i, j, body)) return true;
-    const std::string now = std::string(new_[j].content) + std::string(new_[j].end);
-    return LastLineTerminated(i, j) && old_[i].content.ends_with('\r') &&
-           now == std::string(body) + "\r\n";
+    if (new_[j].content != body) return false;
+    if (new_[j].end == old_[i].end) return true;
+    return LastLineTerminated(i, j) && new_[j].end == EndBefore(old_, i);
   }
 
   bool LastLineTerminated(std::size_t i, std::size_t j) const {
     return i + 1 == old_.size() && old_[i].end.empty() && j + 1 < new_.size();
+  }
+
+  // New line j is wholly new: `content` and the end of the new line before it.
+  bool Inserted(std::size_t j, std::string_view content) const {
+    return new_[j] == Line{content, EndBefore(new_, j)};
   }
 
   std::string InsertedKey(std::size_t k) const { return std::string(kKeys[k]) + "=" + values_[k]; }
@@ -189,27 +180,25 @@ class EditCheck {
     const auto [i, j, used] = s;
     std::vector<State> next;
     if (j >= new_.size()) return next;
-    const Line& now = new_[j];
     if (i < old_.size() && Kept(i, j, old_[i].content)) next.emplace_back(i + 1, j + 1, used);
     for (std::size_t k = 0; k < kKeys.size(); ++k) {
       if (used & kKeyEdited[k]) continue;
       if (layout_.keyLine[k] == i && i < old_.size()) {
         const std::string_view prefix = *KeyPrefix(old_[i].content, kKeys[k]);
-        if (KeptWithValue(i, j, std::string(prefix) + values_[k]))
+        if (Kept(i, j, std::string(prefix) + values_[k]))
           next.emplace_back(i + 1, j + 1, used | kKeyEdited[k]);
       }
-      if (!layout_.keyLine[k] && now == Line{InsertedKey(k), eol_})
+      if (!layout_.keyLine[k] && Inserted(j, InsertedKey(k)))
         next.emplace_back(i, j + 1, used | kKeyEdited[k]);
     }
     if (i == old_.size() && !layout_.hasSection && !(used & kSectionAdded) &&
-        now == Line{"[Settings]", eol_})
+        Inserted(j, "[Settings]"))
       next.emplace_back(i, j + 1, used | kSectionAdded);
     return next;
   }
 
   std::vector<Line> old_;
   std::vector<Line> new_;
-  std::string_view eol_;
   OldLayout layout_;
   std::array<std::string, 2> values_;
 };
@@ -314,6 +303,12 @@ std::optional<FileText> TextOf(std::string_view bytes) {
   return file;
 }
 
+std::optional<FileText> ProfileTextOf(std::string_view bytes) {
+  std::optional<FileText> file = TextOf(bytes);
+  if (file && file->text.substr(0, 2).find('\0') != std::string::npos) return std::nullopt;
+  return file;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -325,7 +320,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   palvenor::GetProfileInt(path, "Settings", "ypos", 0);
 
   const std::array<int, 2> values = ValuesFrom(data, size);
-  const std::optional<FileText> old = TextOf(before);
+  const std::optional<FileText> old = ProfileTextOf(before);
   const bool written =
       palvenor::WriteProfileInts(path, "Settings", {{"xpos", values[0]}, {"ypos", values[1]}});
   if (!old) {
@@ -334,7 +329,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (!written) std::abort();
   const std::string after = Load(path);
-  const std::optional<FileText> updated = TextOf(after);
+  const std::optional<FileText> updated = ProfileTextOf(after);
   if (!updated || updated->mark != old->mark) std::abort();
   for (std::size_t k = 0; k < 2; ++k) {
     // A default no write could produce here, so a missed key cannot pass for the value.

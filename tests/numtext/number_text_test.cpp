@@ -87,6 +87,31 @@ TEST_P(ReadTest, ReadsOrRefuses) {
 
 INSTANTIATE_TEST_SUITE_P(Table, ReadTest, testing::ValuesIn(kReadCases));
 
+// The reader hands the number to the C library through a buffer of 64 characters, and a longer
+// number another way. At 63, 64 and 65 characters the last one still decides the value. Both
+// values are hand-made: 1 + 2^-53 (55 characters) lies exactly halfway between 1 and the next
+// double, 1 + 2^-52, so with zeros after it the value rounds to even (1), and a final 1 rounds
+// it up; 0.3 with zeros and a final exponent of 1 is 3, without that digit not a number.
+TEST(ReadAtBufferLength, LastCharacterCounts) {
+  const std::string halfway = "1.00000000000000011102230246251565404236316680908203125";
+  const double above = 1.0 + 0x1p-52;
+  for (const std::size_t length : {63u, 64u, 65u}) {
+    const std::string zeros(length - halfway.size() - 1, '0');
+    const std::string roundsUp = halfway + zeros + "1";
+    const std::string ties = halfway + zeros + "0";
+    const std::string tenfold = "0.3" + std::string(length - 5, '0') + "e1";
+    ASSERT_EQ(roundsUp.size(), length);
+    ASSERT_EQ(ties.size(), length);
+    ASSERT_EQ(tenfold.size(), length);
+    EXPECT_EQ(ParseFieldNumber(roundsUp), above) << length;
+    EXPECT_EQ(ParseFieldNumber(ties), 1.0) << length;
+    EXPECT_EQ(ParseFieldNumber(tenfold), 3.0) << length;
+    // Blanks around the number are not part of it.
+    EXPECT_EQ(ParseFieldNumber("  " + roundsUp + "\t "), above) << length;
+    EXPECT_EQ(ParseFieldNumber(" " + ties + " "), 1.0) << length;
+  }
+}
+
 struct FormatCase {
   double value;
   const char* expected;

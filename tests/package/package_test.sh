@@ -13,7 +13,8 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/out" >"$work/cpack.log" 2>&1 ||
   { cat "$work/cpack.log"; fail "cpack"; }
-deb="$work/out/palvenor_1.0.1_amd64.deb"
+# CPack names the package after dpkg's architecture: amd64 here, arm64 on an ARM machine.
+deb="$work/out/palvenor_1.0.1_$(dpkg --print-architecture).deb"
 [ -f "$deb" ] || fail "no $deb (made: $(ls "$work/out"))"
 
 depends=$(dpkg-deb -f "$deb" Depends)

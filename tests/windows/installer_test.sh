@@ -1,79 +1,283 @@
 #!/usr/bin/env bash
-# The Windows installer under Wine: a silent per-user install puts the programs, the Start menu
-# link and the uninstall entry in place; the installed batch calculator computes a coil; a
-# silent uninstall takes all of it away again.
-# Usage: installer_test.sh SETUP_EXE VERSION PUBLISHER
+# The Windows installer under Wine, as a user or a script meets it:
+# - a silent per-user install puts the programs, the Start menu link and the uninstall entry in
+#   place (its values; the size from the installed files themselves); the installed batch
+#   calculator computes a coil;
+# - while palvenor.exe or palvenor-calc.exe runs from the folder, setup /S and the entry's silent
+#   uninstall command exit with 3 and change nothing: files, entry, link;
+# - while another program holds a file open, both exit with 2 and change nothing;
+# - files marked read-only are replaced and removed;
+# - installing into another folder moves the installation (one entry; the old folder keeps only
+#   the user's own file), and a program running from the old folder stops the move; an orphaned
+#   copy's uninstaller leaves the live installation's entry and link alone;
+# - the entry's silent uninstall command, and a bare uninstall.exe /S, take everything away.
+# Wine treats a running program's file as Windows does (checked: it can be neither written nor
+# deleted while the program runs, only renamed), and refuses to delete a read-only file; but it
+# lets root write over a read-only file, so here only removing shows that the marks are cleared.
+# Usage: installer_test.sh SETUP_EXE VERSION PUBLISHER HOLD_FILE_EXE
 set -euo pipefail
 setup=$(realpath "$1")
 version=$2
 publisher=$3
+hold_file=$(realpath "$4")
 here=$(dirname "$(realpath "$0")")
 . "$here/wine_env.sh"
 
-key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\PALVENOR'
+uninstall_root='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall'
+key="$uninstall_root\\PALVENOR"
+work=$(mktemp -d)
+writers=()
+programs=()
+
 fail() {
   echo "installer_test: $*" >&2
   exit 1
 }
 
-# Unix paths of the per-user folders, from Wine's own answer.
-unix_path() { winepath -u "$(wine cmd /c "echo $1" | tr -d '\r')" 2>/dev/null; }
-install_dir="$(unix_path '%LOCALAPPDATA%')/Programs/PALVENOR"
-link="$(unix_path '%APPDATA%')/Microsoft/Windows/Start Menu/Programs/PALVENOR.lnk"
+# Ends what the test started: the writers whose end stops palvenor-calc.exe and hold_file.exe,
+# and the window, which has no input to end.
+stop_programs() {
+  local pid
+  for pid in "${writers[@]}" "${programs[@]}"; do
+    kill "$pid" 2>/dev/null || true
+  done
+  for pid in "${writers[@]}" "${programs[@]}"; do
+    wait "$pid" 2>/dev/null || true
+  done
+  writers=()
+  programs=()
+}
+trap 'stop_programs; rm -rf "$work"' EXIT
 
-# The uninstaller hands over to a copy of itself in the temporary folder and returns at once:
-# wait (up to a minute) until the folder and the uninstall entry are gone; the checks after it
-# say what is left.
-uninstall() {
-  wine "$install_dir/uninstall.exe" /S
-  for _ in $(seq 60); do
-    if [ ! -e "$install_dir" ] && ! wine reg query "$key" >/dev/null 2>&1; then
+# Unix paths of the per-user folders, from Wine's own answer.
+windows_path() { wine cmd /c "echo $1" | tr -d '\r'; }
+install_windows="$(windows_path '%LOCALAPPDATA%')\\Programs\\PALVENOR"
+install_dir=$(winepath -u "$install_windows" 2>/dev/null)
+link="$(winepath -u "$(windows_path '%APPDATA%')" 2>/dev/null)/Microsoft/Windows/Start Menu/Programs/PALVENOR.lnk"
+other_windows='C:\Coil tools\PALVENOR'
+other_dir=$(winepath -u "$other_windows" 2>/dev/null)
+orphan_windows='C:\Coil tools\Old copy'
+orphan_dir=$(winepath -u "$orphan_windows" 2>/dev/null)
+
+# Runs a Windows command line exactly as written, as Settings or a script runs the entry's: a
+# batch file keeps its quotes and blanks (/D= and _?= take the rest of the line, unquoted).
+run_line() {
+  printf '@%s\r\n@exit /b %%ERRORLEVEL%%\r\n' "$1" >"$work/run.bat"
+  wine cmd /c "$(winepath -w "$work/run.bat")" </dev/null >/dev/null 2>&1
+}
+expect_status() { # STATUS WHAT COMMAND_LINE
+  local status=0
+  run_line "$3" || status=$?
+  [ "$status" = "$1" ] || fail "$2: exit status $status, expected $1"
+}
+setup_windows=$(winepath -w "$setup")
+setup_line() { printf '"%s" /S%s' "$setup_windows" "${1:+ /D=$1}"; }
+entry() { wine reg query "$key" 2>/dev/null | tr -d '\r'; }
+value_in() { # ENTRY NAME
+  sed -n "s/^ *$2 \+REG_[A-Z_]\+ \+//p" <<<"$1"
+}
+entry_value() { value_in "$(entry)" "$1"; }
+
+# Waits (up to half a minute) until the folder and the entry are gone: after a run in place the
+# uninstaller's copy removes uninstall.exe once the uninstaller has ended, and a bare
+# uninstall.exe /S returns before its copy has done anything.
+wait_removed() {
+  for _ in $(seq 120); do
+    if [ ! -e "$1/uninstall.exe" ] && ! wine reg query "$key" >/dev/null 2>&1; then
       return 0
     fi
-    sleep 1
+    sleep 0.25
   done
+  fail "$1/uninstall.exe or the entry still there: $(ls -A "$1" 2>&1)"
+}
+
+# What a run that fails must leave as it found it: each file's bytes and change time (a file
+# rewritten with the same bytes has a new one), the entry, the link.
+snapshot() {
+  local dir
+  for dir in "$@"; do
+    if [ -d "$dir" ]; then
+      (cd "$dir" && find . -type f -printf '%p %s %C@\n' | sort && find . -type f -exec sha256sum {} + | sort)
+    else
+      echo "no $dir"
+    fi
+  done
+  entry || echo "no entry"
+  if [ -f "$link" ]; then
+    stat -c '%s %Z' "$link" && sha256sum <"$link"
+  fi
+}
+
+# Starts a program from the installation and waits until its file is in use as Windows sees it.
+# palvenor-calc.exe reads standard input until its writer ends; the window (no display here:
+# Wine's null driver) runs until it is killed.
+start_program() {
+  local fifo
+  fifo=$(mktemp -u "$work/in.XXXXXX")
+  mkfifo "$fifo"
+  sleep 600 >"$fifo" &
+  writers+=($!)
+  wine "$1" <"$fifo" >/dev/null 2>&1 &
+  programs+=($!)
+  local windows
+  windows=$(winepath -w "$1")
+  for _ in $(seq 100); do
+    if wine "$hold_file" busy "$windows" 2>/dev/null; then
+      return 0
+    fi
+    sleep 0.2
+  done
+  fail "$1 did not start"
+}
+
+# Another program holds the file open without sharing it.
+hold() {
+  local fifo
+  fifo=$(mktemp -u "$work/in.XXXXXX")
+  mkfifo "$fifo"
+  sleep 600 >"$fifo" &
+  writers+=($!)
+  wine "$hold_file" hold "$(winepath -w "$1")" <"$fifo" >"$work/held" 2>&1 &
+  programs+=($!)
+  for _ in $(seq 100); do
+    if grep -q held "$work/held" 2>/dev/null; then
+      return 0
+    fi
+    sleep 0.2
+  done
+  fail "could not hold $1: $(cat "$work/held")"
+}
+
+check_installed() { # UNIX_DIR WINDOWS_DIR
+  local dir=$1 windows=$2 file name
+  for file in palvenor.exe palvenor-calc.exe README.txt uninstall.exe; do
+    [ -f "$dir/$file" ] || fail "$file not installed in $dir"
+  done
+  [ -f "$link" ] || fail "no Start menu link at $link"
+  # The link names its target in ANSI or UTF-16: without the NUL bytes, both read as text.
+  LC_ALL=C tr -d '\000' <"$link" | grep -aqiF "$windows\\palvenor.exe" ||
+    fail "the Start menu link is not to $windows\\palvenor.exe"
+  # Settings > Apps counts KiB, rounded up here.
+  local bytes
+  bytes=$(find "$dir" -maxdepth 1 -type f -printf '%s\n' | awk '{ sum += $1 } END { print sum }')
+  local -A want=(
+    [DisplayName]=PALVENOR
+    [DisplayVersion]=$version
+    [Publisher]=$publisher
+    [DisplayIcon]="$windows\\palvenor.exe"
+    [EstimatedSize]=$(printf '0x%x' $(((bytes + 1023) / 1024)))
+    [InstallLocation]=$windows
+    [UninstallString]="\"$windows\\uninstall.exe\" _?=$windows"
+    [QuietUninstallString]="\"$windows\\uninstall.exe\" /S _?=$windows"
+    [NoModify]=0x1
+    [NoRepair]=0x1
+  )
+  local values
+  values=$(entry)
+  for name in "${!want[@]}"; do
+    [ "$(value_in "$values" "$name")" = "${want[$name]}" ] ||
+      fail "entry's $name: '$(value_in "$values" "$name")', expected '${want[$name]}'"
+  done
+  local entries
+  entries=$(wine reg query "$uninstall_root" /s | tr -d '\r' | grep -c '^ *DisplayName \+REG_SZ \+PALVENOR$')
+  [ "$entries" = 1 ] || fail "$entries entries named PALVENOR"
 }
 
 # A left-over install from an interrupted run would hide a missing file.
-if [ -e "$install_dir/uninstall.exe" ]; then
-  uninstall
-fi
-wine reg delete "$key" /f >/dev/null 2>&1 || true
-rm -rf "$install_dir" "$link"
-
-wine "$setup" /S
-
-for file in palvenor.exe palvenor-calc.exe README.txt uninstall.exe; do
-  [ -f "$install_dir/$file" ] || fail "$file not installed in $install_dir"
+for dir in "$install_windows" "$other_windows" "$orphan_windows"; do
+  if [ -f "$(winepath -u "$dir")/uninstall.exe" ]; then
+    run_line "\"$dir\\uninstall.exe\" /S _?=$dir" || true
+  fi
 done
-[ -f "$link" ] || fail "no Start menu link at $link"
-# The link names its target in ANSI or UTF-16: without the NUL bytes, both read as text.
-LC_ALL=C tr -d '\000' <"$link" | grep -aqi 'palvenor\.exe' || fail "the Start menu link is not to palvenor.exe"
+wine reg delete "$key" /f >/dev/null 2>&1 || true
+rm -rf "$install_dir" "$(dirname "$other_dir")" "$link"
 
-entry=$(wine reg query "$key" | tr -d '\r')
-value() { awk -v name="$1" '$1 == name { $1 = ""; $2 = ""; sub(/^  /, ""); print }' <<<"$entry"; }
-windows_dir='C:\users\'"$(id -un)"'\AppData\Local\Programs\PALVENOR'
-[ "$(value DisplayName)" = "PALVENOR" ] || fail "DisplayName: $(value DisplayName)"
-[ "$(value DisplayVersion)" = "$version" ] || fail "DisplayVersion: $(value DisplayVersion)"
-[ "$(value Publisher)" = "$publisher" ] || fail "Publisher: $(value Publisher)"
-[ "$(value InstallLocation)" = "$windows_dir" ] || fail "InstallLocation: $(value InstallLocation)"
-[ "$(value UninstallString)" = "\"$windows_dir\\uninstall.exe\"" ] ||
-  fail "UninstallString: $(value UninstallString)"
-[ "$(value QuietUninstallString)" = "\"$windows_dir\\uninstall.exe\" /S" ] ||
-  fail "QuietUninstallString: $(value QuietUninstallString)"
-[ "$(value NoModify)" = "0x1" ] || fail "NoModify: $(value NoModify)"
-[ "$(value NoRepair)" = "0x1" ] || fail "NoRepair: $(value NoRepair)"
-
+# A fresh install.
+expect_status 0 "setup /S" "$(setup_line)"
+check_installed "$install_dir" "$install_windows"
 # The first worked coil, as the calculator prints it.
 expected=$'outer_diameter_mm,inner_diameter_mm,width_mm,thickness_mm,length_m,weight_kg,error\n1300,760,1000,2,436.766625785525,6857.23602483274,\n'
 actual=$(wine "$install_dir/palvenor-calc.exe" 1300 760 1000 2; echo x)
 [ "${actual%x}" = "$expected" ] || fail "installed palvenor-calc printed: ${actual%x}"
 
-uninstall
+# A running copy: nothing changes, not even the read-me the next install puts back.
+readme=$install_dir/README.txt
+cp "$readme" "$work/README.txt"
+for program in palvenor.exe palvenor-calc.exe; do
+  echo "changed since installing" >"$readme"
+  start_program "$install_dir/$program"
+  before=$(snapshot "$install_dir")
+  expect_status 3 "setup /S while $program runs" "$(setup_line)"
+  [ "$(snapshot "$install_dir")" = "$before" ] || fail "setup /S changed files while $program ran"
+  expect_status 3 "silent uninstall while $program runs" "$(entry_value QuietUninstallString)"
+  [ "$(snapshot "$install_dir")" = "$before" ] ||
+    fail "the silent uninstall changed files while $program ran"
+  stop_programs
+done
+expect_status 0 "setup /S once nothing runs" "$(setup_line)"
+cmp -s "$readme" "$work/README.txt" || fail "setup /S did not put README.txt back"
 
+# A file another program holds open (an editor that locks the read-me).
+echo "changed since installing" >"$readme"
+hold "$readme"
+before=$(snapshot "$install_dir")
+expect_status 2 "setup /S while a file is held open" "$(setup_line)"
+[ "$(snapshot "$install_dir")" = "$before" ] || fail "setup /S changed files while one was held"
+expect_status 2 "silent uninstall while a file is held open" "$(entry_value QuietUninstallString)"
+[ "$(snapshot "$install_dir")" = "$before" ] ||
+  fail "the silent uninstall changed files while one was held"
+stop_programs
+
+# Read-only files are the installation's own: replaced, and removed.
+mark_read_only() {
+  local file command=""
+  for file in "$@"; do
+    command+="${command:+ & }attrib +r \"$install_windows\\$file\""
+  done
+  run_line "$command"
+  for file in "$@"; do
+    # Wine keeps the mark as a file without write permission.
+    [[ "$(stat -c %A "$install_dir/$file")" != *w* ]] || fail "attrib +r did not mark $file"
+  done
+}
+mark_read_only README.txt palvenor.exe
+expect_status 0 "setup /S over read-only files" "$(setup_line)"
+cmp -s "$readme" "$work/README.txt" || fail "setup /S did not replace a read-only README.txt"
+mark_read_only README.txt palvenor.exe palvenor-calc.exe
+expect_status 0 "silent uninstall of read-only files" "$(entry_value QuietUninstallString)"
+wait_removed "$install_dir"
 [ ! -e "$install_dir" ] || fail "$install_dir still there after uninstalling: $(ls -A "$install_dir")"
 [ ! -e "$link" ] || fail "Start menu link still there after uninstalling"
-if wine reg query "$key" >/dev/null 2>&1; then
-  fail "uninstall entry still in the registry"
-fi
-echo "installer_test: install, run and uninstall under Wine passed"
+
+# Moving the installation, and an orphan.
+expect_status 0 "setup /S" "$(setup_line)"
+echo "1300,760,1000,2" >"$install_dir/coils.csv" # the user's own file
+mkdir -p "$(dirname "$orphan_dir")"
+cp -r "$install_dir" "$orphan_dir"
+before=$(snapshot "$install_dir")
+expect_status 0 "an orphaned copy's silent uninstall" "\"$orphan_windows\\uninstall.exe\" /S _?=$orphan_windows"
+for _ in $(seq 120); do
+  [ -e "$orphan_dir/uninstall.exe" ] || break
+  sleep 0.25
+done
+[ "$(ls -A "$orphan_dir")" = coils.csv ] || fail "the orphan's folder holds: $(ls -A "$orphan_dir")"
+[ "$(snapshot "$install_dir")" = "$before" ] ||
+  fail "an orphaned copy's uninstaller changed the live installation"
+start_program "$install_dir/palvenor-calc.exe"
+before=$(snapshot "$install_dir" "$other_dir")
+expect_status 3 "moving while palvenor-calc.exe runs from the old folder" "$(setup_line "$other_windows")"
+[ "$(snapshot "$install_dir" "$other_dir")" = "$before" ] ||
+  fail "moving changed files while palvenor-calc.exe ran from the old folder"
+stop_programs
+expect_status 0 "setup /S into another folder" "$(setup_line "$other_windows")"
+check_installed "$other_dir" "$other_windows"
+[ "$(ls -A "$install_dir")" = coils.csv ] || fail "the old folder holds: $(ls -A "$install_dir")"
+
+# A bare uninstall.exe /S hands over to a copy and returns at once.
+wine "$other_dir/uninstall.exe" /S
+wait_removed "$other_dir"
+[ ! -e "$other_dir" ] || fail "$other_dir still there after uninstalling: $(ls -A "$other_dir")"
+[ ! -e "$link" ] || fail "Start menu link still there after uninstalling"
+[ "$(ls -A "$install_dir")" = coils.csv ] || fail "uninstalling touched the user's file"
+rm -rf "$install_dir" "$(dirname "$other_dir")"
+echo "installer_test: install, running copies, held and read-only files, moving and uninstalling under Wine passed"

@@ -305,9 +305,11 @@ check_exit "50 MB profile"
 check "50 MB profile unchanged" "$(md5sum <"$profile")" "$sum"
 rm -f "$profile"
 
-# --- Remembered places off every screen open at the work area's corner; a place partly on the
-# screen stays.
-for case in "5000 5000 0 0" "-5000 100 0 0" "100 -5000 0 0" "-100 -50 -100 -50"; do
+# --- Remembered places off every screen, or with less of the caption on it than can be grabbed
+# (40 columns of the frame's top 20 rows), open at the work area's corner; a place partly on the
+# screen (1024 x 768) stays while its caption can be grabbed.
+for case in "5000 5000 0 0" "-5000 100 0 0" "100 -5000 0 0" "-100 50 -100 50" "-100 -1 0 0" \
+  "984 100 984 100" "985 100 0 0"; do
   read -r x y expected_x expected_y <<<"$case"
   printf '%s\r\n' "[Settings]" "xpos=$x" "ypos=$y" >"$profile"
   start_app && check "remembered $x $y: opens at" "$(corner "$main")" "$expected_x $expected_y"

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the page's shell: the template with the CSS, the two faces of DejaVu Sans (subset
+"""Writes a page's shell: the template with the style sheets, the two faces of DejaVu Sans (subset
 to what the program shows, as WOFF in data: URLs) and the SVG pictures put into it."""
 import argparse
 import base64
@@ -7,16 +7,14 @@ import pathlib
 import subprocess
 import tempfile
 
-# What the page writes in its own font: every printable ASCII character (the templates, the
-# numbers, the messages and the build-time maker's details and notice) and the captions'
-# Turkish letters and the '±' of the material note. The banner is the tab's title, drawn by
-# the browser in its own font.
-PAGE_TEXT = "".join(chr(c) for c in range(0x20, 0x7F)) + "çÇğĞıİöÖşŞüܱ"
+# What a page writes in the windows' font: every printable ASCII character (templates,
+# numbers, messages), and whatever else the program names (--text).
+ASCII_TEXT = "".join(chr(c) for c in range(0x20, 0x7F))
 
 
-def subset_font(pyftsubset, source, workdir):
+def subset_font(pyftsubset, source, text, workdir):
     output = pathlib.Path(workdir) / (pathlib.Path(source).stem + ".woff")
-    subprocess.run([pyftsubset, source, "--text=" + PAGE_TEXT, "--flavor=woff",
+    subprocess.run([pyftsubset, source, "--text=" + text, "--flavor=woff",
                     "--no-hinting", "--desubroutinize", "--output-file=" + str(output)],
                    check=True)
     return base64.b64encode(output.read_bytes()).decode("ascii")
@@ -26,7 +24,8 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--pyftsubset", required=True)
     parser.add_argument("--template", required=True)
-    parser.add_argument("--css", required=True)
+    parser.add_argument("--css", action="append", default=[])
+    parser.add_argument("--text", default="")
     parser.add_argument("--bold", required=True)
     parser.add_argument("--regular", required=True)
     parser.add_argument("--picture", action="append", default=[])
@@ -36,10 +35,10 @@ def main():
     with tempfile.TemporaryDirectory() as workdir:
         faces = []
         for weight, source in (("700", args.bold), ("400", args.regular)):
-            data = subset_font(args.pyftsubset, source, workdir)
+            data = subset_font(args.pyftsubset, source, ASCII_TEXT + args.text, workdir)
             faces.append("@font-face { font-family: PalvenorDejaVu; font-weight: %s; "
                          "src: url(data:font/woff;base64,%s) format('woff'); }" % (weight, data))
-    css = "\n".join(faces) + "\n" + pathlib.Path(args.css).read_text(encoding="utf-8")
+    css = "\n".join(faces + [pathlib.Path(p).read_text(encoding="utf-8") for p in args.css])
 
     pictures = []
     for entry in args.picture:

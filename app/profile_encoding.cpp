@@ -1,0 +1,83 @@
+#include "app/profile_encoding.h"
+
+#include "numtext/utf.h"
+
+namespace palvenor {
+namespace {
+
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf16LeMark = "\xFF\xFE";
+constexpr std::string_view kUtf16BeMark = "\xFE\xFF";
+
+// Nothing for an odd number of bytes.
+std::optional<std::u16string> UnitsOf(std::string_view bytes, bool bigEndian) {
+  if (bytes.size() % 2 != 0) return std::nullopt;
+  std::u16string units;
+  units.reserve(bytes.size() / 2);
+  for (std::size_t i = 0; i < bytes.size(); i += 2) {
+    const auto first = static_cast<unsigned char>(bytes[i]);
+    const auto second = static_cast<unsigned char>(bytes[i + 1]);
+    units += static_cast<char16_t>(bigEndian ? (first << 8) | second : (second << 8) | first);
+  }
+  return units;
+}
+
+std::string BytesOf(std::u16string_view units, bool bigEndian) {
+  std::string bytes;
+  bytes.reserve(units.size() * 2);
+  for (const char16_t unit : units) {
+    const char high = static_cast<char>(unit >> 8);
+    const char low = static_cast<char>(unit & 0xFF);
+    bytes += bigEndian ? high : low;
+    bytes += bigEndian ? low : high;
+  }
+  return bytes;
+}
+
+// A profile's first line starts with a section, a comment, a key or a blank, all ASCII; 8-bit
+// text holds no NUL. A NUL in the first two bytes of the text is UTF-16 whose mark is missing
+// (or UTF-32, with or without its mark, read as UTF-16): such a file is neither read nor
+// written, or it would end up in two encodings.
+bool IsWiderTextWithoutItsMark(std::string_view text) {
+  return text.substr(0, 2).find('\0') != std::string_view::npos;
+}
+
+std::optional<ProfileText> Decode(std::string_view bytes) {
+  auto startsWith = [&](std::string_view mark) { return bytes.substr(0, mark.size()) == mark; };
+  if (startsWith(kUtf8Mark)) {
+    return ProfileText{TextForm::kUtf8Mark, std::string(bytes.substr(kUtf8Mark.size()))};
+  }
+  if (!startsWith(kUtf16LeMark) && !startsWith(kUtf16BeMark)) {
+    return ProfileText{TextForm::kBytes, std::string(bytes)};
+  }
+  const bool bigEndian = startsWith(kUtf16BeMark);
+  const std::optional<std::u16string> units = UnitsOf(bytes.substr(2), bigEndian);
+  std::optional<std::string> text = units ? Utf16ToUtf8(*units) : std::nullopt;
+  if (!text) return std::nullopt;
+  return ProfileText{bigEndian ? TextForm::kUtf16Be : TextForm::kUtf16Le, std::move(*text)};
+}
+
+}  // namespace
+
+std::optional<ProfileText> DecodeProfile(std::string_view bytes) {
+  std::optional<ProfileText> profile = Decode(bytes);
+  if (!profile || IsWiderTextWithoutItsMark(profile->text)) return std::nullopt;
+  return profile;
+}
+
+std::string EncodeProfile(const ProfileText& profile) {
+  // The text came from well-formed UTF-16 and gained only ASCII: nothing is replaced.
+  switch (profile.form) {
+    case TextForm::kUtf8Mark:
+      return std::string(kUtf8Mark) + profile.text;
+    case TextForm::kUtf16Le:
+      return std::string(kUtf16LeMark) + BytesOf(Utf8ToUtf16Replacing(profile.text), false);
+    case TextForm::kUtf16Be:
+      return std::string(kUtf16BeMark) + BytesOf(Utf8ToUtf16Replacing(profile.text), true);
+    case TextForm::kBytes:
+      break;
+  }
+  return profile.text;
+}
+
+}  // namespace palvenor

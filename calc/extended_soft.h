@@ -158,27 +158,27 @@ class SoftExtended {
 
   PALVENOR_SOFT_EXTENDED_INLINE friend SoftExtended operator+(SoftExtended a, SoftExtended b) {
     if ((a.kind_ | b.kind_) != kFinite)
-      return AddSpecial(a.significand_, a.Packed(), b.significand_, b.Packed());
+      return Copied(AddSpecial(a.significand_, a.Packed(), b.significand_, b.Packed()));
     return AddFinite(a, b);
   }
   PALVENOR_SOFT_EXTENDED_INLINE friend SoftExtended operator-(SoftExtended a, SoftExtended b) {
     if ((a.kind_ | b.kind_) != kFinite)
-      return SubtractSpecial(a.significand_, a.Packed(), b.significand_, b.Packed());
+      return Copied(SubtractSpecial(a.significand_, a.Packed(), b.significand_, b.Packed()));
     b.negative_ = !b.negative_;
     return AddFinite(a, b);
   }
   PALVENOR_SOFT_EXTENDED_INLINE friend SoftExtended operator*(SoftExtended a, SoftExtended b) {
     if ((a.kind_ | b.kind_) != kFinite)
-      return MultiplySpecial(a.significand_, a.Packed(), b.significand_, b.Packed());
+      return Copied(MultiplySpecial(a.significand_, a.Packed(), b.significand_, b.Packed()));
     return MultiplyFinite(a, b);
   }
   PALVENOR_SOFT_EXTENDED_INLINE friend SoftExtended operator/(SoftExtended a, SoftExtended b) {
     if ((a.kind_ | b.kind_) != kFinite)
-      return DivideSpecial(a.significand_, a.Packed(), b.significand_, b.Packed());
+      return Copied(DivideSpecial(a.significand_, a.Packed(), b.significand_, b.Packed()));
     return DivideFinite(a, b);
   }
   PALVENOR_SOFT_EXTENDED_INLINE friend SoftExtended Sqrt(SoftExtended a) {
-    if (a.kind_ != kFinite || a.negative_) return SqrtSpecial(a.significand_, a.Packed());
+    if (a.kind_ != kFinite || a.negative_) return Copied(SqrtSpecial(a.significand_, a.Packed()));
     return SqrtFinite(a);
   }
   // Rounds to the nearest double, ties to even, with double subnormals and overflow.
@@ -242,9 +242,14 @@ class SoftExtended {
       if (exponent > kMaxExponent) return Infinity(negative);
       return {negative, exponent, hi, kFinite};
     }
-    return RoundSubnormal(negative, exponent, hi, lo);
+    return Copied(RoundSubnormal(negative, exponent, hi, lo));
   }
 
+  // A value an out-of-line function returned, taken apart: in WebAssembly it comes back in
+  // memory, and a value merged with it would have to live there too.
+  PALVENOR_SOFT_EXTENDED_INLINE static SoftExtended Copied(SoftExtended v) {
+    return Unpacked(v.significand_, v.Packed());
+  }
   static SoftExtended RoundSubnormal(bool negative, std::int32_t exponent, std::uint64_t hi,
                                      std::uint64_t lo);
   static double StoreOutsideNormalRange(std::uint64_t significand, std::uint64_t packed);

@@ -11,8 +11,14 @@ all: build
 deps:
 	@bash scripts/install-deps.sh
 
+# The browser page the packages carry as well. `make package` and `make windows` build it
+# (`make web`) and hand it over; everywhere else it is left out, so `make test` needs no web
+# toolchain. `make test PACKAGE_WEB_PAGE=$PWD/build-web/palvenor.html` tests the package with it.
+WEB_PAGE = $(CURDIR)/$(WEB_BUILD_DIR)/palvenor.html
+PACKAGE_WEB_PAGE ?=
+
 configure: deps
-	@cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS) >/dev/null
+	@cmake -S . -B $(BUILD_DIR) "-DPALVENOR_WEB_PAGE=$(PACKAGE_WEB_PAGE)" $(CMAKE_FLAGS) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD_DIR) -j$(JOBS)
@@ -52,35 +58,42 @@ FUZZ_SECONDS ?= 60
 fuzz: deps
 	bash tests/fuzz/run.sh $(FUZZ_SECONDS)
 
-package: build
+# The Debian package, with the browser page and its menu entry.
+package: web
+	@$(MAKE) --no-print-directory build PACKAGE_WEB_PAGE=$(WEB_PAGE)
 	cpack --config $(BUILD_DIR)/CPackConfig.cmake -G DEB -B $(BUILD_DIR)/package
 	cp $(BUILD_DIR)/package/palvenor_*_$(shell dpkg --print-architecture).deb .
 
-# The Windows edition, cross-built with mingw-w64: palvenor.exe (the window) and
-# palvenor-calc.exe, packed as a zip and a per-user installer in the project root.
+# The Windows edition, cross-built with mingw-w64: palvenor.exe (the window),
+# palvenor-calc.exe and the browser page, packed as a zip and a per-user installer in the
+# project root.
 WINDOWS_BUILD_DIR ?= build-windows
 WINDOWS_CMAKE_FLAGS ?= -DPALVENOR_BUILD_BENCH=OFF
 VERSION := $(shell awk '/^project/ && /VERSION/ { print $$3; exit }' CMakeLists.txt)
 WINDOWS_PACKAGES := palvenor-$(VERSION)-windows-x64.zip palvenor-$(VERSION)-setup.exe
 
 # The window's pictures are rendered for Windows by the Linux build's render_svg.
-windows: configure
+windows: configure web
 	@bash scripts/install-deps.sh --windows
 	@cmake --build $(BUILD_DIR) -j$(JOBS) --target render_svg
 	@cmake -S . -B $(WINDOWS_BUILD_DIR) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64.cmake \
-	  -DPALVENOR_RENDER_SVG=$(CURDIR)/$(BUILD_DIR)/render_svg $(WINDOWS_CMAKE_FLAGS) >/dev/null
+	  -DPALVENOR_RENDER_SVG=$(CURDIR)/$(BUILD_DIR)/render_svg "-DPALVENOR_WEB_PAGE=$(WEB_PAGE)" \
+	  $(WINDOWS_CMAKE_FLAGS) >/dev/null
 	@cmake --build $(WINDOWS_BUILD_DIR) -j$(JOBS)
 	@cmake --build $(WINDOWS_BUILD_DIR) --target windows_packages
 	cp $(addprefix $(WINDOWS_BUILD_DIR)/,$(WINDOWS_PACKAGES)) .
 
 # Its test suites under Wine, the installer, the window (under Xvfb), and palvenor-calc.exe
-# against the Linux one.
+# against the Linux one. Then, as the page is there now, the Debian package with it: its
+# menu entry and the installed page.
 test-windows: windows configure
 	@cmake --build $(BUILD_DIR) -j$(JOBS) --target palvenor-calc
 	@cmake $(WINDOWS_BUILD_DIR) -DPALVENOR_LINUX_CALC=$(CURDIR)/$(BUILD_DIR)/cli/palvenor-calc >/dev/null
 	@# The Wine prefix first: making it takes longer than listing a suite's tests may.
 	@. tests/windows/wine_env.sh
 	cd $(WINDOWS_BUILD_DIR) && ctest --output-on-failure -j$(JOBS)
+	@$(MAKE) --no-print-directory build PACKAGE_WEB_PAGE=$(WEB_PAGE)
+	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -R '^package$$'
 
 # The core and palvenor-calc for 64-bit ARM Linux, cross-built with Debian's aarch64 compilers
 # into build-arm64 (no window: Qt stays on x86-64).
@@ -107,12 +120,18 @@ WEB_BUILD_DIR ?= build-web
 WEB_CMAKE_FLAGS ?= -DPALVENOR_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Release
 WEB_ENV := NODE_PATH=/usr/share/nodejs
 
+# Beside it, build-web/site/: the page to serve from a folder and install, with its manifest,
+# icons (rendered by render_svg, built for this machine in build-web/tools) and service worker.
 web:
 	@bash scripts/install-deps.sh --web
-	@$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD_DIR) -DCMAKE_CROSSCOMPILING_EMULATOR=$$(command -v node) $(WEB_CMAKE_FLAGS) >/dev/null
+	@cmake -S res/tools -B $(WEB_BUILD_DIR)/tools >/dev/null
+	@cmake --build $(WEB_BUILD_DIR)/tools -j$(JOBS)
+	@$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD_DIR) -DCMAKE_CROSSCOMPILING_EMULATOR=$$(command -v node) \
+	  -DPALVENOR_RENDER_SVG=$(CURDIR)/$(WEB_BUILD_DIR)/tools/render_svg $(WEB_CMAKE_FLAGS) >/dev/null
 	@$(WEB_ENV) cmake --build $(WEB_BUILD_DIR) -j$(JOBS)
 	@ls -l $(WEB_BUILD_DIR)/app/palvenor.html | awk '{ print "web: " $$NF " " $$5 " bytes" }'
 	@cp $(WEB_BUILD_DIR)/app/palvenor.html $(WEB_BUILD_DIR)/palvenor.html
+	@echo "web: $(WEB_BUILD_DIR)/site/ (to serve over http(s) and install)"
 
 # The core suites compiled to WebAssembly under Node, then the page in headless Chromium and
 # in headless Firefox (one test each: web_page_chromium, web_page_firefox).

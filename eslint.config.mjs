@@ -42,6 +42,20 @@ export default [
     },
   },
   {
+    // The installable site's scripts: the worker's registration, put into the page's head, and
+    // the service worker. Not joined with emscripten's output.
+    files: ['app/web/site/**/*.js'],
+    languageOptions: {
+      sourceType: 'script',
+      ecmaVersion: 2022,
+      globals: {...globals.browser},
+    },
+  },
+  {
+    files: ['app/web/site/service_worker.js'],
+    languageOptions: {globals: {...globals.serviceworker}},
+  },
+  {
     files: ['**/*.mjs'],
     languageOptions: {
       sourceType: 'module',

@@ -1,5 +1,6 @@
-// Commands sent to the main window from outside the program (command 11 opens the About box).
-// Windows delivers them as WM_COMMAND by itself; elsewhere the port opens a channel for them.
+// Commands sent to the main window from outside the program. The channels only deliver them to
+// the application's OnOutsideCommand, which decides which count (CSheetCoilApp: command 11,
+// the About box). Windows delivers them as WM_COMMAND by itself; elsewhere a channel is opened.
 #pragma once
 
 namespace palvenor {

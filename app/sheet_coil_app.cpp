@@ -4,6 +4,7 @@
 #include "app/profile.h"
 #include "app/window_position.h"
 #include "dialog/sheet_coil_dlg.h"
+#include "res/resource.h"
 
 namespace palvenor {
 
@@ -26,6 +27,10 @@ Point CSheetCoilApp::RememberedWindowPosition(Size frameSize) {
 
 void CSheetCoilApp::RememberWindowPosition(Point position) {
   SaveWindowPosition(m_profilePath, position);
+}
+
+void CSheetCoilApp::OnOutsideCommand(unsigned nID) {
+  if (nID == ID_SHOW_ABOUT && m_pMainWnd != nullptr) m_pMainWnd->DispatchCommand(nID);
 }
 
 int AfxWinMain() {

@@ -20,6 +20,11 @@ class CSheetCoilApp : public CWinApp {
   // Through SaveWindowPosition; a profile that cannot be written is skipped.
   void RememberWindowPosition(Point position) override;
 
+  // Of the commands from outside, ID_SHOW_ABOUT alone counts: it goes to the main window's
+  // message map. The buttons' ids (IDOK, IDCANCEL) and every other number do nothing, whichever
+  // channel brought them.
+  void OnOutsideCommand(unsigned nID) override;
+
   // <configuration folder>/<profile name>; empty before InitInstance or without a folder.
   const std::string& ProfilePath() const { return m_profilePath; }
 

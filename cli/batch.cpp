@@ -1,6 +1,8 @@
 #include "cli/batch.h"
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "calc/coil.h"
 #include "cli/csv_reader.h"
@@ -10,17 +12,66 @@
 namespace palvenor::cli {
 namespace {
 
-using ColumnNames = std::array<std::string, kInputFieldCount>;
 using InputTexts = std::array<std::string_view, kInputFieldCount>;
+using CoilTexts = std::array<std::string_view, COIL_QUANTITY_COUNT>;
 
-constexpr std::array<std::string_view, 3> kResultColumnNames = {"length_m", "weight_kg", "error"};
+constexpr std::string_view kErrorColumnName = "error";
+constexpr std::array<CoilQuantity, 3> GIVEN_OR_COMPUTED = {
+    CoilQuantity::OUTER_DIAMETER, CoilQuantity::LENGTH, CoilQuantity::WEIGHT};
 
-ColumnNames DefaultColumnNames() {
-  ColumnNames names;
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    names[i] = kDefaultColumnNames[i];
+std::size_t Index(CoilQuantity quantity) { return static_cast<std::size_t>(quantity); }
+
+// The input's column names: the header line itself, kept rather than copied (it may hold a
+// million fields, and a copy of each as a string would take many times its bytes), or names
+// made here.
+class ColumnNames {
+ public:
+  explicit ColumnNames(std::vector<std::string> names) : m_made(std::move(names)) {}
+  explicit ColumnNames(CsvRecord&& record) : m_record(std::move(record)) {}
+  std::size_t Size() const { return m_record ? m_record->Size() : m_made.size(); }
+  std::string_view operator[](std::size_t i) const {
+    return m_record ? (*m_record)[i] : std::string_view(m_made[i]);
   }
-  return names;
+
+ private:
+  std::optional<CsvRecord> m_record;
+  std::vector<std::string> m_made;
+};
+
+// How a run reads its rows: by position (D, d, G, t in mm) or by the header's names.
+struct Layout {
+  bool named = false;
+  ColumnNames header{std::vector<std::string>()};  // the output's first columns
+  std::vector<CoilQuantity> added;  // the quantities the header lacks, written after it
+  std::vector<std::string> addedNames;
+  // Named only: the column of each quantity, and the units the names give.
+  std::array<std::optional<std::size_t>, COIL_QUANTITY_COUNT> columnOf{};
+  // The one of outer diameter, length and weight the header names, when it names one only:
+  // each row gives it, blank or not.
+  std::optional<CoilQuantity> only;
+  CoilSettings settings;
+};
+
+// A column as messages name it: an unnamed positional column by its default name.
+std::string ColumnName(const Layout& layout, std::size_t column) {
+  const std::string_view name = layout.header[column];
+  if (!layout.named && name.empty() && column < kInputFieldCount) {
+    return std::string(kDefaultColumnNames[column]);
+  }
+  return std::string(name);
+}
+
+Layout PositionalLayout(ColumnNames header) {
+  Layout layout;
+  layout.header = std::move(header);
+  layout.added = {CoilQuantity::LENGTH, CoilQuantity::WEIGHT};
+  layout.addedNames = {"length_m", "weight_kg"};
+  return layout;
+}
+
+Layout DefaultLayout() {
+  return PositionalLayout(ColumnNames(
+      std::vector<std::string>(kDefaultColumnNames.begin(), kDefaultColumnNames.end())));
 }
 
 // A header names columns, so none of its fields is a number. A first line with any number in
@@ -49,47 +100,143 @@ std::optional<std::size_t> FieldWithNul(const CsvRecord& record) {
   return std::nullopt;
 }
 
-std::string HeaderProblem(const CsvRecord& header) {
-  if (FieldWithNul(header)) {
-    return "the header line holds a NUL byte (is the file UTF-16? save it as CSV in UTF-8)";
-  }
-  if (header.UnterminatedQuote()) {
-    return "the header line has a quoted field without its closing quote";
-  }
-  if (header.Size() != kInputFieldCount) {
-    return "the header line must name 4 columns (outer diameter, inner diameter, width, "
-           "thickness), not " +
-           std::to_string(header.Size());
-  }
-  return {};
+std::string MetricName(CoilQuantity quantity) { return CoilColumnName({quantity, false}); }
+
+std::string NamedColumnsRule() {
+  return "named columns are " + MetricName(CoilQuantity::INNER_DIAMETER) + ", " +
+         MetricName(CoilQuantity::WIDTH) + ", " + MetricName(CoilQuantity::THICKNESS) +
+         " and one or more of " + MetricName(CoilQuantity::OUTER_DIAMETER) + ", " +
+         MetricName(CoilQuantity::LENGTH) + " and " + MetricName(CoilQuantity::WEIGHT) +
+         " (or _in, _ft and _lb), in any order and case";
 }
 
-ColumnNames HeaderTexts(const CsvRecord& header) {
-  ColumnNames texts;
-  for (std::size_t i = 0; i < texts.size(); ++i) {
-    texts[i] = header[i];
+// What a header of known names still lacks to be read by name, as a list; empty when nothing.
+std::string LackedNames(const std::array<bool, COIL_QUANTITY_COUNT>& present) {
+  std::vector<std::string> lacked;
+  for (CoilQuantity quantity :
+       {CoilQuantity::INNER_DIAMETER, CoilQuantity::WIDTH, CoilQuantity::THICKNESS}) {
+    if (!present[Index(quantity)]) lacked.push_back(MetricName(quantity));
   }
-  return texts;
+  if (!present[Index(CoilQuantity::OUTER_DIAMETER)] && !present[Index(CoilQuantity::LENGTH)] &&
+      !present[Index(CoilQuantity::WEIGHT)]) {
+    lacked.push_back("one of " + MetricName(CoilQuantity::OUTER_DIAMETER) + ", " +
+                     MetricName(CoilQuantity::LENGTH) + " and " + MetricName(CoilQuantity::WEIGHT));
+  }
+  std::string text;
+  for (std::size_t i = 0; i < lacked.size(); ++i) {
+    text += i == 0 ? "" : (i + 1 == lacked.size() ? " and " : ", ");
+    text += lacked[i];
+  }
+  return text;
 }
 
-// A column without a name is reported under its default name.
-ColumnNames NamesForMessages(const ColumnNames& headerTexts) {
-  ColumnNames names = DefaultColumnNames();
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (!headerTexts[i].empty()) {
-      names[i] = headerTexts[i];
+struct HeaderReading {
+  Layout layout;
+  std::string problem;  // set: the header is refused
+};
+
+// A header whose names include the inner diameter, width and thickness and one or more of
+// outer diameter, length and weight is read by name, each named once and the sizes in one
+// unit. One without any such name is read by position and must have four columns. One with
+// some of them is read by position only where each stands in its own place, in millimetres
+// (outer_diameter_mm,inner_diameter_mm,width_mm,t); anywhere else it would be read wrongly,
+// so it is refused.
+HeaderReading ReadHeader(CsvRecord&& record) {
+  HeaderReading reading;
+  if (FieldWithNul(record)) {
+    reading.problem =
+        "the header line holds a NUL byte (is the file UTF-16? save it as CSV in UTF-8)";
+    return reading;
+  }
+  if (record.UnterminatedQuote()) {
+    reading.problem = "the header line has a quoted field without its closing quote";
+    return reading;
+  }
+  std::array<std::optional<std::size_t>, COIL_QUANTITY_COUNT> columnOf{};
+  std::array<bool, COIL_QUANTITY_COUNT> imperial{};
+  std::array<bool, COIL_QUANTITY_COUNT> present{};
+  bool anyKnown = false, inPlace = true;
+  std::string duplicate;
+  for (std::size_t i = 0; i < record.Size(); ++i) {
+    const std::optional<CoilColumn> column = FindCoilColumn(record[i]);
+    if (!column) continue;
+    anyKnown = true;
+    const std::size_t q = Index(column->quantity);
+    inPlace = inPlace && q == i && !column->imperial;
+    if (present[q] && duplicate.empty()) {
+      duplicate = "the header names a column twice: " + std::string(record[*columnOf[q]]) +
+                  " and " + std::string(record[i]);
     }
+    present[q] = true;
+    if (!columnOf[q]) columnOf[q] = i;
+    imperial[q] = imperial[q] || column->imperial;
   }
-  return names;
+  const std::string lacked = LackedNames(present);
+  if (!anyKnown || (lacked.size() != 0 && inPlace && record.Size() == kInputFieldCount)) {
+    if (record.Size() != kInputFieldCount) {
+      reading.problem =
+          "the header line must name 4 columns (outer diameter, inner diameter, width, "
+          "thickness), not " +
+          std::to_string(record.Size());
+      return reading;
+    }
+    reading.layout = PositionalLayout(ColumnNames(std::move(record)));
+    return reading;
+  }
+  if (!lacked.empty()) {
+    reading.problem = "the header names coil columns but not " + lacked + "; " + NamedColumnsRule();
+    return reading;
+  }
+  if (!duplicate.empty()) {
+    reading.problem = duplicate;
+    return reading;
+  }
+  // The sizes in one unit: the planner takes them so, and an outer diameter it finds is in it.
+  std::optional<std::size_t> millimetres, inches;
+  for (CoilQuantity quantity : {CoilQuantity::OUTER_DIAMETER, CoilQuantity::INNER_DIAMETER,
+                                CoilQuantity::WIDTH, CoilQuantity::THICKNESS}) {
+    const std::size_t q = Index(quantity);
+    if (present[q]) (imperial[q] ? inches : millimetres) = columnOf[q];
+  }
+  if (millimetres && inches) {
+    reading.problem = "the header gives sizes in millimetres and in inches (" +
+                      std::string(record[*millimetres]) + ", " + std::string(record[*inches]) +
+                      "): name the diameters, the width and the thickness in one unit";
+    return reading;
+  }
+  Layout& layout = reading.layout;
+  layout.named = true;
+  layout.header = ColumnNames(std::move(record));
+  layout.columnOf = columnOf;
+  // A quantity the header lacks is added in the sizes' system of units.
+  const bool imperialSizes = inches.has_value();
+  PlanUnits& units = layout.settings.units;
+  units.size = imperialSizes ? SizeUnit::INCH : SizeUnit::MILLIMETRE;
+  const auto imperialOf = [&](CoilQuantity quantity) {
+    return present[Index(quantity)] ? imperial[Index(quantity)] : imperialSizes;
+  };
+  units.length = imperialOf(CoilQuantity::LENGTH) ? LengthUnit::FOOT : LengthUnit::METRE;
+  units.weight = imperialOf(CoilQuantity::WEIGHT) ? WeightUnit::POUND : WeightUnit::KILOGRAM;
+  for (CoilQuantity quantity : GIVEN_OR_COMPUTED) {
+    if (present[Index(quantity)]) {
+      layout.only = quantity;
+      continue;
+    }
+    layout.added.push_back(quantity);
+    layout.addedNames.push_back(CoilColumnName(ColumnInUnits(quantity, units)));
+  }
+  if (layout.added.size() + 1 != GIVEN_OR_COMPUTED.size()) layout.only.reset();
+  return reading;
 }
 
-void WriteHeader(CsvWriter& out, const ColumnNames& names) {
-  for (const std::string& name : names) {
+void WriteHeader(CsvWriter& out, const Layout& layout) {
+  for (std::size_t i = 0; i < layout.header.Size(); ++i) {
+    out.Field(layout.header[i]);
+  }
+  for (const std::string& name : layout.addedNames) {
     out.Field(name);
   }
-  for (std::string_view name : kResultColumnNames) {
-    out.Field(name);
-  }
+  out.Field(kErrorColumnName);
   out.EndRow();
 }
 
@@ -102,63 +249,120 @@ void WriteResults(CsvWriter& out, std::string_view length, std::string_view weig
 }
 
 // Writes the coil's row; true when it was computed, false when refused.
-bool WriteCoil(CsvWriter& out, const ColumnNames& names, const InputTexts& texts) {
+bool WriteCoil(CsvWriter& out, const Layout& layout, const InputTexts& texts,
+               double densityFactor) {
   for (std::string_view text : texts) {
     out.Field(text);
   }
   CoilInputCheck check = CheckCoilInputs(texts);
   if (check.refusedField) {
-    WriteResults(out, {}, {}, names[*check.refusedField] + ": " + check.refusal);
+    WriteResults(out, {}, {}, ColumnName(layout, *check.refusedField) + ": " + check.refusal);
     return false;
   }
   const auto [outer, inner, width, thickness] = check.values;
   double length = ComputeSheetLength(outer, inner, thickness);
-  double weight = ComputeCoilWeight(width, length, thickness);
+  double weight = ComputeMetalWeight(width, length, thickness, densityFactor);
   WriteResults(out, FormatFieldNumber(length), FormatFieldNumber(weight), {});
   return true;
 }
 
-std::string MalformedRecordMessage(const CsvRecord& record) {
+// A row read by name: its fields as given, with the outer diameter, length or weight it left
+// blank filled in, then those the header lacks, then the error. Row: a CsvRecord, or texts.
+template <class Row>
+bool WriteNamedCoil(CsvWriter& out, const Layout& layout, const Row& record) {
+  CoilTexts texts{};
+  for (std::size_t q = 0; q < COIL_QUANTITY_COUNT; ++q) {
+    if (layout.columnOf[q]) texts[q] = record[*layout.columnOf[q]];
+  }
+  const CoilRowResult result = ComputeCoilRow(texts, layout.settings, layout.only);
+  std::array<std::size_t, GIVEN_OR_COMPUTED.size()> filledColumn{};
+  for (std::size_t k = 0; k < GIVEN_OR_COMPUTED.size(); ++k) {
+    const std::size_t q = Index(GIVEN_OR_COMPUTED[k]);
+    filledColumn[k] =
+        layout.columnOf[q] && !result.computed[q].empty() ? *layout.columnOf[q] : record.Size();
+  }
+  for (std::size_t i = 0; i < record.Size(); ++i) {
+    std::string_view text = record[i];
+    for (std::size_t k = 0; k < filledColumn.size(); ++k) {
+      if (filledColumn[k] == i) text = result.computed[Index(GIVEN_OR_COMPUTED[k])];
+    }
+    out.Field(text);
+  }
+  for (CoilQuantity quantity : layout.added) {
+    out.Field(result.computed[Index(quantity)]);
+  }
+  if (result.refusal.empty()) {
+    out.Field({});
+    out.EndRow();
+    return true;
+  }
+  std::string error;
+  if (result.refusedQuantity) {
+    const std::size_t q = Index(*result.refusedQuantity);
+    if (layout.columnOf[q]) {
+      error = ColumnName(layout, *layout.columnOf[q]);
+    } else {
+      for (std::size_t k = 0; k < layout.added.size(); ++k) {
+        if (layout.added[k] == *result.refusedQuantity) error = layout.addedNames[k];
+      }
+    }
+    error += ": ";
+  }
+  error += result.refusal;
+  out.Field(error);
+  out.EndRow();
+  return false;
+}
+
+std::string MalformedRecordMessage(const CsvRecord& record, std::size_t columns) {
   if (record.TooLong()) {
     return "The row is longer than 1 MiB (" + std::to_string(kMaxRecordBytes) + " bytes).";
   }
   if (record.UnterminatedQuote()) {
     return "A quoted field has no closing quote.";
   }
-  if (record.Size() != kInputFieldCount) {
-    return "Expected " + std::to_string(kInputFieldCount) + " fields but found " +
+  if (record.Size() != columns) {
+    return "Expected " + std::to_string(columns) + " fields but found " +
            std::to_string(record.Size()) + ".";
   }
   return {};
 }
 
 // Every field is echoed, and the results stay under their names, where a reader going by the
-// header looks for them: the first four fields (padded with empty ones when fewer; the message
+// header looks for them: the header's columns (padded with empty fields when fewer; the message
 // tells how many there were), the empty results and the message, then any further fields.
-void WriteMalformedRecord(CsvWriter& out, const CsvRecord& record, std::string_view message) {
-  for (std::size_t i = 0; i < kInputFieldCount; ++i) {
+void WriteMalformedRecord(CsvWriter& out, const Layout& layout, const CsvRecord& record,
+                          std::string_view message) {
+  const std::size_t columns = layout.header.Size();
+  for (std::size_t i = 0; i < columns; ++i) {
     out.Field(i < record.Size() ? record[i] : std::string_view());
   }
-  out.Field({});
-  out.Field({});
+  for (std::size_t i = 0; i < layout.added.size(); ++i) {
+    out.Field({});
+  }
   out.Field(message);
-  for (std::size_t i = kInputFieldCount; i < record.Size(); ++i) {
+  for (std::size_t i = columns; i < record.Size(); ++i) {
     out.Field(record[i]);
   }
   out.EndRow();
 }
 
-bool WriteRecord(CsvWriter& out, const ColumnNames& names, const CsvRecord& record) {
-  std::string malformed = MalformedRecordMessage(record);
+bool WriteRecord(CsvWriter& out, const Layout& layout, const CsvRecord& record,
+                 double densityFactor) {
+  std::string malformed = MalformedRecordMessage(record, layout.header.Size());
   if (!malformed.empty()) {
-    WriteMalformedRecord(out, record, malformed);
+    WriteMalformedRecord(out, layout, record, malformed);
     return false;
   }
   if (std::optional<std::size_t> field = FieldWithNul(record)) {
-    WriteMalformedRecord(out, record, names[*field] + ": The field holds a NUL byte.");
+    WriteMalformedRecord(out, layout, record,
+                         ColumnName(layout, *field) + ": The field holds a NUL byte.");
     return false;
   }
-  return WriteCoil(out, names, {record[0], record[1], record[2], record[3]});
+  if (layout.named) {
+    return WriteNamedCoil(out, layout, record);
+  }
+  return WriteCoil(out, layout, {record[0], record[1], record[2], record[3]}, densityFactor);
 }
 
 ExitStatus FinishOutput(CsvWriter& out, ByteSink& output, std::string& diagnostic,
@@ -173,7 +377,7 @@ ExitStatus FinishOutput(CsvWriter& out, ByteSink& output, std::string& diagnosti
 }  // namespace
 
 ExitStatus RunBatch(ByteSource& input, ByteSink& output, std::string& diagnostic,
-                    BatchCounts* counts) {
+                    BatchCounts* counts, double density) {
   CsvReader reader(input);
   CsvDialect dialect = reader.ReadDialect();
   CsvRecord record;
@@ -182,25 +386,27 @@ ExitStatus RunBatch(ByteSource& input, ByteSink& output, std::string& diagnostic
     diagnostic = input.Error();
     return kUsageOrIoError;
   }
-  ColumnNames header = DefaultColumnNames();
+  Layout layout = DefaultLayout();
   if (haveRecord && IsHeader(record)) {
-    diagnostic = HeaderProblem(record);
-    if (!diagnostic.empty()) {
+    HeaderReading header = ReadHeader(std::move(record));
+    if (!header.problem.empty()) {
+      diagnostic = std::move(header.problem);
       return kUsageOrIoError;
     }
-    header = HeaderTexts(record);
+    layout = std::move(header.layout);
     haveRecord = reader.ReadRecord(record);
   }
+  layout.settings.density = density;
+  const double densityFactor = DensityFactor(density);
 
   CsvWriter out(output, dialect.separator, dialect.crlf);
   if (dialect.byteOrderMark) {
     out.WriteByteOrderMark();
   }
-  WriteHeader(out, header);
-  const ColumnNames names = NamesForMessages(header);
+  WriteHeader(out, layout);
   bool allComputed = true;
   for (; haveRecord && out.Good(); haveRecord = reader.ReadRecord(record)) {
-    const bool computed = WriteRecord(out, names, record);
+    const bool computed = WriteRecord(out, layout, record, densityFactor);
     allComputed = computed && allComputed;
     if (counts != nullptr) ++(computed ? counts->computed : counts->refused);
   }
@@ -212,12 +418,60 @@ ExitStatus RunBatch(ByteSource& input, ByteSink& output, std::string& diagnostic
   return status;
 }
 
-ExitStatus RunSingleCoil(const InputTexts& texts, ByteSink& output, std::string& diagnostic) {
-  const ColumnNames names = DefaultColumnNames();
+ExitStatus RunSingleCoil(const InputTexts& texts, ByteSink& output, std::string& diagnostic,
+                         double density) {
+  const Layout layout = DefaultLayout();
   CsvWriter out(output, ',', false);
-  WriteHeader(out, names);
-  bool computed = WriteCoil(out, names, texts);
+  WriteHeader(out, layout);
+  bool computed = WriteCoil(out, layout, texts, DensityFactor(density));
   return FinishOutput(out, output, diagnostic, computed);
+}
+
+ExitStatus RunNamedCoil(const CoilTexts& texts, CoilQuantity given, const CoilSettings& settings,
+                        ByteSink& output, std::string& diagnostic) {
+  Layout layout;
+  layout.named = true;
+  layout.only = given;
+  std::vector<std::string> names;
+  for (std::size_t q = 0; q < COIL_QUANTITY_COUNT; ++q) {
+    names.push_back(CoilColumnName(ColumnInUnits(static_cast<CoilQuantity>(q), settings.units)));
+    layout.columnOf[q] = q;
+  }
+  layout.header = ColumnNames(std::move(names));
+  layout.settings = settings;
+  CsvWriter out(output, ',', false);
+  WriteHeader(out, layout);
+  // The texts as the one row of a list with every column named.
+  struct {
+    const CoilTexts& texts;
+    std::size_t Size() const { return texts.size(); }
+    std::string_view operator[](std::size_t i) const { return texts[i]; }
+  } row{texts};
+  const bool computed = WriteNamedCoil(out, layout, row);
+  return FinishOutput(out, output, diagnostic, computed);
+}
+
+ExitStatus WriteResultTable(const ResultTable& table, std::string_view refusalError,
+                            ByteSink& output, std::string& diagnostic) {
+  CsvWriter out(output, ',', false);
+  for (const std::string& column : table.columns) {
+    out.Field(column);
+  }
+  out.EndRow();
+  if (table.refusal) {
+    for (std::size_t i = 1; i < table.columns.size(); ++i) {
+      out.Field({});
+    }
+    out.Field(refusalError);
+    out.EndRow();
+  }
+  for (const std::vector<std::string>& row : table.rows) {
+    for (const std::string& text : row) {
+      out.Field(text);
+    }
+    out.EndRow();
+  }
+  return FinishOutput(out, output, diagnostic, table.allComputed);
 }
 
 }  // namespace palvenor::cli

@@ -1,5 +1,6 @@
 // The batch calculator: coils as CSV rows in, the same rows with length, weight and a refusal
-// message out. Checks and digits are the calculator window's own.
+// message out. Checks and digits are the calculator window's own. With named columns a row
+// may give a length or a weight instead of the outer diameter, in millimetres or inches.
 #pragma once
 
 #include <array>
@@ -7,7 +8,10 @@
 #include <string_view>
 
 #include "cli/byte_stream.h"
+#include "cli/coil_row.h"
+#include "cli/plan_table.h"
 #include "numtext/input_limits.h"
+#include "plan/metal.h"
 
 namespace palvenor::cli {
 
@@ -29,12 +33,24 @@ struct BatchCounts {
 
 // Reads CSV coils from `input` and writes the result CSV to `output`, one row per record.
 // Returns the exit status; for kUsageOrIoError `diagnostic` says what went wrong. With
-// `counts`, also counts the rows written.
+// `counts`, also counts the rows written. The density (kg/m³, already checked) weighs every
+// row.
 ExitStatus RunBatch(ByteSource& input, ByteSink& output, std::string& diagnostic,
-                    BatchCounts* counts = nullptr);
+                    BatchCounts* counts = nullptr, double density = STEEL_DENSITY);
 
 // One coil from four texts (D, d, G, t), written as a result CSV with the default header.
 ExitStatus RunSingleCoil(const std::array<std::string_view, kInputFieldCount>& texts,
-                         ByteSink& output, std::string& diagnostic);
+                         ByteSink& output, std::string& diagnostic, double density = STEEL_DENSITY);
+
+// One coil from its quantities' texts (CoilQuantity order) giving `given` (outer diameter,
+// length or weight), written as a result CSV: the six columns in the settings' units, then
+// error.
+ExitStatus RunNamedCoil(const std::array<std::string_view, COIL_QUANTITY_COUNT>& texts,
+                        CoilQuantity given, const CoilSettings& settings, ByteSink& output,
+                        std::string& diagnostic);
+
+// A plan's table as CSV; a refused request as one row of empty fields and `refusalError`.
+ExitStatus WriteResultTable(const ResultTable& table, std::string_view refusalError,
+                            ByteSink& output, std::string& diagnostic);
 
 }  // namespace palvenor::cli

@@ -1,4 +1,4 @@
-// palvenor-calc: the coil calculator for lists of coils. See usage text below.
+// palvenor-calc: the coil calculator for lists of coils, and the planner. See usage text below.
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -7,16 +7,29 @@
 #include "calc/fpu.h"
 #include "cli/batch.h"
 #include "cli/byte_stream.h"
+#include "cli/coil_row.h"
+#include "cli/command_line.h"
+#include "cli/plan_table.h"
 #include "cli/platform.h"
 
 namespace {
 
+using palvenor::cli::Command;
+using palvenor::cli::CommandLine;
 using palvenor::cli::kAllComputed;
 using palvenor::cli::kUsageOrIoError;
+using palvenor::cli::OptionId;
 
 constexpr std::string_view kUsage =
     "Usage: palvenor-calc [FILE]\n"
     "       palvenor-calc D d G t\n"
+    "       palvenor-calc --inner d --width G --thickness t\n"
+    "           (--outer D | --length L | --weight W)\n"
+    "       palvenor-calc plan --outer D --inner d --width G --thickness t\n"
+    "           (--max-weight W | --max-length L | --max-weight-per-width P | --pieces N)\n"
+    "           [--core C]\n"
+    "       palvenor-calc slit --outer D --inner d --width G --thickness t\n"
+    "           --slits COUNTxWIDTH[,COUNTxWIDTH...] [--trim T]\n"
     "\n"
     "Computes the sheet length (m) and the weight (kg) of coils of steel sheet.\n"
     "\n"
@@ -25,6 +38,31 @@ constexpr std::string_view kUsage =
     "or tab) is taken from the first line; a first line without any number is a header.\n"
     "Writes each row to standard output with length_m, weight_kg and error added; a refused\n"
     "row has empty results and the reason in error. With four arguments, computes one coil.\n"
+    "\n"
+    "A header naming inner_diameter_mm, width_mm, thickness_mm and one or more of\n"
+    "outer_diameter_mm, length_m and weight_kg (or _in, _ft, _lb), in any order and case,\n"
+    "reads its rows by name: each gives exactly one of outer diameter, length and weight;\n"
+    "the others are filled in or added (the least outer diameter that reaches a length or\n"
+    "weight), and other columns are carried through.\n"
+    "\n"
+    "--outer, --length or --weight with --inner, --width and --thickness gives one coil so.\n"
+    "plan cuts a coil, unwound from the outside, into pieces within a weight, a length or a\n"
+    "weight per width (kg/mm or lb/in), or into N pieces of equal length; with --core each\n"
+    "piece is rewound on a core of diameter C. slit cuts it into COUNT coils of each WIDTH\n"
+    "(3x300,1x400; a WIDTH alone is one coil) with an edge trim T on each edge (0 if not\n"
+    "given). Both write CSV: plan a row per piece (piece, cut_outer_diameter_mm, length_m,\n"
+    "weight_kg, weight_per_width_kg_mm with --max-weight-per-width, piece_outer_diameter_mm\n"
+    "with --core, error); slit a row per slit width and one for the scrap (slit, width_mm,\n"
+    "count, weight_kg, error). A refused plan is one row whose error names the option.\n"
+    "Column names end in the units of --units.\n"
+    "\n"
+    "Options, before or after the others:\n"
+    "  --density N      the metal's density in kg/m3, 1000 to 25000 (steel: 7850)\n"
+    "  --material NAME  steel, stainless, aluminium, copper or brass\n"
+    "  --units U        for all but FILE: metric (mm, m, kg; the default), imperial\n"
+    "                   (in, ft, lb), or units separated by commas: mm or in, m or ft,\n"
+    "                   kg or lb, applied from left to right (imperial,kg)\n"
+    "  -h, --help       print this text;  --version  print the version\n"
     "\n"
     "Exit status: 0 every row computed, 1 some row refused, 2 usage or input/output error.\n";
 
@@ -45,86 +83,262 @@ int PrintText(std::string_view text) {
   return kAllComputed;
 }
 
-int RunOnFile(std::FILE* file, const std::string& name) {
-  palvenor::cli::FileSource input(file, name);
+// Runs `write` on standard output; its failure is a message and status 2.
+template <class Write>
+int WriteToStandardOutput(const Write& write) {
   palvenor::cli::FileSink output(stdout, "standard output");
   std::string diagnostic;
-  const palvenor::cli::ExitStatus status = palvenor::cli::RunBatch(input, output, diagnostic);
+  const palvenor::cli::ExitStatus status = write(output, diagnostic);
   return status == kUsageOrIoError ? Fail(diagnostic) : status;
 }
 
-int RunOnPath(const std::string& path) {
+int RunOnFile(std::FILE* file, const std::string& name, double density) {
+  palvenor::cli::FileSource input(file, name);
+  return WriteToStandardOutput([&](palvenor::cli::ByteSink& output, std::string& diagnostic) {
+    return palvenor::cli::RunBatch(input, output, diagnostic, nullptr, density);
+  });
+}
+
+int RunOnPath(const std::string& path, double density) {
   const palvenor::cli::OpenedFile opened = palvenor::cli::OpenForReading(path);
   if (opened.file == nullptr) {
     return Fail("cannot open " + path + ": " + opened.error);
   }
-  int status = RunOnFile(opened.file, path);
+  int status = RunOnFile(opened.file, path, density);
   std::fclose(opened.file);
   return status;
 }
 
-int RunOneCoil(const std::vector<std::string>& args) {
-  palvenor::cli::FileSink output(stdout, "standard output");
-  std::string diagnostic;
-  const palvenor::cli::ExitStatus status =
-      palvenor::cli::RunSingleCoil({args[0], args[1], args[2], args[3]}, output, diagnostic);
-  return status == kUsageOrIoError ? Fail(diagnostic) : status;
+// An operand that looks like an option names none.
+bool LooksLikeOption(const std::string& arg) { return arg.size() > 1 && arg.starts_with('-'); }
+
+std::string OperandError(const std::string& arg) {
+  return (LooksLikeOption(arg) ? "unknown option " : "unexpected argument ") + arg;
 }
 
-int PrintUsage() { return PrintText(kUsage); }
-
-int PrintVersion() { return PrintText("palvenor-calc " PALVENOR_VERSION "\n"); }
-
-// An option given alone, in place of any input.
-struct Option {
-  std::string_view name;
-  std::string_view shortName;  // empty: none
-  int (*run)();
+// The density and units options, read once for the whole run: a refusal is a usage error.
+struct Settings {
+  palvenor::cli::CoilSettings coil;
+  std::string error;
 };
 
-constexpr Option OPTIONS[] = {
-    {"--help", "-h", PrintUsage},
-    {"--version", "", PrintVersion},
-};
-
-const Option* FindOption(std::string_view arg) {
-  const std::string_view name = palvenor::cli::IsPlatformHelpOption(arg) ? "--help" : arg;
-  for (const Option& option : OPTIONS) {
-    if (name == option.name || (!option.shortName.empty() && name == option.shortName)) {
-      return &option;
+Settings ReadSettings(const CommandLine& line) {
+  Settings settings;
+  if (line.Has(OptionId::DENSITY) && line.Has(OptionId::MATERIAL)) {
+    settings.error = "give --density or --material, not both";
+    return settings;
+  }
+  for (OptionId id : {OptionId::DENSITY, OptionId::MATERIAL}) {
+    if (!line.Has(id)) continue;
+    const palvenor::cli::DensityReading reading = id == OptionId::DENSITY
+                                                      ? palvenor::cli::ReadDensity(line.Value(id))
+                                                      : palvenor::cli::ReadMaterial(line.Value(id));
+    if (!reading.refusal.empty()) {
+      settings.error = std::string(palvenor::cli::OptionName(id)) + ": " + reading.refusal;
+      return settings;
     }
+    settings.coil.density = reading.density;
   }
-  return nullptr;
+  if (line.Has(OptionId::UNITS)) {
+    const std::optional<palvenor::PlanUnits> units =
+        palvenor::cli::ParseUnits(line.Value(OptionId::UNITS));
+    if (!units) {
+      settings.error = "--units: '" + line.Value(OptionId::UNITS) +
+                       "' is not metric, imperial, or units among mm, in, m, ft, kg and lb "
+                       "separated by commas";
+      return settings;
+    }
+    settings.coil.units = *units;
+  }
+  return settings;
 }
 
-// The one input: a file, or standard input as '-'.
-int RunOnInput(const std::string& arg) {
-  if (arg == "-") {
-    return RunOnFile(stdin, "standard input");
+// Each of `required` given; exactly one of `oneOf` when it is not empty.
+std::string MissingOptions(const CommandLine& line, std::initializer_list<OptionId> required,
+                           std::initializer_list<OptionId> oneOf) {
+  for (OptionId id : required) {
+    if (!line.Has(id)) return "missing " + std::string(palvenor::cli::OptionName(id));
   }
-  if (arg.starts_with('-')) {
-    return UsageError("unknown option " + arg);
+  if (oneOf.size() == 0) return {};
+  std::string names;
+  std::size_t given = 0, k = 0;
+  for (OptionId id : oneOf) {
+    given += line.Has(id) ? 1 : 0;
+    if (k > 0) names += k + 1 == oneOf.size() ? " or " : ", ";
+    names += palvenor::cli::OptionName(id);
+    ++k;
   }
-  return RunOnPath(arg);
+  if (given == 1) return {};
+  return (given == 0 ? "missing " : "give only one of ") + names;
+}
+
+std::string Text(const CommandLine& line, OptionId id) {
+  return line.Has(id) ? line.Value(id) : std::string();
+}
+
+palvenor::cli::MasterTexts Master(const CommandLine& line) {
+  return {line.Value(OptionId::OUTER), line.Value(OptionId::INNER), line.Value(OptionId::WIDTH),
+          line.Value(OptionId::THICKNESS)};
+}
+
+// A refused plan names the option holding what was refused.
+std::string RefusalError(const palvenor::cli::TableRefusal& refusal, OptionId limit) {
+  OptionId id = limit;
+  switch (refusal.field) {
+    case palvenor::PlanField::OUTER_DIAMETER:
+      id = OptionId::OUTER;
+      break;
+    case palvenor::PlanField::INNER_DIAMETER:
+      id = OptionId::INNER;
+      break;
+    case palvenor::PlanField::WIDTH:
+      id = OptionId::WIDTH;
+      break;
+    case palvenor::PlanField::THICKNESS:
+      id = OptionId::THICKNESS;
+      break;
+    case palvenor::PlanField::DENSITY:
+      id = OptionId::DENSITY;
+      break;
+    case palvenor::PlanField::CORE_DIAMETER:
+      id = OptionId::CORE;
+      break;
+    case palvenor::PlanField::SLIT_WIDTH:
+    case palvenor::PlanField::SLIT_COUNT:
+      id = OptionId::SLITS;
+      break;
+    case palvenor::PlanField::EDGE_TRIM:
+      id = OptionId::TRIM;
+      break;
+    case palvenor::PlanField::TARGET:
+    case palvenor::PlanField::LIMIT:
+    case palvenor::PlanField::PIECE_COUNT:
+      break;
+  }
+  std::string error(palvenor::cli::OptionName(id));
+  if (refusal.slit) error += ", slit " + std::to_string(*refusal.slit + 1);
+  return error + ": " + refusal.message;
+}
+
+int RunTable(const palvenor::cli::ResultTable& table, OptionId limit) {
+  const std::string error = table.refusal ? RefusalError(*table.refusal, limit) : std::string();
+  return WriteToStandardOutput([&](palvenor::cli::ByteSink& output, std::string& diagnostic) {
+    return palvenor::cli::WriteResultTable(table, error, output, diagnostic);
+  });
+}
+
+int RunPlan(const CommandLine& line, const Settings& settings) {
+  const OptionId limits[] = {OptionId::MAX_WEIGHT, OptionId::MAX_LENGTH,
+                             OptionId::MAX_WEIGHT_PER_WIDTH, OptionId::PIECES};
+  std::string missing =
+      MissingOptions(line, {OptionId::OUTER, OptionId::INNER, OptionId::WIDTH, OptionId::THICKNESS},
+                     {limits[0], limits[1], limits[2], limits[3]});
+  if (!missing.empty()) return UsageError("plan: " + missing);
+  palvenor::cli::CutTexts texts;
+  texts.master = Master(line);
+  OptionId limit = limits[0];
+  const palvenor::cli::CutLimit kinds[] = {
+      palvenor::cli::CutLimit::WEIGHT, palvenor::cli::CutLimit::LENGTH,
+      palvenor::cli::CutLimit::WEIGHT_PER_WIDTH, palvenor::cli::CutLimit::PIECES};
+  for (std::size_t i = 0; i < std::size(limits); ++i) {
+    if (!line.Has(limits[i])) continue;
+    limit = limits[i];
+    texts.limit = kinds[i];
+    texts.limitValue = line.Value(limits[i]);
+  }
+  if (line.Has(OptionId::CORE)) texts.core = line.Value(OptionId::CORE);
+  return RunTable(palvenor::cli::MakeCutTable(texts, settings.coil), limit);
+}
+
+int RunSlit(const CommandLine& line, const Settings& settings) {
+  std::string missing = MissingOptions(
+      line,
+      {OptionId::OUTER, OptionId::INNER, OptionId::WIDTH, OptionId::THICKNESS, OptionId::SLITS},
+      {});
+  if (!missing.empty()) return UsageError("slit: " + missing);
+  palvenor::cli::SlitTexts texts;
+  texts.master = Master(line);
+  texts.slits = line.Value(OptionId::SLITS);
+  if (line.Has(OptionId::TRIM)) texts.edgeTrim = line.Value(OptionId::TRIM);
+  return RunTable(palvenor::cli::MakeSlitTable(texts, settings.coil), OptionId::SLITS);
+}
+
+int RunNamedCoil(const std::array<std::string, palvenor::cli::COIL_QUANTITY_COUNT>& texts,
+                 palvenor::cli::CoilQuantity given, const Settings& settings) {
+  std::array<std::string_view, palvenor::cli::COIL_QUANTITY_COUNT> views;
+  for (std::size_t i = 0; i < texts.size(); ++i) views[i] = texts[i];
+  return WriteToStandardOutput([&](palvenor::cli::ByteSink& output, std::string& diagnostic) {
+    return palvenor::cli::RunNamedCoil(views, given, settings.coil, output, diagnostic);
+  });
+}
+
+int RunCoilOptions(const CommandLine& line, const Settings& settings) {
+  if (!line.operands.empty()) return UsageError(OperandError(line.operands[0]));
+  std::string missing =
+      MissingOptions(line, {OptionId::INNER, OptionId::WIDTH, OptionId::THICKNESS},
+                     {OptionId::OUTER, OptionId::LENGTH, OptionId::WEIGHT});
+  if (!missing.empty()) return UsageError(missing);
+  using palvenor::cli::CoilQuantity;
+  const CoilQuantity given = line.Has(OptionId::OUTER)    ? CoilQuantity::OUTER_DIAMETER
+                             : line.Has(OptionId::LENGTH) ? CoilQuantity::LENGTH
+                                                          : CoilQuantity::WEIGHT;
+  return RunNamedCoil(
+      {Text(line, OptionId::OUTER), Text(line, OptionId::INNER), Text(line, OptionId::WIDTH),
+       Text(line, OptionId::THICKNESS), Text(line, OptionId::LENGTH), Text(line, OptionId::WEIGHT)},
+      given, settings);
+}
+
+int RunCalculate(const CommandLine& line, const Settings& settings) {
+  for (OptionId id : {OptionId::OUTER, OptionId::INNER, OptionId::WIDTH, OptionId::THICKNESS,
+                      OptionId::LENGTH, OptionId::WEIGHT}) {
+    if (line.Has(id)) return RunCoilOptions(line, settings);
+  }
+  const std::vector<std::string>& operands = line.operands;
+  if (operands.size() == 4) {
+    if (line.Has(OptionId::UNITS)) {
+      return RunNamedCoil({operands[0], operands[1], operands[2], operands[3], "", ""},
+                          palvenor::cli::CoilQuantity::OUTER_DIAMETER, settings);
+    }
+    return WriteToStandardOutput([&](palvenor::cli::ByteSink& output, std::string& diagnostic) {
+      return palvenor::cli::RunSingleCoil({operands[0], operands[1], operands[2], operands[3]},
+                                          output, diagnostic, settings.coil.density);
+    });
+  }
+  for (const std::string& operand : operands) {
+    if (operand != "-" && LooksLikeOption(operand)) return UsageError(OperandError(operand));
+  }
+  if (operands.size() > 1) {
+    return UsageError("expected a file name or four numbers (D d G t), got " +
+                      std::to_string(operands.size()) + " arguments");
+  }
+  if (line.Has(OptionId::UNITS)) {
+    return UsageError("--units does not apply to a list: its column names give the units");
+  }
+  if (operands.empty() || operands[0] == "-") {
+    return RunOnFile(stdin, "standard input", settings.coil.density);
+  }
+  return RunOnPath(operands[0], settings.coil.density);
 }
 
 int Run(const std::vector<std::string>& args) {
-  if (args.size() == 1) {
-    if (const Option* option = FindOption(args[0])) {
-      return option->run();
-    }
+  const palvenor::cli::CommandLineReading reading = palvenor::cli::ReadCommandLine(args);
+  if (!reading.error.empty()) return UsageError(reading.error);
+  const CommandLine& line = reading.line;
+  if (line.Has(OptionId::HELP)) return PrintText(kUsage);
+  if (line.Has(OptionId::VERSION)) return PrintText("palvenor-calc " PALVENOR_VERSION "\n");
+  const Settings settings = ReadSettings(line);
+  if (!settings.error.empty()) return UsageError(settings.error);
+  switch (line.command) {
+    case Command::PLAN:
+      if (!line.operands.empty()) return UsageError(OperandError(line.operands[0]));
+      return RunPlan(line, settings);
+    case Command::SLIT:
+      if (!line.operands.empty()) return UsageError(OperandError(line.operands[0]));
+      return RunSlit(line, settings);
+    case Command::CALCULATE:
+      break;
   }
-  switch (args.size()) {
-    case 0:
-      return RunOnFile(stdin, "standard input");
-    case 1:
-      return RunOnInput(args[0]);
-    case 4:
-      return RunOneCoil(args);
-    default:
-      return UsageError("expected a file name or four numbers (D d G t), got " +
-                        std::to_string(args.size()) + " arguments");
-  }
+  return RunCalculate(line, settings);
 }
 
 }  // namespace

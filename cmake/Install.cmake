@@ -3,6 +3,13 @@
 
 set(PALVENOR_APP_ID org.palvenor.Palvenor)
 
+set(PALVENOR_WEB_PAGE "" CACHE FILEPATH
+    "The browser page (make web) that the package carries as well; empty: none")
+if(PALVENOR_WEB_PAGE AND NOT EXISTS "${PALVENOR_WEB_PAGE}")
+  message(FATAL_ERROR "PALVENOR_WEB_PAGE names ${PALVENOR_WEB_PAGE}, which is not there: "
+                      "build it with `make web`, or set it empty to package without the page")
+endif()
+
 set(PALVENOR_SCREENSHOT_URL "https://www.palvenor.example/screenshots/window.png"
     CACHE STRING "Address of the screenshot named in the AppStream metadata")
 
@@ -57,8 +64,6 @@ if(TARGET palvenor)
   install(FILES res/palvenor_icon.svg DESTINATION ${icon_dir}/scalable/apps
           RENAME ${PALVENOR_APP_ID}.svg)
 
-  add_executable(render_svg res/tools/render_svg.cpp)
-  target_link_libraries(render_svg PRIVATE Qt6::Gui Qt6::Svg)
   set(icon_pngs)
   foreach(size 32 48 64 128 256)
     set(png ${PROJECT_BINARY_DIR}/icons/${size}/${PALVENOR_APP_ID}.png)
@@ -72,6 +77,20 @@ if(TARGET palvenor)
     install(FILES ${png} DESTINATION ${icon_dir}/${size}x${size}/apps)
   endforeach()
   add_custom_target(icon_pngs ALL DEPENDS ${icon_pngs})
+
+  # The browser page, when given (the Makefile's `package` builds it with `make web`), and an
+  # entry of its own in the menu that opens it in the user's default browser.
+  if(PALVENOR_WEB_PAGE)
+    install(FILES ${PALVENOR_WEB_PAGE} DESTINATION ${CMAKE_INSTALL_DATADIR}/palvenor
+            RENAME palvenor.html)
+    install(CODE "
+      set(PALVENOR_ENTRY_TEMPLATE \"${PROJECT_SOURCE_DIR}/res/${PALVENOR_APP_ID}.Browser.desktop.in\")
+      set(PALVENOR_ENTRY_WORK \"${PROJECT_BINARY_DIR}/browser-entry/${PALVENOR_APP_ID}.Browser.desktop\")
+      set(PALVENOR_ENTRY_DATADIR \"${CMAKE_INSTALL_DATADIR}\")")
+    install(SCRIPT cmake/BrowserEntry.cmake)
+    install(FILES cmake/debian/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+            RENAME palvenor)
+  endif()
 endif()
 
 set(CPACK_GENERATOR DEB)
@@ -84,15 +103,27 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "length and weight of coils of steel sheet
 # indented would be shown verbatim.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "PALVENOR computes how many metres of sheet a coil of steel holds and what it
-weighs, from its outer and inner diameter, its width and the sheet thickness.
+weighs, from its outer and inner diameter, its width and the sheet thickness.")
+if(TARGET palvenor AND PALVENOR_WEB_PAGE)
+  string(APPEND CPACK_DEBIAN_PACKAGE_DESCRIPTION "
+It comes as a desktop calculator (palvenor), the same calculator as a page for
+the web browser (PALVENOR in the browser), and a batch calculator for CSV lists
+(palvenor-calc).")
+else()
+  string(APPEND CPACK_DEBIAN_PACKAGE_DESCRIPTION "
 It comes as a desktop calculator (palvenor) and a batch calculator for CSV
 lists (palvenor-calc).")
+endif()
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://${PALVENOR_MAKER_WEB}/")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Loaded at run time, so dpkg-shlibdeps cannot see them: the X11 platform plugin and the
 # stand-in for the window's font.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-dejavu-core")
+# The page's entry opens it with xdg-open.
+if(TARGET palvenor AND PALVENOR_WEB_PAGE)
+  string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", xdg-utils")
+endif()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})

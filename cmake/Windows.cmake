@@ -8,15 +8,39 @@ set(PALVENOR_WINDOWS_ZIP ${PROJECT_BINARY_DIR}/${PALVENOR_WINDOWS_NAME}.zip)
 set(PALVENOR_WINDOWS_SETUP ${PROJECT_BINARY_DIR}/palvenor-${PROJECT_VERSION}-setup.exe)
 
 set(palvenor_windows_programs palvenor-calc)
-set(palvenor_nsis_window_defines)
+set(palvenor_nsis_defines)
 if(TARGET palvenor)
   list(APPEND palvenor_windows_programs palvenor)
   # The Start menu link starts the window, and the entry under Apps shows its icon; without
   # the window, the link opens the read-me.
   set(palvenor_start_menu_target palvenor.exe)
-  set(palvenor_nsis_window_defines -DDISPLAY_ICON=palvenor.exe)
+  set(palvenor_nsis_defines -DDISPLAY_ICON=palvenor.exe)
 else()
   set(palvenor_start_menu_target README.txt)
+endif()
+
+# The browser page, when given (the Makefile's `windows` builds it with `make web`): in the zip
+# beside the programs, and installed with a Start menu link of its own that opens it in the
+# default browser.
+set(PALVENOR_WEB_PAGE "" CACHE FILEPATH
+    "The browser page (make web) that the zip and the installer carry as well; empty: none")
+set(palvenor_page_commands)
+set(palvenor_page_depends)
+set(PALVENOR_README_PAGE "")
+if(PALVENOR_WEB_PAGE)
+  if(NOT EXISTS "${PALVENOR_WEB_PAGE}")
+    message(FATAL_ERROR "PALVENOR_WEB_PAGE names ${PALVENOR_WEB_PAGE}, which is not there: "
+                        "build it with `make web`, or set it empty to pack without the page")
+  endif()
+  set(palvenor_page_commands
+      COMMAND ${CMAKE_COMMAND} -E copy ${PALVENOR_WEB_PAGE} ${PALVENOR_WINDOWS_STAGE}/palvenor.html)
+  set(palvenor_page_depends ${PALVENOR_WEB_PAGE})
+  list(APPEND palvenor_nsis_defines -DWEB_PAGE=palvenor.html)
+  set(palvenor_readme_page ${PROJECT_SOURCE_DIR}/packaging/windows/README-page.txt)
+  # configure_file gives CR LF to the template's own lines only.
+  file(READ ${palvenor_readme_page} PALVENOR_README_PAGE)
+  string(REPLACE "\n" "\r\n" PALVENOR_README_PAGE "${PALVENOR_README_PAGE}")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${palvenor_readme_page})
 endif()
 
 # The read-me is a Windows text file: CR LF line ends.
@@ -33,6 +57,9 @@ foreach(program ${palvenor_windows_programs})
        COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${program}> ${PALVENOR_WINDOWS_STAGE}/
        COMMAND ${CMAKE_STRIP} ${PALVENOR_WINDOWS_STAGE}/${program}.exe)
 endforeach()
+if(PALVENOR_WEB_PAGE)
+  string(APPEND palvenor_file_list "\${PalvenorFile} \"palvenor.html\"\n")
+endif()
 string(APPEND palvenor_file_list "\${PalvenorFile} \"README.txt\"\n")
 file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/packaging/files.nsh CONTENT "${palvenor_file_list}")
 
@@ -44,6 +71,7 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${PALVENOR_WINDOWS_STAGE} ${PALVENOR_WINDOWS_ZIP}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${PALVENOR_WINDOWS_STAGE}
   ${palvenor_stage_commands}
+  ${palvenor_page_commands}
   COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_BINARY_DIR}/packaging/README.txt
           ${PALVENOR_WINDOWS_STAGE}/
   # -X: no Unix owners and times beyond the plain ones.
@@ -56,11 +84,12 @@ add_custom_command(
           "-DSTAGE=${PALVENOR_WINDOWS_STAGE}"
           "-DFILE_LIST=${PROJECT_BINARY_DIR}/packaging/files.nsh"
           "-DSTART_MENU_TARGET=${palvenor_start_menu_target}"
-          ${palvenor_nsis_window_defines}
+          ${palvenor_nsis_defines}
           "-DOUT_FILE=${PALVENOR_WINDOWS_SETUP}"
           ${PROJECT_SOURCE_DIR}/packaging/windows/palvenor.nsi
   DEPENDS ${palvenor_windows_programs} ${PROJECT_SOURCE_DIR}/packaging/windows/palvenor.nsi
           ${PROJECT_BINARY_DIR}/packaging/README.txt ${PROJECT_BINARY_DIR}/packaging/files.nsh
+          ${palvenor_page_depends}
   COMMENT "Packing ${PALVENOR_WINDOWS_NAME}.zip and the installer"
   VERBATIM)
 add_custom_target(windows_packages DEPENDS ${PALVENOR_WINDOWS_ZIP} ${PALVENOR_WINDOWS_SETUP})
@@ -90,7 +119,8 @@ if(PALVENOR_BUILD_TESTS)
   add_test(NAME windows_installer
            COMMAND bash ${PROJECT_SOURCE_DIR}/tests/windows/installer_test.sh
                    ${PALVENOR_WINDOWS_SETUP} ${PROJECT_VERSION} ${PALVENOR_MAKER_NAME}
-                   $<TARGET_FILE:palvenor_hold_file>)
+                   $<TARGET_FILE:palvenor_hold_file> ${PALVENOR_WINDOWS_ZIP}
+                   "${PALVENOR_WEB_PAGE}")
   # It installs into and removes from the one Wine prefix.
   set_tests_properties(windows_installer PROPERTIES RUN_SERIAL TRUE TIMEOUT 600)
   # The window end to end under Wine and Xvfb: a second Windows program (the driver) reads and
@@ -98,6 +128,7 @@ if(PALVENOR_BUILD_TESTS)
   # display, so they run alone.
   if(TARGET palvenor)
     add_executable(palvenor_driver ${PROJECT_SOURCE_DIR}/tests/windows/driver.cpp)
+    target_include_directories(palvenor_driver PRIVATE ${PROJECT_SOURCE_DIR})
     target_link_options(palvenor_driver PRIVATE -municode)
     add_test(NAME windows_window
              COMMAND xvfb-run -a -s "-screen 0 1024x768x24"
@@ -105,7 +136,9 @@ if(PALVENOR_BUILD_TESTS)
                      $<TARGET_FILE:palvenor> $<TARGET_FILE:palvenor_driver>
                      ${PALVENOR_MAKER_NAME} ${PALVENOR_MAKER_WEB} ${PALVENOR_MAKER_EMAIL}
                      ${PALVENOR_MAKER_PHONE} ${PALVENOR_ABOUT_NOTICE_TEXT})
-    set_tests_properties(windows_window PROPERTIES RESOURCE_LOCK xvfb RUN_SERIAL TRUE TIMEOUT 300)
+    # The ids of res/resource.h, as the shell reads them.
+    set_tests_properties(windows_window PROPERTIES RESOURCE_LOCK xvfb RUN_SERIAL TRUE TIMEOUT 300
+      ENVIRONMENT "PALVENOR_RESOURCE_IDS=${PROJECT_BINARY_DIR}/generated/resource_ids.sh")
     # The profile's text forms: UTF-16 with its mark (Notepad's "Unicode") read and written
     # back as UTF-16, UTF-16 without it left alone, CR-only line ends read and kept.
     add_test(NAME windows_profile_text

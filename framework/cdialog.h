@@ -19,17 +19,14 @@
 namespace palvenor {
 
 class CDataExchange;
-class DialogWindow;  // the port's window
-// Destroys the port's window; defined by the port, where the window's type is complete.
-struct DialogWindowDeleter {
-  void operator()(DialogWindow* window) const;
-};
+class DialogWindowBase;  // the hooks of the port's window (framework/dialog_window_base.h)
+class DialogWindow;      // the port's window
 
 class CDialog {
  public:
   // Without a parent, DoModal places the box over the application's main window.
   explicit CDialog(const DialogTemplate& dialogTemplate, CDialog* pParent = nullptr);
-  virtual ~CDialog();  // port: also destroys the window
+  virtual ~CDialog();  // also destroys the window
   CDialog(const CDialog&) = delete;
   CDialog& operator=(const CDialog&) = delete;
 
@@ -62,8 +59,14 @@ class CDialog {
   // Raises and activates the window, unless it is the active one already.
   void BringWindowToTop();
 
-  // Builds the window, runs OnInitDialog and the modal loop; returns EndDialog's result (port).
+  // Builds the window over its owner (the parent, else the application's main window), runs
+  // OnInitDialog and the modal loop; returns EndDialog's result, -1 when the loop ended
+  // otherwise (the program quit). The owner takes no input while the box is open and gets back
+  // exactly the state it had: a box opened over a box's owner leaves it to the outer box.
   int DoModal();
+  // Whether the window takes the user's input; a modal box's owner is disabled while it runs.
+  bool IsWindowEnabled() const;
+  void EnableWindow(bool bEnable);
   // Destroys the window now: OnDestroy while it is still shown, then OnNcDestroy.
   void DestroyWindow();
   // A window timer: every elapseMs, OnTimer(nIDEvent). Setting an id again restarts it (port).
@@ -80,7 +83,8 @@ class CDialog {
 
   const DialogTemplate& Template() const { return m_template; }
   CDialog* Parent() const { return m_pParent; }
-  DialogWindow* Window() const { return m_window.get(); }
+  // The port's window, nullptr before Create or DoModal and after DoModal (port).
+  DialogWindow* Window() const;
 
  protected:
   // Builds the window and its controls, centres it when the template says so, runs
@@ -97,7 +101,7 @@ class CDialog {
   virtual void OnDestroy() {}
   virtual void OnTimer(unsigned /*nIDEvent*/) {}
   virtual void PostNcDestroy() {}
-  // Ends a modal loop with nResult (port).
+  // Ends the modal loop with nResult.
   void EndDialog(int nResult);
   // Calls handler whenever the edit field's text changes, whoever changed it: the user, a
   // paste, an assistive tool. Never for the exchange's own writes.
@@ -109,13 +113,20 @@ class CDialog {
  private:
   void OnNcDestroy();
   void HideWindow();  // port
+  // The window DoModal runs: built from the template over owner (nullptr: none), placed from
+  // the owner's client area, OnInitDialog run and the focus given as it asks; not yet shown
+  // (port).
+  void CreateModalWindow(CDialog* owner);
+  CDialog* ModalOwner() const;
 
   const DialogTemplate& m_template;
   CDialog* m_pParent;
-  std::unique_ptr<DialogWindow, DialogWindowDeleter> m_window;
+  std::unique_ptr<DialogWindowBase> m_window;
   std::map<int, std::function<void()>> m_changeHandlers;
   int m_exchangeDepth = 0;
   bool m_windowDestroyed = false;
+  int m_modalResult = -1;
+  bool m_modalEnded = false;
 
   friend class DialogWindow;
 };

@@ -2,6 +2,7 @@
 
 #include <cassert>
 
+#include "framework/modal_owner.h"
 #include "numtext/utf.h"
 
 namespace palvenor {
@@ -30,8 +31,22 @@ void CWinApp::PostQuitMessage(int exitCode) {
   if (m_inRun) QuitMessageLoop(exitCode);
 }
 
+int CWinApp::Run() {
+  // Without a main window nothing could ever end the loop.
+  if (m_pMainWnd == nullptr) return ExitInstance(m_quitCode);
+  m_quitRequested = false;
+  m_inRun = true;
+  const int exitCode = RunMessageLoop();
+  m_inRun = false;
+  // The main window's object deletes itself after the message that destroyed it.
+  RunDeferredDeletes();
+  return ExitInstance(exitCode);
+}
+
 int CWinApp::DoMessageBox(const std::string& text) {
-  return ShowMessageBox(m_pMainWnd, m_pszAppName, text);
+  CDialog* owner = MessageBoxOwner();
+  CModalOwnerLock ownerLock(owner);
+  return ShowMessageBox(owner, m_pszAppName, text);
 }
 
 std::string ExeNameFromPath(std::string_view executablePath, std::string_view separators) {

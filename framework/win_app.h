@@ -26,12 +26,15 @@ class CWinApp {
   void AfxWinInit();
   virtual bool InitApplication() { return true; }
   virtual bool InitInstance() { return true; }
-  // The message loop. Returns the exit code; never waits when there is no main window (port).
+  // The message loop until the quit request, then what the loop deferred, then ExitInstance;
+  // returns the exit code. Never waits when there is no main window.
   virtual int Run();
   virtual int ExitInstance(int exitCode) { return exitCode; }
 
   // A message box with the application name as title, the warning icon and OK, modal over the
-  // main window. Returns when the user closes it. The base shows the platform's box.
+  // innermost modal dialog, else the main window, which takes no input meanwhile (as
+  // CDialog::DoModal's owner). Returns when the user closes it. The base shows the platform's
+  // box.
   virtual int DoMessageBox(const std::string& text);
 
   // The main window's remembered position: the top-left corner of its normal outer rectangle,
@@ -41,6 +44,11 @@ class CWinApp {
   // saving does nothing. frameSize lets an override keep the window on a screen.
   virtual Point RememberedWindowPosition(Size /*frameSize*/) { return {}; }
   virtual void RememberWindowPosition(Point /*position*/) {}
+
+  // A command sent to the main window from outside the program (another program's
+  // WM_COMMAND, a D-Bus call, the page's postMessage): the channels only deliver, this decides
+  // which commands count. The base takes none.
+  virtual void OnOutsideCommand(unsigned /*nID*/) {}
 
   // Requests the end of the message loop. Repeated requests end it once, with the first
   // request's code: a window's destruction may ask more than once.
@@ -60,10 +68,15 @@ class CWinApp {
  protected:
   // Sets the three names from NameStartedBy's result.
   void SetNames(const std::string& name);
-  // Runs the platform's loop until the quit request (port helpers of Run).
   bool m_inRun = false;
   bool m_quitRequested = false;
   int m_quitCode = 0;
+
+ private:
+  // Run's hooks: the platform's loop until the quit request, returning its exit code; and the
+  // deletes the loop deferred and has not run yet (port).
+  int RunMessageLoop();
+  void RunDeferredDeletes();
 };
 
 // The executable name from a path: no directory (after the last of `separators`), no
@@ -80,7 +93,8 @@ std::string NameStartedBy(std::string_view argv0, std::string_view executablePat
 // The platform's side of the message loop's end: wakes the running loop with the code (port).
 void QuitMessageLoop(int exitCode);
 
-// The platform's message box: title, text, warning icon, OK, modal over owner (port).
+// The platform's message box: title, text, warning icon, OK, modal over owner (nullptr: none),
+// which the caller has disabled already (port).
 int ShowMessageBox(CDialog* owner, const std::string& title, const std::string& text);
 
 // The primary screen's work area in desktop pixels: the part task bars and panels leave free;

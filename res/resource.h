@@ -9,6 +9,7 @@ namespace palvenor {
 inline constexpr int IDD_ABOUTBOX = 100;
 inline constexpr int IDD_SHEETCOIL_DIALOG = 101;
 inline constexpr int IDI_MAINFRAME = 102;
+// The Windows resources keep a bitmap's rendering for 200 % at the next id: 131 is taken.
 inline constexpr int IDB_COIL_PICTURE = 130;
 
 inline constexpr int IDOK = 1;

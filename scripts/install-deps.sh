@@ -14,7 +14,8 @@ PACKAGES=(
   build-essential cmake pkg-config git clang-format
   # test frameworks and the tests' independent reference (MPFR; no program links it)
   libgtest-dev libgmock-dev libbenchmark-dev libmpfr-dev libgmp-dev
-  # the window: Qt 6 Widgets, Svg, DBus, Test
+  # the window: Qt 6 Widgets, DBus, Test; Svg only to build (render_svg turns the SVGs into the
+  # window's drawings, the icons and the Windows bitmaps) and to test, never to run
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-qpa-plugins
   libgl-dev fonts-dejavu-core
   # headless and end-to-end GUI tests
@@ -29,6 +30,8 @@ PACKAGES=(
   clang libclang-rt-14-dev
   # packaging and its validators
   dpkg-dev file desktop-file-utils appstream lintian
+  # the browser page's menu entry opens it with xdg-open, and its test launches that entry
+  xdg-utils
   # benchmarks
   gawk
 )
@@ -67,6 +70,8 @@ WEB_PACKAGES=(
   googletest nodejs
   # the page's font, subset and inlined
   fonts-dejavu-core fonttools
+  # render_svg, built for this machine: the installable site's icons from the program's SVG
+  qt6-base-dev qt6-svg-dev libgl-dev
   # the end-to-end test drives the page in headless Chromium and Firefox through
   # puppeteer-core (npm); the Turkish run in Firefox needs the system's tr_TR (generated below)
   chromium firefox-esr locales

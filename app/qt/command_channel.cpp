@@ -11,19 +11,15 @@
 #include <string>
 
 #include "app/qt/session_bus.h"
-#include "dialog/sheet_coil_dlg.h"
 #include "framework/win_app.h"
 
 namespace palvenor {
 namespace {
 
-void DeliverToMainWindow(unsigned id) {
-  CWinApp* app = AfxGetApp();
-  if (app == nullptr) return;
-  // The window may be gone by the time the queued command runs.
-  // Only the window's own commands: an id that means a button (OK, Cancel) is not a command
-  // an outside program may give.
-  if (auto* dlg = dynamic_cast<CSheetCoilDlg*>(app->m_pMainWnd)) dlg->OnCommand(id);
+// The application decides what the id means, once the loop runs it: the window may be gone by
+// then.
+void DeliverToApplication(unsigned id) {
+  if (CWinApp* app = AfxGetApp()) app->OnOutsideCommand(id);
 }
 
 }  // namespace
@@ -33,7 +29,7 @@ QString CommandServiceName(qint64 pid) {
 }
 
 CCommandChannel::CCommandChannel(QObject* parent, std::function<void(unsigned)> deliver)
-    : QObject(parent), m_deliver(deliver ? std::move(deliver) : DeliverToMainWindow) {}
+    : QObject(parent), m_deliver(deliver ? std::move(deliver) : DeliverToApplication) {}
 
 void CCommandChannel::Command(uint id) {
   if (m_deliveryPending) return;

@@ -2,8 +2,8 @@
 
 namespace palvenor {
 
-// Another program sends WM_COMMAND 11 to the window itself; the dialog's message map hands it
-// to the window's OnCommand. Nothing to open.
+// Another program sends or posts WM_COMMAND to the window itself; the Win32 port tells it from
+// the dialog manager's own and hands it to the application's OnOutsideCommand. Nothing to open.
 void StartOutsideCommands() {}
 
 }  // namespace palvenor

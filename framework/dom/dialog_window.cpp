@@ -22,7 +22,7 @@ int HandleOf(const CDialog* dialog) {
 }  // namespace
 
 DialogWindow::DialogWindow(CDialog& owner, bool modal, int ownerHandle)
-    : m_caption(owner.Template().caption), m_owner(owner), m_handle(g_nextHandle++) {
+    : DialogWindowBase(owner), m_caption(owner.Template().caption), m_handle(g_nextHandle++) {
   const DialogTemplate& dialogTemplate = owner.Template();
   const DialogFontTemplate& font = dialogTemplate.font;
   const int pixelSize = PixelSize(font);
@@ -46,6 +46,20 @@ DialogWindow::~DialogWindow() {
   dom::DestroyPageWindow(m_handle);
 }
 
+void DialogWindow::RunModalLoop() {
+  dom::ShowPageWindow(m_handle);
+  if (m_focusFirstOnShow) dom::FocusFirstTabStop(m_handle);
+  m_focusFirstOnShow = false;
+  CWinApp* app = AfxGetApp();
+  dom::RunMessageLoop(
+      [this, app] { return m_modalLoopEnded || (app != nullptr && app->IsQuitRequested()); });
+}
+
+void DialogWindow::EndModalLoop() {
+  m_modalLoopEnded = true;
+  dom::HidePageWindow(m_handle);
+}
+
 DialogWindow* FindDialogWindow(int handle) {
   const auto it = g_windows.find(handle);
   return it != g_windows.end() ? it->second : nullptr;
@@ -53,115 +67,95 @@ DialogWindow* FindDialogWindow(int handle) {
 
 // CDialog's port members.
 
-void DialogWindowDeleter::operator()(DialogWindow* window) const { delete window; }
-
-CDialog::~CDialog() = default;
+DialogWindow* CDialog::Window() const { return static_cast<DialogWindow*>(m_window.get()); }
 
 void CDialog::Create() {
-  m_window.reset(new DialogWindow(*this, false, HandleOf(m_pParent)));
+  auto* window = new DialogWindow(*this, false, HandleOf(m_pParent));
+  m_window.reset(window);
   // Focus goes to the first tab stop when the window is shown: a hidden element takes none.
-  m_window->m_focusFirstOnShow = OnInitDialog();
+  window->m_focusFirstOnShow = OnInitDialog();
 }
 
-int CDialog::DoModal() {
-  int owner = HandleOf(m_pParent);
-  if (owner == 0) {
-    if (CWinApp* app = AfxGetApp()) owner = HandleOf(app->m_pMainWnd);
-  }
-  m_window.reset(new DialogWindow(*this, true, owner));
-  DialogWindow* window = m_window.get();
-  const bool focusFirst = OnInitDialog();
-  if (!window->m_ended) {
-    dom::ShowPageWindow(window->Handle());
-    if (focusFirst) dom::FocusFirstTabStop(window->Handle());
-    dom::RunMessageLoop([window] { return window->m_ended; });
-  }
-  const int result = window->m_result;
-  m_window.reset();
-  return result;
-}
-
-void CDialog::EndDialog(int nResult) {
-  if (m_window == nullptr) return;
-  m_window->m_ended = true;
-  m_window->m_result = nResult;
-  dom::HidePageWindow(m_window->Handle());
+void CDialog::CreateModalWindow(CDialog* owner) {
+  auto* window = new DialogWindow(*this, true, HandleOf(owner));
+  m_window.reset(window);
+  window->m_focusFirstOnShow = OnInitDialog();
 }
 
 bool CDialog::HasDlgItem(int nID) const {
-  return m_window != nullptr && dom::HasPageControl(m_window->Handle(), nID);
+  return m_window != nullptr && dom::HasPageControl(Window()->Handle(), nID);
 }
 
 bool CDialog::IsEditItem(int nID) const {
-  return m_window != nullptr && dom::IsPageEdit(m_window->Handle(), nID);
+  return m_window != nullptr && dom::IsPageEdit(Window()->Handle(), nID);
 }
 
 void CDialog::SetDlgItemText(int nID, std::string_view text) {
-  if (m_window != nullptr) dom::SetPageText(m_window->Handle(), nID, text);
+  if (m_window != nullptr) dom::SetPageText(Window()->Handle(), nID, text);
 }
 
 std::string CDialog::GetDlgItemText(int nID) const {
-  return m_window != nullptr ? dom::GetPageText(m_window->Handle(), nID) : std::string();
+  return m_window != nullptr ? dom::GetPageText(Window()->Handle(), nID) : std::string();
 }
 
 void CDialog::SetItemAccessibleName(int nID, std::string_view name) {
-  if (m_window != nullptr) dom::SetPageAccessibleName(m_window->Handle(), nID, name);
+  if (m_window != nullptr) dom::SetPageAccessibleName(Window()->Handle(), nID, name);
 }
 
 void CDialog::GotoDlgCtrl(int nID) {
-  if (m_window != nullptr) dom::FocusPageControl(m_window->Handle(), nID);
+  if (m_window != nullptr) dom::FocusPageControl(Window()->Handle(), nID);
 }
 
 // The main window's caption is the page's title, a box's its caption bar.
 void CDialog::SetWindowText(std::string_view text) {
   if (m_window == nullptr) return;
-  m_window->m_caption = text;
-  dom::SetPageCaption(m_window->Handle(), text);
+  Window()->m_caption = text;
+  dom::SetPageCaption(Window()->Handle(), text);
 }
 
 std::string CDialog::GetWindowText() const {
-  return m_window != nullptr ? m_window->m_caption : std::string();
+  return m_window != nullptr ? Window()->m_caption : std::string();
 }
 
 // A page has no desktop to place windows on: the page lays the window out and the position
 // is only kept for the program to read back.
 Point CDialog::GetNormalWindowPosition() const {
-  return m_window != nullptr ? m_window->m_position : Point();
+  return m_window != nullptr ? Window()->m_position : Point();
 }
 
 void CDialog::MoveWindow(Point frameTopLeft) {
-  if (m_window != nullptr) m_window->m_position = frameTopLeft;
+  if (m_window != nullptr) Window()->m_position = frameTopLeft;
 }
 
 Size CDialog::GetWindowSize() const {
-  return m_window != nullptr ? m_window->ClientSize() : Size();
+  return m_window != nullptr ? Window()->ClientSize() : Size();
 }
 
 void CDialog::ShowWindow() {
   if (m_window == nullptr) return;
-  dom::ShowPageWindow(m_window->Handle());
-  if (m_window->m_focusFirstOnShow) {
-    m_window->m_focusFirstOnShow = false;
-    dom::FocusFirstTabStop(m_window->Handle());
+  dom::ShowPageWindow(Window()->Handle());
+  if (Window()->m_focusFirstOnShow) {
+    Window()->m_focusFirstOnShow = false;
+    dom::FocusFirstTabStop(Window()->Handle());
   }
 }
 
 bool CDialog::IsWindowVisible() const {
-  return m_window != nullptr && dom::IsPageWindowShown(m_window->Handle());
+  return m_window != nullptr && dom::IsPageWindowShown(Window()->Handle());
 }
 
 void CDialog::BringWindowToTop() {
-  if (m_window != nullptr) dom::RaisePageWindow(m_window->Handle());
+  if (m_window != nullptr) dom::RaisePageWindow(Window()->Handle());
 }
 
 void CDialog::SetTimer(unsigned nIDEvent, int elapseMs) {
   if (m_window != nullptr) {
-    dom::SetPageTimer(m_window->Handle(), static_cast<int>(nIDEvent), elapseMs);
+    dom::SetPageTimer(Window()->Handle(), static_cast<int>(nIDEvent), elapseMs);
   }
 }
 
 void CDialog::HideWindow() {
-  if (m_window != nullptr) dom::HidePageWindow(m_window->Handle());
+  if (m_window != nullptr) dom::HidePageWindow(Window()->Handle());
 }
 
 void CDialog::DeleteSelfLater() { dom::DeleteAfterMessage(this); }

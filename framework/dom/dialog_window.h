@@ -6,31 +6,39 @@
 
 #include "framework/cdialog.h"
 #include "framework/dialog_units.h"
+#include "framework/dialog_window_base.h"
 #include "framework/geometry.h"
 
 namespace palvenor {
 
-class DialogWindow {
+class DialogWindow final : public DialogWindowBase {
  public:
   DialogWindow(CDialog& owner, bool modal, int ownerHandle);
-  ~DialogWindow();  // removes the elements and their timers
-  DialogWindow(const DialogWindow&) = delete;
-  DialogWindow& operator=(const DialogWindow&) = delete;
+  ~DialogWindow() override;  // removes the elements and their timers
 
   int Handle() const { return m_handle; }
   CDialog& Owner() const { return m_owner; }
   Size ClientSize() const { return m_clientSize; }
 
+  // The modal <dialog> shown, the focus given, then the page's events until the end.
+  void RunModalLoop() override;
+  void EndModalLoop() override;
+  // The page's modal <dialog> keeps the user's input from everything under it by itself; the
+  // state is the program's.
+  bool IsEnabled() const override { return m_enabled; }
+  void Enable(bool enable) override { m_enabled = enable; }
+  // A closed <dialog> gives the focus back by itself: nothing to hand on.
+  bool IsActive() const override { return false; }
+
   std::string m_caption;  // the program's own text: the page's title collapses blanks
   Point m_position;       // where the program put it; the page lays the window out itself
   bool m_focusFirstOnShow = false;
-  bool m_ended = false;
-  int m_result = 0;
 
  private:
-  CDialog& m_owner;
   int m_handle;
   Size m_clientSize;
+  bool m_enabled = true;
+  bool m_modalLoopEnded = false;
 };
 
 // The window a page event names; nullptr once it is gone.

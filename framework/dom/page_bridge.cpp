@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "framework/mnemonic.h"
+
 // Texts cross as pointer and byte count; UTF8ToString stops at the count.
 // clang-format off
 EM_ASYNC_JS(void, palvenor_wait_event, (int* out), {
@@ -23,11 +25,17 @@ EM_JS(void, palvenor_create_window, (int handle, int modal, const char* caption,
   PalvenorWindows.create(handle, modal !== 0, UTF8ToString(caption, captionSize), weight,
                             pixelSize, width, height, ownerHandle, x, y);
 });
+// keyBegin and keyEnd: the mnemonic's bytes in text, or -1 without one.
 EM_JS(void, palvenor_add_control, (int handle, int id, int kind, int style, int x, int y,
                                    int width, int height, const char* text, int textSize,
-                                   int imageId), {
+                                   int keyBegin, int keyEnd, int imageId), {
+  const mnemonic = keyBegin < 0 ? null : {
+    before: UTF8ToString(text, keyBegin),
+    key: UTF8ToString(text + keyBegin, keyEnd - keyBegin),
+    after: UTF8ToString(text + keyEnd, textSize - keyEnd)
+  };
   PalvenorWindows.addControl(handle, id, kind, style, x, y, width, height,
-                          UTF8ToString(text, textSize), imageId);
+                             UTF8ToString(text, textSize), mnemonic, imageId);
 });
 EM_JS(void, palvenor_destroy_window, (int handle), { PalvenorWindows.destroy(handle); });
 EM_JS(void, palvenor_show_window, (int handle), { PalvenorWindows.show(handle); });
@@ -104,9 +112,14 @@ void CreatePageWindow(const WindowSpec& s) {
 
 void AddPageControl(int handle, const ControlTemplate& control, int x, int y, int width,
                     int height) {
+  // A button's text is read as the other ports read it: shown without its markers.
+  MnemonicText text{std::string(control.text)};
+  if (control.kind == ControlKind::PushButton) text = ParseMnemonic(control.text);
+  const int keyBegin = text.HasKey() ? static_cast<int>(text.keyBegin) : -1;
+  const int keyEnd = text.HasKey() ? static_cast<int>(text.keyEnd) : -1;
   palvenor_add_control(handle, control.id, static_cast<int>(control.kind),
-                       static_cast<int>(control.style), x, y, width, height, control.text.data(),
-                       Size(control.text), control.imageId);
+                       static_cast<int>(control.style), x, y, width, height, text.text.data(),
+                       Size(text.text), keyBegin, keyEnd, control.imageId);
 }
 
 void DestroyPageWindow(int handle) { palvenor_destroy_window(handle); }

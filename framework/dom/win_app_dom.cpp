@@ -8,14 +8,13 @@ namespace palvenor {
 // The page's file name stands for argv[0]: a copy saved as coils.html is "coils".
 void CWinApp::AfxWinInit() { SetNames(NameStartedBy(dom::PageName(), "palvenor")); }
 
-int CWinApp::Run() {
-  if (m_pMainWnd == nullptr) return ExitInstance(m_quitCode);
-  m_quitRequested = false;
-  m_inRun = true;
+int CWinApp::RunMessageLoop() {
   dom::RunMessageLoop([this] { return m_quitRequested; });
-  m_inRun = false;
-  return ExitInstance(m_quitCode);
+  return m_quitCode;
 }
+
+// The page's loop deletes after every event already.
+void CWinApp::RunDeferredDeletes() {}
 
 // The loop checks the request after every event.
 void QuitMessageLoop(int) {}

@@ -1,6 +1,7 @@
 #include "framework/qt/dialog_window.h"
 #include "framework/qt/qt_geometry.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
@@ -9,9 +10,9 @@
 #include <QScreen>
 #include <QTimerEvent>
 
-#include "framework/qt/resources.h"
+#include "framework/mnemonic.h"
+#include "framework/qt/picture_control.h"
 #include "framework/qt/single_line_validator.h"
-#include "framework/qt/svg_picture.h"
 #include "framework/qt/utf8_text.h"
 #include "framework/win_app.h"
 #include "res/resource.h"
@@ -36,16 +37,6 @@ class PortDialog : public QDialog {
   DialogWindow& m_window;
 };
 
-// "&HESAPLA" -> "HESAPLA"; "&&" stands for one '&'.
-QString StripMnemonic(const QString& text) {
-  QString plain;
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    if (text[i] == QLatin1Char('&') && i + 1 < text.size()) ++i;
-    plain += text[i];
-  }
-  return plain;
-}
-
 // Read-only fields show the window's background, as the old read-only edits did.
 void UseWindowBackground(QWidget* widget) {
   QPalette palette = widget->palette();
@@ -53,10 +44,18 @@ void UseWindowBackground(QWidget* widget) {
   widget->setPalette(palette);
 }
 
+// The parsed text in the button's own markup, which binds Alt with the key; a screen reader
+// reads it without the markers.
+void SetButtonText(QPushButton* button, std::string_view templateText) {
+  const MnemonicText mnemonic = ParseMnemonic(templateText);
+  button->setText(FromUtf8(MnemonicMarkup(mnemonic)));
+  button->setAccessibleName(FromUtf8(mnemonic.text));
+}
+
 QWidget* CreatePushButton(const ControlTemplate& control, QWidget* parent) {
-  auto* button = new QPushButton(FromUtf8(control.text), parent);
+  auto* button = new QPushButton(parent);
+  SetButtonText(button, control.text);
   button->setDefault(Has(control.style, kStyleDefaultButton));
-  button->setAccessibleName(StripMnemonic(button->text()));
   return button;
 }
 
@@ -85,11 +84,37 @@ QWidget* CreateStaticText(const ControlTemplate& control, QWidget* parent) {
   return label;
 }
 
+// A picture control shows the program's image resource of its image id, icon or bitmap alike.
 QWidget* CreatePicture(const ControlTemplate& control, QWidget* parent) {
-  InitResources();
-  const QString path = Has(control.style, kStyleIcon) ? IconResourcePath(control.imageId)
-                                                      : BitmapResourcePath(control.imageId);
-  return new SvgPicture(path, parent);
+  return new PictureControl(control.imageId, parent);
+}
+
+bool IsUserInput(QEvent::Type type) {
+  switch (type) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease:
+    case QEvent::TabletMove:
+    case QEvent::ContextMenu:
+    case QEvent::InputMethod:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+      return true;
+    default:
+      return false;
+  }
 }
 
 }  // namespace
@@ -111,9 +136,39 @@ DialogBaseUnits MeasureDialogBaseUnits(const QFont& font) {
   return BaseUnitsFromMetrics(extent, metrics.ascent() + metrics.descent());
 }
 
+InputLock::InputLock(QWidget* window) : m_window(window) { qApp->installEventFilter(this); }
+
+bool InputLock::eventFilter(QObject* watched, QEvent* event) {
+  return IsUserInput(event->type()) && watched->isWidgetType() && !m_window.isNull() &&
+         static_cast<QWidget*>(watched)->window() == m_window.data();
+}
+
 DialogWindow::DialogWindow(CDialog& owner) : DialogWindowBase(owner) {}
 
-DialogWindow::~DialogWindow() { delete m_widget.data(); }
+DialogWindow::~DialogWindow() {
+  m_inputLock.reset();
+  delete m_widget.data();
+}
+
+// QDialog::exec shows the box application-modal and returns once the box is hidden.
+void DialogWindow::RunModalLoop() {
+  m_widget->setWindowModality(Qt::ApplicationModal);
+  m_widget->exec();
+}
+
+void DialogWindow::EndModalLoop() {
+  if (m_widget != nullptr) m_widget->done(QDialog::Accepted);
+}
+
+void DialogWindow::Enable(bool enable) {
+  if (enable) {
+    m_inputLock.reset();
+  } else if (m_inputLock == nullptr) {
+    m_inputLock = std::make_unique<InputLock>(m_widget.data());
+  }
+}
+
+bool DialogWindow::IsActive() const { return m_widget != nullptr && m_widget->isActiveWindow(); }
 
 QWidget* DialogWindow::Item(int nID) const {
   const auto it = m_items.find(nID);
@@ -253,33 +308,23 @@ QWidget* QtItem(const CDialog* dialog, int nID) {
 
 // CDialog's port members.
 
-void DialogWindowDeleter::operator()(DialogWindow* window) const { delete window; }
-
-CDialog::~CDialog() = default;
+DialogWindow* CDialog::Window() const { return static_cast<DialogWindow*>(m_window.get()); }
 
 void CDialog::Create() {
-  m_window.reset(new DialogWindow(*this));
-  m_window->Build(QtWindow(m_pParent));
-  if (Has(m_template.frameStyle, kFrameCentered)) m_window->CenterOnScreen();
-  if (OnInitDialog()) m_window->FocusFirstTabStop();
-  m_window->Widget()->show();
+  auto* window = new DialogWindow(*this);
+  m_window.reset(window);
+  window->Build(QtWindow(m_pParent));
+  if (Has(m_template.frameStyle, kFrameCentered)) window->CenterOnScreen();
+  if (OnInitDialog()) window->FocusFirstTabStop();
+  window->Widget()->show();
 }
 
-int CDialog::DoModal() {
-  QWidget* owner = QtWindow(m_pParent);
-  if (owner == nullptr) {
-    if (CWinApp* app = AfxGetApp()) owner = QtWindow(app->m_pMainWnd);
-  }
-  m_window.reset(new DialogWindow(*this));
-  m_window->Build(owner);
-  m_window->PlaceFromOwner();
-  if (OnInitDialog()) m_window->FocusFirstTabStop();
-  m_window->Widget()->setWindowModality(Qt::ApplicationModal);
-  return m_window->Widget()->exec();
-}
-
-void CDialog::EndDialog(int nResult) {
-  if (QDialog* widget = m_window->Widget()) widget->done(nResult);
+void CDialog::CreateModalWindow(CDialog* owner) {
+  auto* window = new DialogWindow(*this);
+  m_window.reset(window);
+  window->Build(QtWindow(owner));
+  window->PlaceFromOwner();
+  if (OnInitDialog()) window->FocusFirstTabStop();
 }
 
 bool CDialog::HasDlgItem(int nID) const { return QtItem(this, nID) != nullptr; }
@@ -297,7 +342,7 @@ void CDialog::SetDlgItemText(int nID, std::string_view text) {
   } else if (auto* label = qobject_cast<QLabel*>(item)) {
     label->setText(qtext);
   } else if (auto* button = qobject_cast<QPushButton*>(item)) {
-    button->setText(qtext);
+    SetButtonText(button, text);
   }
 }
 
@@ -373,7 +418,7 @@ void CDialog::BringWindowToTop() {
 }
 
 void CDialog::SetTimer(unsigned nIDEvent, int elapseMs) {
-  if (m_window != nullptr) m_window->SetTimer(nIDEvent, elapseMs);
+  if (DialogWindow* window = Window()) window->SetTimer(nIDEvent, elapseMs);
 }
 
 void CDialog::HideWindow() {

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <map>
+#include <memory>
 
 #include "framework/cdialog.h"
 #include "framework/dialog_units.h"
@@ -20,10 +21,27 @@ QString StandInFace(std::string_view templateFace);
 QFont DialogFont(const DialogFontTemplate& font);
 DialogBaseUnits MeasureDialogBaseUnits(const QFont& font);
 
-class DialogWindow : public DialogWindowBase {
+// Drops the user's input to one window and its controls while it lives, as the dialog manager
+// ignores a disabled window; the window looks the same meanwhile.
+class InputLock : public QObject {
+ public:
+  explicit InputLock(QWidget* window);
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  QPointer<QWidget> m_window;
+};
+
+class DialogWindow final : public DialogWindowBase {
  public:
   explicit DialogWindow(CDialog& owner);
-  ~DialogWindow();
+  ~DialogWindow() override;
+
+  void RunModalLoop() override;
+  void EndModalLoop() override;
+  bool IsEnabled() const override { return m_inputLock == nullptr; }
+  void Enable(bool enable) override;
+  bool IsActive() const override;
 
   QDialog* Widget() const { return m_widget.data(); }
   QWidget* Item(int nID) const;
@@ -49,7 +67,8 @@ class DialogWindow : public DialogWindowBase {
   QPointer<QDialog> m_widget;
   DialogBaseUnits m_baseUnits{};
   std::map<int, QWidget*> m_items;
-  std::map<int, unsigned> m_timerEvents;  // Qt's timer id -> the caller's nIDEvent
+  std::map<int, unsigned> m_timerEvents;   // Qt's timer id -> the caller's nIDEvent
+  std::unique_ptr<InputLock> m_inputLock;  // while disabled
 };
 
 // The window of a CDialog and one of its controls, or nullptr.

@@ -21,24 +21,18 @@ void CWinApp::AfxWinInit() {
   QApplication::setQuitOnLastWindowClosed(false);
 }
 
-int CWinApp::Run() {
-  // Without a main window nothing could ever end the loop.
-  if (m_pMainWnd == nullptr) return ExitInstance(m_quitCode);
-  m_quitRequested = false;
-  m_inRun = true;
-  const int exitCode = QApplication::exec();
-  m_inRun = false;
-  // The dialog deletes itself through a deferred delete posted during its destruction.
+int CWinApp::RunMessageLoop() { return QApplication::exec(); }
+
+// Deferred deletes posted during the loop's last event.
+void CWinApp::RunDeferredDeletes() {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  return ExitInstance(exitCode);
 }
 
 void QuitMessageLoop(int exitCode) { QCoreApplication::exit(exitCode); }
 
 int ShowMessageBox(CDialog* owner, const std::string& title, const std::string& text) {
-  QWidget* parent = QApplication::activeModalWidget();
-  if (parent == nullptr) parent = QtWindow(owner);
-  QMessageBox box(QMessageBox::Warning, FromUtf8(title), FromUtf8(text), QMessageBox::Ok, parent);
+  QMessageBox box(QMessageBox::Warning, FromUtf8(title), FromUtf8(text), QMessageBox::Ok,
+                  QtWindow(owner));
   box.setWindowModality(Qt::ApplicationModal);
   return box.exec();
 }

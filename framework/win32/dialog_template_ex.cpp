@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "framework/mnemonic.h"
 #include "framework/win32/windows_api.h"
 
 namespace palvenor {
@@ -98,6 +99,9 @@ void WriteItem(TemplateWriter& out, const ControlTemplate& control) {
   if (control.kind == ControlKind::Picture && Has(control.style, kStyleIcon)) {
     out.Word(0xFFFF);  // the icon resource by its id
     out.Word(static_cast<WORD>(control.imageId));
+  } else if (control.kind == ControlKind::PushButton) {
+    // The dialog manager reads the key from the markup: exactly the one parsed.
+    out.Text(MnemonicMarkup(ParseMnemonic(control.text)));
   } else {
     out.Text(control.text);
   }

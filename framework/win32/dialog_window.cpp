@@ -1,7 +1,9 @@
 #include "framework/win32/dialog_window.h"
 
 #include <algorithm>
+#include <map>
 
+#include "framework/mnemonic.h"
 #include "framework/win32/dialog_template_ex.h"
 #include "framework/win32/win_app_win32.h"
 #include "framework/win_app.h"
@@ -10,9 +12,11 @@
 namespace palvenor {
 namespace {
 
-// The picture's bitmap at 100 % and at 200 % scaling: resources IDB_... and IDB_... + 1,
-// rendered from the SVG at build time with their alpha.
+// A picture's bitmap at 100 % and at 200 % scaling: the resources of its image id and of the
+// next id, rendered from the SVG at build time with their alpha.
 constexpr int kPictureScaleStep = 2;
+
+bool Has(unsigned style, unsigned flag) { return (style & flag) != 0; }
 
 HINSTANCE Instance() { return GetModuleHandleW(nullptr); }
 
@@ -29,7 +33,17 @@ UINT WindowDpi(HWND hwnd) {
   return static_cast<UINT>(dpi);
 }
 
-// A 32-bit bitmap resource with its alpha premultiplied, as AlphaBlend wants it; loaded once.
+// A WM_COMMAND without a control (lParam 0) that another program posted becomes this message on
+// its way out of the queue, whichever loop takes it (the program's, a modal box's, a message
+// box's), so the message map tells it from the dialog manager's own commands, which are sent.
+constexpr UINT kOutsideCommandMessage = WM_APP + 1;
+
+// The application decides which commands from outside count.
+void DeliverOutsideCommand(WPARAM wParam) {
+  if (CWinApp* app = AfxGetApp()) app->OnOutsideCommand(LOWORD(wParam));
+}
+
+// A 32-bit bitmap resource with its alpha premultiplied, as AlphaBlend wants it.
 HBITMAP LoadPremultipliedBitmap(int id) {
   auto bitmap = static_cast<HBITMAP>(
       LoadImageW(Instance(), MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
@@ -48,6 +62,14 @@ HBITMAP LoadPremultipliedBitmap(int id) {
   return bitmap;
 }
 
+// Loaded once per id for the program's life; nullptr when the resource is missing.
+HBITMAP PictureBitmap(int id) {
+  static std::map<int, HBITMAP> bitmaps;
+  const auto found = bitmaps.find(id);
+  if (found != bitmaps.end()) return found->second;
+  return bitmaps.emplace(id, LoadPremultipliedBitmap(id)).first->second;
+}
+
 }  // namespace
 
 DialogWindow::DialogWindow(CDialog& owner)
@@ -60,14 +82,52 @@ DialogWindow::~DialogWindow() {
   }
 }
 
-void DialogWindow::CreateModeless(HWND owner) {
+LRESULT CALLBACK DialogWindow::MarkPostedOutsideCommand(int code, WPARAM wParam, LPARAM lParam) {
+  auto* msg = reinterpret_cast<MSG*>(lParam);
+  if (code == HC_ACTION && wParam == PM_REMOVE && msg->message == WM_COMMAND && msg->lParam == 0 &&
+      msg->hwnd != nullptr &&
+      GetWindowLongPtrW(msg->hwnd, DWLP_DLGPROC) == reinterpret_cast<LONG_PTR>(&DialogProc)) {
+    msg->message = kOutsideCommandMessage;
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+void DialogWindow::Create(HWND owner) {
+  static const HHOOK outsideCommands =
+      SetWindowsHookExW(WH_GETMESSAGE, MarkPostedOutsideCommand, nullptr, GetCurrentThreadId());
+  static_cast<void>(outsideCommands);
   CreateDialogIndirectParamW(Instance(), reinterpret_cast<LPCDLGTEMPLATEW>(m_template.data()),
                              owner, DialogProc, reinterpret_cast<LPARAM>(this));
 }
 
-INT_PTR DialogWindow::RunModal(HWND owner) {
-  return DialogBoxIndirectParamW(Instance(), reinterpret_cast<LPCDLGTEMPLATEW>(m_template.data()),
-                                 owner, DialogProc, reinterpret_cast<LPARAM>(this));
+// The loop DialogBox would run: the box's keys through the dialog manager, every other window's
+// messages (the calculator's timer, commands from outside) dispatched as usual. A quit request
+// ends it and is posted again for the loop outside.
+void DialogWindow::RunModalLoop() {
+  if (m_hwnd == nullptr) return;
+  ::ShowWindow(m_hwnd, SW_SHOWNORMAL);
+  MSG msg{};
+  while (!m_modalLoopEnded && m_hwnd != nullptr) {
+    const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+    if (got == 0) {
+      ::PostQuitMessage(static_cast<int>(msg.wParam));
+      return;
+    }
+    if (got == -1) return;
+    if (IsDialogMessageW(m_hwnd, &msg)) continue;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+}
+
+// Posted, so a loop waiting in GetMessage wakes and sees the end.
+void DialogWindow::EndModalLoop() {
+  m_modalLoopEnded = true;
+  if (m_hwnd != nullptr) PostMessageW(m_hwnd, WM_NULL, 0, 0);
+}
+
+void DialogWindow::Enable(bool enable) {
+  if (m_hwnd != nullptr) ::EnableWindow(m_hwnd, enable ? TRUE : FALSE);
 }
 
 INT_PTR CALLBACK DialogWindow::DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -75,6 +135,7 @@ INT_PTR CALLBACK DialogWindow::DialogProc(HWND hwnd, UINT message, WPARAM wParam
     auto* window = reinterpret_cast<DialogWindow*>(lParam);
     SetWindowLongPtrW(hwnd, DWLP_USER, lParam);
     window->m_hwnd = hwnd;
+    window->FindPictures();
     // TRUE: the dialog manager focuses the first tab stop.
     return window->m_owner.OnInitDialog() ? TRUE : FALSE;
   }
@@ -88,7 +149,18 @@ INT_PTR CALLBACK DialogWindow::DialogProc(HWND hwnd, UINT message, WPARAM wParam
 INT_PTR DialogWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_COMMAND:
-      OnCommandMessage(wParam, lParam);
+      // Sent by another thread: another program. Answered at once, so the sender does not wait
+      // for a box the command opens, and the messages handled meanwhile count as this
+      // thread's own again.
+      if (lParam == 0 && (InSendMessageEx(nullptr) & (ISMEX_SEND | ISMEX_REPLIED)) == ISMEX_SEND) {
+        ReplyMessage(TRUE);
+        DeliverOutsideCommand(wParam);
+      } else {
+        OnCommandMessage(wParam, lParam);
+      }
+      return TRUE;
+    case kOutsideCommandMessage:
+      DeliverOutsideCommand(wParam);
       return TRUE;
     case WM_TIMER:
       m_owner.DispatchTimer(static_cast<unsigned>(wParam));
@@ -107,7 +179,7 @@ INT_PTR DialogWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 void DialogWindow::OnCommandMessage(WPARAM wParam, LPARAM lParam) {
   const auto id = static_cast<unsigned>(LOWORD(wParam));
   const UINT code = HIWORD(wParam);
-  if (lParam == 0) {  // a menu, an accelerator, the dialog manager's keys or another program
+  if (lParam == 0) {  // the dialog manager's keys (Escape)
     m_owner.DispatchCommand(id);
   } else if (code == EN_CHANGE) {
     m_owner.DispatchEditChange(static_cast<int>(id));
@@ -116,11 +188,27 @@ void DialogWindow::OnCommandMessage(WPARAM wParam, LPARAM lParam) {
   }
 }
 
+// The dialog manager made the controls in template order, which is their order among the
+// window's children: the owner-drawn pictures among them get their image ids from the template.
+void DialogWindow::FindPictures() {
+  HWND child = GetWindow(m_hwnd, GW_CHILD);
+  for (const ControlTemplate& control : m_owner.Template().controls) {
+    if (child == nullptr) return;
+    if (control.kind == ControlKind::Picture && !Has(control.style, kStyleIcon) &&
+        GetDlgCtrlID(child) == control.id) {
+      m_pictureImages[child] = control.imageId;
+    }
+    child = GetWindow(child, GW_HWNDNEXT);
+  }
+}
+
 // Drawn at the picture's own size times the monitor's scaling, from the bitmap rendered for
 // the nearer scaling, so it stays sharp at 100 % and 200 %.
 void DialogWindow::DrawPicture(const DRAWITEMSTRUCT& item) const {
-  static const HBITMAP bitmaps[kPictureScaleStep] = {LoadPremultipliedBitmap(IDB_COIL_PICTURE),
-                                                     LoadPremultipliedBitmap(IDB_COIL_PICTURE + 1)};
+  const auto image = m_pictureImages.find(item.hwndItem);
+  if (image == m_pictureImages.end()) return;
+  const HBITMAP bitmaps[kPictureScaleStep] = {PictureBitmap(image->second),
+                                              PictureBitmap(image->second + 1)};
   const UINT dpi = WindowDpi(m_hwnd);
   const HBITMAP bitmap = dpi > 144 && bitmaps[1] != nullptr ? bitmaps[1] : bitmaps[0];
   BITMAP info{};
@@ -154,26 +242,19 @@ bool PreTranslateDialogMessage(MSG& msg) {
 
 // CDialog's port members.
 
-void DialogWindowDeleter::operator()(DialogWindow* window) const { delete window; }
-
-CDialog::~CDialog() = default;
+DialogWindow* CDialog::Window() const { return static_cast<DialogWindow*>(m_window.get()); }
 
 void CDialog::Create() {
-  m_window.reset(new DialogWindow(*this));
-  m_window->CreateModeless(Win32Window(m_pParent));
+  auto* window = new DialogWindow(*this);
+  m_window.reset(window);
+  window->Create(Win32Window(m_pParent));
 }
 
-int CDialog::DoModal() {
-  HWND owner = Win32Window(m_pParent);
-  if (owner == nullptr) {
-    if (CWinApp* app = AfxGetApp()) owner = Win32Window(app->m_pMainWnd);
-  }
-  m_window.reset(new DialogWindow(*this));
-  return static_cast<int>(m_window->RunModal(owner));
-}
-
-void CDialog::EndDialog(int nResult) {
-  if (HWND hwnd = Win32Window(this)) ::EndDialog(hwnd, nResult);
+// Placed by the dialog manager from the owner's client area, as the template says.
+void CDialog::CreateModalWindow(CDialog* owner) {
+  auto* window = new DialogWindow(*this);
+  m_window.reset(window);
+  window->Create(Win32Window(owner));
 }
 
 bool CDialog::HasDlgItem(int nID) const { return Win32Item(this, nID) != nullptr; }
@@ -188,7 +269,13 @@ bool CDialog::IsEditItem(int nID) const {
 void CDialog::SetDlgItemText(int nID, std::string_view text) {
   const HWND item = Win32Item(this, nID);
   if (item == nullptr) return;
-  SetWindowTextW(item, Widen(text).c_str());
+  wchar_t className[16] = {};
+  GetClassNameW(item, className, 16);
+  // A button's key as parsed, as in the template.
+  const std::string shown = lstrcmpiW(className, L"Button") == 0
+                                ? MnemonicMarkup(ParseMnemonic(text))
+                                : std::string(text);
+  SetWindowTextW(item, Widen(shown).c_str());
   // The start of the text in view, as after the old SetWindowText on an edit.
   if (IsEditItem(nID)) {
     SendMessageW(item, EM_SETSEL, 0, 0);

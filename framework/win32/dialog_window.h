@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <vector>
 
 #include "framework/cdialog.h"
@@ -12,27 +13,37 @@
 
 namespace palvenor {
 
-class DialogWindow : public DialogWindowBase {
+class DialogWindow final : public DialogWindowBase {
  public:
   explicit DialogWindow(CDialog& owner);
-  ~DialogWindow();
+  ~DialogWindow() override;
 
   HWND Handle() const { return m_hwnd; }
   HWND Item(int nID) const { return m_hwnd != nullptr ? GetDlgItem(m_hwnd, nID) : nullptr; }
 
-  // Modeless: creates the window (WM_INITDIALOG runs OnInitDialog) without showing it.
-  void CreateModeless(HWND owner);
-  // Modal: runs the dialog manager's loop until EndDialog; returns its result.
-  INT_PTR RunModal(HWND owner);
+  // Creates the window (WM_INITDIALOG runs OnInitDialog) without showing it: the calculator,
+  // and a modal box, which runs its own loop rather than the dialog manager's DialogBox, whose
+  // end would enable the owner even when another box still holds it.
+  void Create(HWND owner);
+
+  void RunModalLoop() override;
+  void EndModalLoop() override;
+  bool IsEnabled() const override { return m_hwnd != nullptr && ::IsWindowEnabled(m_hwnd); }
+  void Enable(bool enable) override;
+  bool IsActive() const override { return m_hwnd != nullptr && GetActiveWindow() == m_hwnd; }
 
  private:
   static INT_PTR CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  static LRESULT CALLBACK MarkPostedOutsideCommand(int code, WPARAM wParam, LPARAM lParam);
   INT_PTR OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void OnCommandMessage(WPARAM wParam, LPARAM lParam);
+  void FindPictures();
   void DrawPicture(const DRAWITEMSTRUCT& item) const;
 
   std::vector<std::uint32_t> m_template;
   HWND m_hwnd = nullptr;
+  bool m_modalLoopEnded = false;
+  std::map<HWND, int> m_pictureImages;  // owner-drawn picture -> its image id
 };
 
 // The window handle of a CDialog and of one of its controls, or nullptr.

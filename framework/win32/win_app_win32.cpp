@@ -11,8 +11,17 @@ namespace {
 
 int g_showCommand = SW_SHOWNORMAL;
 
-// A thread message: the loop deletes the CDialog in lParam.
-constexpr UINT kDeleteDialogMessage = WM_APP + 1;
+// Dialogs to delete once the program's own loop has finished the message being handled. Not a
+// modal loop: the handler that runs one may belong to the very dialog.
+std::vector<CDialog*> g_pendingDeletes;
+
+void RunPendingDeletes() {
+  while (!g_pendingDeletes.empty()) {
+    CDialog* dialog = g_pendingDeletes.back();
+    g_pendingDeletes.pop_back();
+    delete dialog;
+  }
+}
 
 Rect FromRect(const RECT& r) { return {r.left, r.top, r.right - r.left, r.bottom - r.top}; }
 
@@ -23,13 +32,6 @@ BOOL CALLBACK AddWorkArea(HMONITOR monitor, HDC, LPRECT, LPARAM areas) {
     reinterpret_cast<std::vector<Rect>*>(areas)->push_back(FromRect(info.rcWork));
   }
   return TRUE;
-}
-
-// Handles the program's own thread messages; false for everything else.
-bool HandleThreadMessage(const MSG& msg) {
-  if (msg.hwnd != nullptr || msg.message != kDeleteDialogMessage) return false;
-  delete reinterpret_cast<CDialog*>(msg.lParam);
-  return true;
 }
 
 std::string ModuleFileName() {
@@ -50,8 +52,8 @@ void SetStartupShowCommand(int showCommand) { g_showCommand = showCommand; }
 int StartupShowCommand() { return g_showCommand; }
 
 void PostDeleteDialog(CDialog* dialog) {
-  PostThreadMessageW(GetCurrentThreadId(), kDeleteDialogMessage, 0,
-                     reinterpret_cast<LPARAM>(dialog));
+  g_pendingDeletes.push_back(dialog);
+  PostThreadMessageW(GetCurrentThreadId(), WM_NULL, 0, 0);  // wakes the loop
 }
 
 void CWinApp::AfxWinInit() {
@@ -64,38 +66,30 @@ void CWinApp::AfxWinInit() {
   SetNames(NameStartedBy(argv0, ModuleFileName(), "\\/"));
 }
 
-int CWinApp::Run() {
-  if (m_pMainWnd == nullptr) return ExitInstance(m_quitCode);
-  m_quitRequested = false;
-  m_inRun = true;
+int CWinApp::RunMessageLoop() {
   MSG msg{};
-  int exitCode = 0;
   for (;;) {
     const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
-    if (got == 0) {
-      exitCode = static_cast<int>(msg.wParam);
-      break;
+    if (got == 0) return static_cast<int>(msg.wParam);
+    if (got == -1) return 0;
+    if (!PreTranslateDialogMessage(msg)) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
     }
-    if (got == -1) break;
-    if (HandleThreadMessage(msg) || PreTranslateDialogMessage(msg)) continue;
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
+    RunPendingDeletes();
   }
-  m_inRun = false;
-  // Deletes still queued behind the quit.
-  while (PeekMessageW(&msg, nullptr, kDeleteDialogMessage, kDeleteDialogMessage, PM_REMOVE)) {
-    HandleThreadMessage(msg);
-  }
-  return ExitInstance(exitCode);
 }
+
+void CWinApp::RunDeferredDeletes() { RunPendingDeletes(); }
 
 void QuitMessageLoop(int exitCode) { ::PostQuitMessage(exitCode); }
 
+// MessageBoxW gives its owner input and activation back when it closes, whatever the owner's
+// state before; that is right here, as the owner is the innermost box, never one that an outer
+// box still holds.
 int ShowMessageBox(CDialog* owner, const std::string& title, const std::string& text) {
-  // Over the active window of this program (a modal box, or the calculator), else the owner.
-  HWND parent = GetActiveWindow();
-  if (parent == nullptr) parent = Win32Window(owner);
-  return MessageBoxW(parent, Widen(text).c_str(), Widen(title).c_str(), MB_OK | MB_ICONEXCLAMATION);
+  return MessageBoxW(Win32Window(owner), Widen(text).c_str(), Widen(title).c_str(),
+                     MB_OK | MB_ICONEXCLAMATION);
 }
 
 Rect PrimaryWorkArea() {

@@ -5,6 +5,8 @@
 ;   FILE_LIST                       .nsh with one "${PalvenorFile} name" line per file in STAGE
 ;   START_MENU_TARGET               the installed file the Start menu link opens
 ;   DISPLAY_ICON                    (optional) the installed program whose icon the entry shows
+;   WEB_PAGE                        (optional) the installed browser page: a second Start menu
+;                                   link opens it in the default browser
 ;   OUT_FILE                        the installer to write
 ;
 ; Silent: setup.exe /S [/D=FOLDER], and the entry's QuietUninstallString
@@ -35,6 +37,7 @@ SetCompressor /SOLID lzma
 
 !define APP_NAME "PALVENOR"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${APP_NAME}"
+!define PAGE_LINK "$SMPROGRAMS\${APP_NAME} in the browser.lnk"
 !define EXIT_FILE_ERROR 2
 !define EXIT_RUNNING 3
 
@@ -418,6 +421,17 @@ Section "Install"
     Push "The Start menu link $SMPROGRAMS\${APP_NAME}.lnk cannot be written."
     Call Fail
   ${EndIf}
+!ifdef WEB_PAGE
+  ; A link to the page itself: the shell opens it with whatever opens .html files, the user's
+  ; default browser.
+  ClearErrors
+  CreateShortcut "${PAGE_LINK}" "$INSTDIR\${WEB_PAGE}"
+  ${If} ${Errors}
+    Push ${EXIT_FILE_ERROR}
+    Push "The Start menu link ${PAGE_LINK} cannot be written."
+    Call Fail
+  ${EndIf}
+!endif
 
   ; What Settings > Apps shows: the size of the installed files in KiB, rounded up.
   StrCpy $2 0
@@ -547,6 +561,8 @@ Section "Uninstall"
   ${EndIf}
   ${If} $OtherLive = 0
     Delete "$SMPROGRAMS\${APP_NAME}.lnk"
+    ; Whether or not this version installed the page: an earlier one may have.
+    Delete "${PAGE_LINK}"
   ${EndIf}
 
   Push $EXEPATH

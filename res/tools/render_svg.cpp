@@ -1,17 +1,29 @@
-// Build-time helper: renders an SVG for the places that take pictures as pixels.
+// Build-time helper: turns an SVG into the forms the programs show, so no program needs an SVG
+// library when it runs.
+//   render_svg --picture IN.svg OUT.pic      the SVG's painting recorded as a QPicture at its
+//                                            own size (the Qt window's resources): played back
+//                                            it paints exactly what QtSvg would, at any scaling
+//                                            and over any background
 //   render_svg IN.svg OUT.png SIZE           a square PNG (the icon theme)
 //   render_svg --bmp IN.svg OUT.bmp SCALE    the picture at SCALE times its own size, as a
 //                                            32-bit bitmap with alpha (Windows resources)
 //   render_svg --ico IN.svg OUT.ico S1,S2... an icon with a square PNG image per size
-// Written here because Qt already renders the SVGs for the Linux window: the Windows
-// resources come out with the very same pixels, and no other renderer is needed.
+//   render_svg --maskable IN.svg OUT.png SIZE #RRGGBB
+//                                            a square PNG filled with the colour to its edges
+//                                            and the picture inside the central circle that
+//                                            every mask keeps (an installed web page's icon)
+// Every form comes from the same renderer (QtSvg), so the Linux and the Windows window show
+// the same drawing.
 #include <QBuffer>
+#include <QColor>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QPicture>
 #include <QSvgRenderer>
 #include <QtEndian>
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -97,6 +109,30 @@ QByteArray Icon(QSvgRenderer& renderer, const QList<int>& sizes) {
   return out;
 }
 
+// The bounding rectangle is the SVG's own size, whatever the drawing covers: the control's size.
+bool WritePicture(QSvgRenderer& renderer, const char* path) {
+  QPicture picture;
+  picture.setBoundingRect(QRect(QPoint(0, 0), renderer.defaultSize()));
+  QPainter painter(&picture);
+  renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(renderer.defaultSize())));
+  painter.end();
+  return picture.save(QString::fromLocal8Bit(path));
+}
+
+// A launcher may cut a maskable icon to any shape that keeps the circle of 40 % of its size
+// around the centre: the picture's square goes inside that circle (its diagonal 80 % of the
+// size, less a pixel for the edges' smoothing); everything else is the background.
+QImage Maskable(QSvgRenderer& renderer, int size, const QColor& background) {
+  QImage image(size, size, QImage::Format_ARGB32);
+  image.fill(background);
+  const int side = static_cast<int>(size * 0.8 / std::sqrt(2.0)) - 1;
+  const int origin = (size - side) / 2;
+  QPainter painter(&image);
+  renderer.render(&painter, QRectF(origin, origin, side, side));
+  painter.end();
+  return image;
+}
+
 bool Write(const char* path, const QByteArray& bytes) {
   QFile file(QString::fromLocal8Bit(path));
   return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
@@ -107,22 +143,27 @@ bool Write(const char* path, const QByteArray& bytes) {
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
-  const QByteArray mode = argc == 5 ? QByteArray(argv[1]) : QByteArray();
+  const QByteArray mode = argc >= 2 && argv[1][0] == '-' ? QByteArray(argv[1]) : QByteArray();
   const int first = mode.isEmpty() ? 1 : 2;
-  if (argc - first != 3 || (!mode.isEmpty() && mode != "--bmp" && mode != "--ico")) {
+  const int operands = mode == "--picture" ? 2 : mode == "--maskable" ? 4 : 3;
+  if (argc - first != operands || (!mode.isEmpty() && mode != "--picture" && mode != "--bmp" &&
+                                   mode != "--ico" && mode != "--maskable")) {
     std::fprintf(stderr,
-                 "usage: render_svg IN.svg OUT.png SIZE\n"
+                 "usage: render_svg --picture IN.svg OUT.pic\n"
+                 "       render_svg IN.svg OUT.png SIZE\n"
                  "       render_svg --bmp IN.svg OUT.bmp SCALE\n"
-                 "       render_svg --ico IN.svg OUT.ico SIZE,SIZE...\n");
+                 "       render_svg --ico IN.svg OUT.ico SIZE,SIZE...\n"
+                 "       render_svg --maskable IN.svg OUT.png SIZE #RRGGBB\n");
     return 2;
   }
   QSvgRenderer renderer(QString::fromLocal8Bit(argv[first]));
   const char* out = argv[first + 1];
-  const QByteArray sizeText(argv[first + 2]);
   if (!renderer.isValid()) {
     std::fprintf(stderr, "render_svg: cannot read %s\n", argv[first]);
     return 1;
   }
+  if (mode == "--picture") return WritePicture(renderer, out) ? 0 : 1;
+  const QByteArray sizeText(argv[first + 2]);
   if (mode == "--ico") {
     QList<int> sizes;
     for (const QByteArray& part : sizeText.split(',')) sizes.append(part.toInt());
@@ -132,6 +173,15 @@ int main(int argc, char** argv) {
   if (n <= 0) {
     std::fprintf(stderr, "render_svg: bad size %s\n", argv[first + 2]);
     return 1;
+  }
+  if (mode == "--maskable") {
+    const QColor background(QString::fromLatin1(argv[first + 3]));
+    // The launcher's mask shows whatever is under a see-through background.
+    if (!background.isValid() || background.alpha() != 255) {
+      std::fprintf(stderr, "render_svg: bad colour %s\n", argv[first + 3]);
+      return 1;
+    }
+    return Maskable(renderer, n, background).save(QString::fromLocal8Bit(out), "PNG") ? 0 : 1;
   }
   if (mode == "--bmp")
     return Write(out, Bitmap(Render(renderer, renderer.defaultSize() * n))) ? 0 : 1;

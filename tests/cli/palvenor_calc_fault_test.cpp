@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <csignal>
 #include <fstream>
@@ -234,6 +235,33 @@ TEST(PalvenorCalcFault, HeaderOfSeparatorsIsRefused) {
   EXPECT_NE(result.err.find("the header line must name 4 columns"), std::string::npos);
   EXPECT_NE(result.err.find("not 1048577"), std::string::npos) << result.err;
   ExpectMemoryForOneLine(result, line.size());
+}
+
+// A header naming the coil's columns among a million empty ones is read by name, its row too,
+// and memory stays within a few copies of the line: the names are kept, not copied one by one.
+TEST(PalvenorCalcFault, NamedHeaderOfSeparators) {
+  const std::string names = "inner_diameter_mm,width_mm,thickness_mm,weight_kg";
+  const std::string header = names + std::string(kRowLimit - names.size(), ',');
+  const std::size_t columns = 4 + kRowLimit - names.size();
+  const std::string given = "760,1000,2,5000" + std::string(columns - 4, ',');
+  const RunResult result = RunOnFile(header + "\n" + given + "\n760,1000,2,5000\n");
+  EXPECT_EQ(result.exitCode, 1);
+  const std::string first = header + ",outer_diameter_mm,length_m,error\n";
+  ASSERT_TRUE(result.out.starts_with(first + given + ",")) << result.out.substr(0, 200);
+  // Then the outer diameter and the length, and no error. The window gives 5316.7 kg for
+  // 1200 mm and 6857.2 kg for 1300 mm of 760/1000/2, so the least reaching 5000 kg lies below.
+  const std::size_t results = first.size() + given.size() + 1;
+  const std::size_t end = result.out.find('\n', results);
+  ASSERT_NE(end, std::string::npos);
+  const std::string rest = result.out.substr(results, end - results);
+  ASSERT_EQ(std::count(rest.begin(), rest.end(), ','), 2) << rest;
+  EXPECT_TRUE(rest.ends_with(",")) << rest;
+  const double outer = std::stod(rest.substr(0, rest.find(',')));
+  EXPECT_TRUE(outer > 760 && outer < 1200) << rest;
+  EXPECT_EQ(result.out.substr(end + 1), "760,1000,2,5000" + std::string(columns - 4, ',') +
+                                            ",,,Expected " + std::to_string(columns) +
+                                            " fields but found 4.\n");
+  ExpectMemoryForOneLine(result, header.size());
 }
 
 // A column name of nearly 1 MiB is echoed in the header and in each message about its column.

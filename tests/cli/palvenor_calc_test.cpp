@@ -1,5 +1,6 @@
 // palvenor-calc end to end: the built program run on inputs, its output, messages and exit
-// status compared with texts written out in full. Digits come from the worked coil table.
+// status compared with texts written out in full. Digits come from the worked coil table and
+// from hand calculations in the window's steps, as each case says.
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -266,6 +267,399 @@ const EndToEndCase kCases[] = {
      "",
      2,
      "palvenor-calc: cannot open /?: No such file or directory\n"},
+
+    // Named columns: in any order and case, other columns carried through, the results the
+    // header lacks added. Digits from the worked coil table.
+    {"NamedColumnsInAnyOrderAndCase",
+     {kFile},
+     "Coil;THICKNESS_MM;Width_mm;grade;inner_diameter_MM;Outer_Diameter_mm\n"
+     "C1;2;1000;S235;760;1300\n"
+     "C2;1.5;1250;;500; 1000 \n"
+     "C3;2;1000;DX51;760;\n"
+     "C4;0,3;3000;x;130;2150\n"
+     "C5;2;1000;S235;1000;300\n"
+     "C6;2;1000\n"
+     "C7;2;1000;S235;760;1300;extra\n",
+     "Coil;THICKNESS_MM;Width_mm;grade;inner_diameter_MM;Outer_Diameter_mm;length_m;weight_kg;"
+     "error\n"
+     "C1;2;1000;S235;760;1300;436.766625785525;6857.23602483274;\n"
+     "C2;1.5;1250;;500; 1000 ;392.59640803419;5778.52838075323;\n"
+     "C3;2;1000;DX51;760;;;;Outer_Diameter_mm: Please enter a number.\n"
+     "C4;0,3;3000;x;130;2150;;;THICKNESS_MM: Please enter a number.\n"
+     "C5;2;1000;S235;1000;300;;;inner_diameter_MM: Please enter an inner diameter no larger "
+     "than the outer diameter.\n"
+     "C6;2;1000;;;;;;Expected 6 fields but found 3.\n"
+     "C7;2;1000;S235;760;1300;;;Expected 6 fields but found 7.;extra\n",
+     1},
+    // Rows giving a weight or length: refusals whose values the worked table gives (the
+    // largest coil of 130/3000/0.3 is the worked 2150 one; the coil of 760/1000/2 at D = d
+    // holds 0.157730712166383 m, more than 0.1 m).
+    {"NamedRowsGivingLengthOrWeightRefused",
+     {},
+     "inner_diameter_mm,width_mm,thickness_mm,weight_kg,length_m,note\n"
+     "130,3000,0.3,1e308,,a\n"
+     "130,3000,0.3,,1e308,b\n"
+     "760,1000,2,,0.1,c\n"
+     "760,1000,2,6857.23602483274,436.766625785525,d\n"
+     "760,1000,2,0,,e\n"
+     "760,1000,2,-0,,f\n"
+     "abc,1000,2,5000,,g\n"
+     "760, ,2,5000,,h\n"
+     "760,1000,0.29,,100,i\n"
+     "760,1000,2,,,j\n",
+     "inner_diameter_mm,width_mm,thickness_mm,weight_kg,length_m,note,outer_diameter_mm,error\n"
+     "130,3000,0.3,1e308,,a,,weight_kg: No coil within the outer diameter's range reaches this "
+     "target; the largest reaches 85141.6665286997 kg.\n"
+     "130,3000,0.3,,1e308,b,,length_m: No coil within the outer diameter's range reaches this "
+     "target; the largest reaches 12051.191299179 m.\n"
+     "760,1000,2,,0.1,c,,inner_diameter_mm: Please enter an inner diameter no larger than the "
+     "outer diameter.\n"
+     "760,1000,2,6857.23602483274,436.766625785525,d,,\"Please enter only one of the outer "
+     "diameter, the length and the weight.\"\n"
+     "760,1000,2,0,,e,,weight_kg: Please enter a target greater than 0.\n"
+     "760,1000,2,-0,,f,,weight_kg: Please enter a number.\n"
+     "abc,1000,2,5000,,g,,inner_diameter_mm: Please enter a number.\n"
+     "760, ,2,5000,,h,,width_mm: Please enter a number.\n"
+     "760,1000,0.29,,100,i,,thickness_mm: Please enter a number between 0.3 and 30.\n"
+     "760,1000,2,,,j,,\"Please enter the outer diameter, the length or the weight.\"\n",
+     1},
+    // Inches: ranges stated in inches (300 / 25.4 and 2150 / 25.4 mm, by hand), and the added
+    // columns in feet and pounds.
+    // A header naming one of the three only: each row gives it, and a blank one is refused as
+    // the window refuses an empty field.
+    {"NamedColumnsWithTheTargetBlank",
+     {},
+     "coil,weight_lb,inner_diameter_in,width_in,thickness_in\nA,,20,48,0.0625\n",
+     "coil,weight_lb,inner_diameter_in,width_in,thickness_in,outer_diameter_in,length_ft,error\n"
+     "A,,20,48,0.0625,,,weight_lb: Please enter a number.\n",
+     1},
+    {"NamedColumnsInInches",
+     {},
+     "outer_diameter_in,inner_diameter_in,width_in,thickness_in\n100,20,48,0.0625\n",
+     "outer_diameter_in,inner_diameter_in,width_in,thickness_in,length_ft,weight_lb,error\n"
+     "100,20,48,0.0625,,,outer_diameter_in: Please enter a number between 11.8110236220472 and "
+     "84.6456692913386.\n",
+     1},
+    // Names in their own places with one unnamed: read by position, as always.
+    {"KnownNamesInPlaceAreReadByPosition",
+     {},
+     "outer_diameter_mm,inner_diameter_mm,width_mm,t\n1300,760,1000,2\n",
+     "outer_diameter_mm,inner_diameter_mm,width_mm,t,length_m,weight_kg,error\n"
+     "1300,760,1000,2,436.766625785525,6857.23602483274,\n",
+     0},
+    {"NamedHeaderWithAColumnTwice",
+     {},
+     "inner_diameter_mm,width_mm,thickness_mm,weight_kg,WIDTH_IN\n760,1000,2,5000,39\n",
+     "",
+     2,
+     "palvenor-calc: the header names a column twice: width_mm and WIDTH_IN\n"},
+    {"NamedHeaderMixingMillimetresAndInches",
+     {},
+     "outer_diameter_in,inner_diameter_mm,width_mm,thickness_mm\n51,760,1000,2\n",
+     "",
+     2,
+     "palvenor-calc: the header gives sizes in millimetres and in inches"},
+    {"HeaderWithSomeNamesOnly",
+     {},
+     "coil,width_mm,thickness_mm\nC1,1000,2\n",
+     "",
+     2,
+     "palvenor-calc: the header names coil columns but not inner_diameter_mm and one of "
+     "outer_diameter_mm, length_m and weight_kg; named columns are"},
+    // Four columns, but a known name out of its place: read by position it would be wrong.
+    {"KnownNameOutOfPlace",
+     {},
+     "inner_diameter_mm,outer_diameter_mm,width_mm,t\n760,1300,1000,2\n",
+     "",
+     2,
+     "palvenor-calc: the header names coil columns but not thickness_mm;"},
+    // Another metal: ((G x L) x t) x density / 10^6 in the window's steps, by hand from the
+    // worked coil's stored length 436.76662578552487 m.
+    {"MaterialWeighsEveryRow",
+     {"--material", "Aluminium", kFile},
+     "1300,760,1000,2\n",
+     kHeader + "1300,760,1000,2,436.766625785525,2358.53977924183,\n",
+     0},
+    {"DensityWeighsNamedRows",
+     {"--density", "8960", "-"},
+     "thickness_mm;width_mm;inner_diameter_mm;outer_diameter_mm\n2;1000;760;1300\n",
+     "thickness_mm;width_mm;inner_diameter_mm;outer_diameter_mm;length_m;weight_kg;error\n"
+     "2;1000;760;1300;436.766625785525;7826.8579340766;\n",
+     0},
+    {"DensityWithFourArguments",
+     {"1300", "760", "1000", "2", "--density=2700"},
+     "",
+     kHeader + "1300,760,1000,2,436.766625785525,2358.53977924183,\n",
+     0},
+    // One coil from options: the same row as from four arguments.
+    {"OneCoilFromOptions",
+     {"--thickness=2", "--width", "1000", "--inner", "760", "--outer", "1300"},
+     "",
+     kHeader + "1300,760,1000,2,436.766625785525,6857.23602483274,\n",
+     0},
+    {"OneCoilUnitsPerQuantity",
+     {"--units", "in", "--outer", "100", "--inner", "20", "--width", "48", "--thickness", "0.0625"},
+     "",
+     "outer_diameter_in,inner_diameter_in,width_in,thickness_in,length_m,weight_kg,error\n"
+     "100,20,48,0.0625,,,outer_diameter_in: Please enter a number between 11.8110236220472 and "
+     "84.6456692913386.\n",
+     1},
+    {"OneCoilBlankTarget",
+     {"--inner", "760", "--width", "1000", "--thickness", "2", "--length", " "},
+     "",
+     kHeader + ",760,1000,2, ,,length_m: Please enter a number.\n",
+     1},
+    {"OneCoilTargetBeyondReach",
+     {"--inner", "130", "--width", "3000", "--thickness", "0.3", "--weight", "1e308"},
+     "",
+     kHeader + ",130,3000,0.3,,1e308,weight_kg: No coil within the outer diameter's range "
+               "reaches this target; the largest reaches 85141.6665286997 kg.\n",
+     1},
+    {"OneCoilNeedsOneTarget",
+     {"--inner", "760", "--width", "1000", "--thickness", "2"},
+     "",
+     "",
+     2,
+     "palvenor-calc: missing --outer, --length or --weight\n"},
+    {"OneCoilTwoTargets",
+     {"--inner", "760", "--width", "1000", "--thickness", "2", "--outer", "1300", "--weight",
+      "5000"},
+     "",
+     "",
+     2,
+     "palvenor-calc: give only one of --outer, --length or --weight\n"},
+    {"OneCoilMisspeltOption",
+     {"--inner", "760", "--widht", "1000", "--thickness", "2", "--outer", "1300"},
+     "",
+     "",
+     2,
+     "palvenor-calc: unknown option --widht\n"},
+    {"OptionWithoutValue", {"--outer"}, "", "", 2, "palvenor-calc: option --outer needs a value\n"},
+    {"OptionTwice",
+     {"--density=2700", "--density", "2700", "1300", "760", "1000", "2"},
+     "",
+     "",
+     2,
+     "palvenor-calc: option --density is given twice\n"},
+    {"DensityOutOfRange",
+     {"--density", "0", "1300", "760", "1000", "2"},
+     "",
+     "",
+     2,
+     "palvenor-calc: --density: Please enter a number between 1000 and 25000.\n"},
+    {"UnknownMaterial",
+     {"--material", "gold", "1300", "760", "1000", "2"},
+     "",
+     "",
+     2,
+     "palvenor-calc: --material: Please enter a density in kg/m³ or a metal: steel, stainless, "
+     "aluminium, copper or brass.\n"},
+    {"DensityAndMaterial",
+     {"--material", "steel", "--density", "7850", "-"},
+     "",
+     "",
+     2,
+     "palvenor-calc: give --density or --material, not both\n"},
+    {"UnknownUnits",
+     {"--units", "metric,furlong", "1300", "760", "1000", "2"},
+     "",
+     "",
+     2,
+     "palvenor-calc: --units: 'metric,furlong' is not"},
+    {"UnitsForAList",
+     {"--units", "imperial", kFile},
+     "1300,760,1000,2\n",
+     "",
+     2,
+     "palvenor-calc: --units does not apply to a list"},
+    {"PlanOptionWithoutPlan",
+     {"--max-weight", "5000", "1300", "760", "1000", "2"},
+     "",
+     "",
+     2,
+     "palvenor-calc: option --max-weight belongs to 'palvenor-calc plan'\n"},
+
+    // Plans whose one piece is the whole worked coil: cut at the inner diameter.
+    {"PlanOnePiece",
+     {"plan", "--outer", "1300", "--inner", "760", "--width", "1000", "--thickness", "2",
+      "--pieces", "1"},
+     "",
+     "piece,cut_outer_diameter_mm,length_m,weight_kg,error\n"
+     "1,760,436.766625785525,6857.23602483274,\n",
+     0},
+    {"PlanWholeCoilWithinWeight",
+     {"plan", "--outer=1300", "--inner=760", "--width=1000", "--thickness=2", "--max-weight=7000"},
+     "",
+     "piece,cut_outer_diameter_mm,length_m,weight_kg,error\n"
+     "1,760,436.766625785525,6857.23602483274,\n",
+     0},
+    // 6857.2360248327395 kg over 1000 mm, rounded once.
+    {"PlanWithinWeightPerWidth",
+     {"plan", "--outer", "1300", "--inner", "760", "--width", "1000", "--thickness", "2",
+      "--max-weight-per-width", "7"},
+     "",
+     "piece,cut_outer_diameter_mm,length_m,weight_kg,weight_per_width_kg_mm,error\n"
+     "1,760,436.766625785525,6857.23602483274,6.85723602483274,\n",
+     0},
+    // A refused plan: one row of empty fields and the error naming the option.
+    {"PlanRefusals",
+     {"plan", "--outer", "1300", "--inner", "760", "--width", "1000", "--thickness", "2",
+      "--max-weight", "0"},
+     "",
+     "piece,cut_outer_diameter_mm,length_m,weight_kg,error\n"
+     ",,,,--max-weight: Please enter a limit greater than 0.\n",
+     1},
+    {"PlanTooManyPieces",
+     {"plan", "--outer", "1300", "--inner", "760", "--width", "1000", "--thickness", "2",
+      "--max-length", "1e-300"},
+     "",
+     "piece,cut_outer_diameter_mm,length_m,weight_kg,error\n"
+     ",,,,--max-length: This limit would cut the coil into more than 10000 pieces.\n",
+     1},
+    {"PlanAMillionPieces",
+     {"plan", "--outer", "1300", "--inner", "760", "--width", "1000", "--thickness", "2",
+      "--pieces", "1000000"},
+     "",
+     "piece,cut_outer_diameter_mm,length_m,weight_kg,error\n"
+     ",,,,--pieces: Please enter a number between 1 and 10000.\n",
+     1},
+    {"PlanHalfAPiece",
+     {"plan", "--outer", "1300", "--inner", "760", "--width", "1000", "--thickness", "2",
+      "--pieces", "2.5"},
+     "",
+     "piece,cut_outer_diameter_mm,length_m,weight_kg,error\n"
+     ",,,,--pieces: Please enter a whole number of pieces.\n",
+     1},
+    {"PlanMasterInWindowOrder",
+     {"plan", "--outer", "760", "--inner", "1000", "--width", "1000", "--thickness", "2",
+      "--pieces", "2", "--core", "2000"},
+     "",
+     "piece,cut_outer_diameter_mm,length_m,weight_kg,piece_outer_diameter_mm,error\n"
+     ",,,,,--inner: Please enter an inner diameter no larger than the outer diameter.\n",
+     1},
+    // The core is checked as the window checks an inner diameter, after the master.
+    {"PlanCoreOutOfRange",
+     {"plan", "--outer", "1300", "--inner", "760", "--width", "1000", "--thickness", "2",
+      "--pieces", "2", "--core", "2000"},
+     "",
+     "piece,cut_outer_diameter_mm,length_m,weight_kg,piece_outer_diameter_mm,error\n"
+     ",,,,,--core: Please enter a number between 130 and 1000.\n",
+     1},
+    {"PlanMasterBeforeTheCore",
+     {"plan", "--outer", "1e308", "--inner", "760", "--width", "1000", "--thickness", "2",
+      "--pieces", "2", "--core", "2000"},
+     "",
+     "piece,cut_outer_diameter_mm,length_m,weight_kg,piece_outer_diameter_mm,error\n"
+     ",,,,,--outer: Please enter a number between 300 and 2150.\n",
+     1},
+    {"PlanEmptyPieces",
+     {"plan", "--outer", "760", "--inner", "760", "--width", "1000", "--thickness", "2", "--pieces",
+      "3"},
+     "",
+     "piece,cut_outer_diameter_mm,length_m,weight_kg,error\n"
+     ",,,,--pieces: The coil holds too little sheet for this plan: a piece would be empty.\n",
+     1},
+    {"PlanNeedsALimit",
+     {"plan", "--outer", "1300", "--inner", "760", "--width", "1000", "--thickness", "2"},
+     "",
+     "",
+     2,
+     "palvenor-calc: plan: missing --max-weight, --max-length, --max-weight-per-width or "
+     "--pieces\n"},
+    {"PlanTakesNoFile",
+     {"plan", "--outer", "1300", "--inner", "760", "--width", "1000", "--thickness", "2",
+      "--pieces", "2", "coils.csv"},
+     "",
+     "",
+     2,
+     "palvenor-calc: unexpected argument coils.csv\n"},
+    {"PlanTakesNoTarget",
+     {"plan", "--weight", "5000"},
+     "",
+     "",
+     2,
+     "palvenor-calc: option --weight does not apply to 'palvenor-calc plan'\n"},
+
+    // Slitting the worked coil, by hand: each coil width x L x 2 x 0.00785 from the stored
+    // length 436.76662578552487 m, in the window's steps.
+    {"SlitWorkedCoil",
+     {"slit", "--outer", "1300", "--inner", "760", "--width", "1000", "--thickness", "2", "--slits",
+      "3x300,1x50", "--trim", "5"},
+     "",
+     "slit,width_mm,count,weight_kg,error\n"
+     "1,300,3,2057.17080744982,\n"
+     "2,50,1,342.861801241637,\n"
+     "scrap,50,,342.861801241637,\n",
+     0},
+    {"SlitWidthsAloneWithoutTrim",
+     {"slit", "--outer", "1300", "--inner", "760", "--width", "1000", "--thickness", "2", "--slits",
+      "300,300, 300 "},
+     "",
+     "slit,width_mm,count,weight_kg,error\n"
+     "1,300,1,2057.17080744982,\n"
+     "2,300,1,2057.17080744982,\n"
+     "3,300,1,2057.17080744982,\n"
+     "scrap,100,,685.723602483274,\n",
+     0},
+    // 3 x 416.6 + 2 x 0.1 fill 1250 as typed; 416.6 x L x 2 x 0.00785 and 0.2 x L x 2 x
+    // 0.00785 by hand.
+    {"SlitDecimalWidthsFillTheMaster",
+     {"slit", "--outer", "1300", "--inner", "760", "--width", "1250", "--thickness", "2", "--slits",
+      "3X416.6", "--trim", "0.1"},
+     "",
+     "slit,width_mm,count,weight_kg,error\n"
+     "1,416.6,3,2856.72452794532,\n"
+     "scrap,0.2,,1.37144720496655,\n",
+     0},
+    {"SlitTooWide",
+     {"slit", "--outer", "1300", "--inner", "760", "--width", "1000", "--thickness", "2", "--slits",
+      "3x300,1x101"},
+     "",
+     "slit,width_mm,count,weight_kg,error\n"
+     ",,,,\"--slits, slit 2: The slits and the two edge trims are wider than the coil.\"\n",
+     1},
+    {"SlitCountOverflowing",
+     {"slit", "--outer", "1300", "--inner", "760", "--width", "1000", "--thickness", "2", "--slits",
+      "1e300x30"},
+     "",
+     "slit,width_mm,count,weight_kg,error\n"
+     ",,,,\"--slits, slit 1: The slits and the two edge trims are wider than the coil.\"\n",
+     1},
+    {"SlitHalfACoil",
+     {"slit", "--outer", "1300", "--inner", "760", "--width", "1000", "--thickness", "2", "--slits",
+      "300,2.5x300"},
+     "",
+     "slit,width_mm,count,weight_kg,error\n"
+     ",,,,\"--slits, slit 2: Please enter a whole number of slit coils, at least 1.\"\n",
+     1},
+    // 30 / 25.4 and 3000 / 25.4, by hand.
+    {"SlitTooNarrowInInches",
+     {"slit", "--units", "in", "--outer", "60", "--inner", "20", "--width", "48", "--thickness",
+      "0.0625", "--slits", "1.18"},
+     "",
+     "slit,width_in,count,weight_kg,error\n"
+     ",,,,\"--slits, slit 1: Please enter a number between 1.18110236220472 and "
+     "118.110236220472.\"\n",
+     1},
+    {"SlitWithoutWidths",
+     {"slit", "--outer", "1300", "--inner", "760", "--width", "1000", "--thickness", "2", "--slits",
+      ""},
+     "",
+     "slit,width_mm,count,weight_kg,error\n,,,,--slits: Please enter at least one slit width.\n",
+     1},
+    {"SlitTrims",
+     {"slit", "--outer", "1300", "--inner", "760", "--width", "1000", "--thickness", "2", "--slits",
+      "300", "--trim", "1e300"},
+     "",
+     "slit,width_mm,count,weight_kg,error\n"
+     ",,,,--trim: The slits and the two edge trims are wider than the coil.\n",
+     1},
+    {"SlitNeedsSlits",
+     {"slit", "--outer", "1300", "--inner", "760", "--width", "1000", "--thickness", "2"},
+     "",
+     "",
+     2,
+     "palvenor-calc: slit: missing --slits\n"},
 };
 
 class EndToEnd : public ::testing::TestWithParam<EndToEndCase> {};
@@ -297,6 +691,44 @@ TEST(PalvenorCalc, HelpGoesToStandardOutput) {
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_NE(result.out.find("Usage: palvenor-calc [FILE]"), std::string::npos);
   EXPECT_EQ(result.err, "");
+}
+
+// The default header's names are read by name, and give the rows that the same list without
+// a header gets by position, byte for byte: computed, refused in the window's order, a blank
+// outer diameter (the only one of the three such a header can give), with too few or too many
+// fields, an open quote, a NUL byte, quoted fields.
+TEST(PalvenorCalc, DefaultHeaderByNameGivesTheRowsByPosition) {
+  using namespace std::string_literals;
+  const std::string rows =
+      "1300,760,1000,2\n1000,500,1250,1.5\n760,760,1000,2\n"
+      "abc,5000,1,0\n1e400,760,1000,-1\n1300,1001,1000,2\n1300,760,29.9,2\n"
+      "1300,760,1000,30.5\n1300,760,1000,-0\n1300,760,1000,\n300,1000,1000,2\n"
+      "1300,760,1000\n1300,760,1000,2,9\n\"\"\n1300,760,1000,\"0,3\"\n"
+      "\" 1300\",760,1000,2.0\n,760,1000,2\n \t,760,1000,2\n1300,760,\"1000\n"
+      "760,760,1000,2\n1300,760\0,1000,2\n"s;
+  const RunResult byPosition = RunCalc({WriteTempFile("rows", rows)}, "/dev/null");
+  ASSERT_EQ(byPosition.exitCode, 1);
+  const std::string positionalRows = byPosition.out.substr(byPosition.out.find('\n') + 1);
+  const std::vector<std::string> defaultNames = {"outer_diameter_mm", "inner_diameter_mm",
+                                                 "width_mm", "thickness_mm"};
+  // Messages name the columns as the header does.
+  const std::vector<std::vector<std::string>> headers = {
+      defaultNames, {"OUTER_DIAMETER_MM", "Inner_Diameter_mm", "width_MM", " thickness_mm"}};
+  for (const std::vector<std::string>& names : headers) {
+    std::string header, expectedRows = positionalRows;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      header += (i == 0 ? "" : ",") + names[i];
+      for (std::size_t at = 0;
+           (at = expectedRows.find(defaultNames[i] + ": ", at)) != std::string::npos;
+           at += names[i].size()) {
+        expectedRows.replace(at, defaultNames[i].size(), names[i]);
+      }
+    }
+    const RunResult byName = RunCalc({WriteTempFile("named", header + "\n" + rows)}, "/dev/null");
+    EXPECT_EQ(byName.exitCode, 1) << header;
+    EXPECT_EQ(byName.err, "") << header;
+    EXPECT_EQ(byName.out, header + ",length_m,weight_kg,error\n" + expectedRows) << header;
+  }
 }
 
 // The bound on a row, through the program: 1048576 bytes, line ends inside quotes counted, the

@@ -2,7 +2,9 @@
 # palvenor-calc built for another platform (Windows under Wine, aarch64 under qemu) against the
 # host's x86-64 Linux one: the same bytes on standard output and the same exit status, for a
 # generated list of a million coils, every CSV fixture and the example list (each by name and
-# through standard input), a file whose name is not ASCII, and one coil given as four arguments.
+# through standard input), a file whose name is not ASCII, one coil given as four arguments;
+# and the planner: generated lists read by name (outer diameters solved from lengths and
+# weights, in millimetres and in inches), one coil from options, cut plans and slitting.
 # Usage: port_compare_test.sh [--million-by-name-only] PORT_PROGRAM HOST_PROGRAM SOURCE_DIR
 #        [RUNNER...]
 # RUNNER is what starts PORT_PROGRAM on this machine: the cross build's emulator. With
@@ -47,6 +49,34 @@ compare() {
 }
 
 awk -v rows=1000000 -f "$here/coil_list.awk" >"$work/million.csv"
+# Rows by name, each giving an outer diameter, a length or a weight (now and then none, or two),
+# with a coil number carried through; a second list in inches, feet and pounds.
+named_list() {
+  awk -v rows=20000 -v seed="$1" -v inches="$2" -v header="$3" '
+    function r(n) { seed = (seed * 16807) % 2147483647; return seed % n }
+    # A size drawn in millimetres, written in the list'"'"'s unit.
+    function size(mm) { return inches ? sprintf("%.4f", mm / 25.4) : sprintf("%.2f", mm) }
+    BEGIN {
+      print header
+      for (i = 0; i < rows; i++) {
+        k = r(40); D = L = W = ""
+        if (k % 3 == 0) D = size(300 + r(1850000) / 1000)
+        else if (k % 3 == 1) L = sprintf("%.2f", r(2000000) / 100 * (inches ? 3.28 : 1))
+        else W = sprintf("%.1f", r(1000000) / 10 * (inches ? 2.2 : 1))
+        if (k == 1) L = W = ""
+        if (k == 2) L = "500"
+        printf "C%d;%s;%s;%s;%s;%s;%s\n", i, size(130 + r(870)), size(30 + r(297000) / 100),
+          size((3 + r(297)) / 10), D, L, W
+      }
+    }'
+}
+named_list 20261215 0 "coil;inner_diameter_mm;width_mm;thickness_mm;outer_diameter_mm;length_m;weight_kg" \
+  >"$work/named_metric.csv"
+named_list 20261216 1 "coil;inner_diameter_in;width_in;thickness_in;outer_diameter_in;length_ft;weight_lb" \
+  >"$work/named_imperial.csv"
+compare "20000 rows by name in mm, m and kg" "$work/named_metric.csv"
+compare "20000 rows by name in in, ft and lb, copper" --material copper "$work/named_imperial.csv"
+
 files=("$work/million.csv" "$source_dir/examples/coils.csv" "$source_dir"/tests/fuzz/corpus/csv/*)
 for file in "${files[@]}"; do
   name=${file#"$source_dir"/}
@@ -74,6 +104,19 @@ compare "one coil as four arguments" 1300 760 1000 2
 compare "one refused coil as four arguments" 1300 760 1000 0
 compare "three arguments" 1300 760 1000
 compare "--version" --version
+
+compare "one coil from its weight" --inner 508 --width 1250 --thickness 1.5 --weight 5000
+compare "one coil from its length in inches and feet, aluminium" --units imperial \
+  --material aluminium --inner 20 --width 48 --thickness 0.0625 --length 3000
+compare "a cut plan within a weight, on a core" plan --outer 2150 --inner 610 --width 1500 \
+  --thickness 1 --max-weight 1000 --core 508
+compare "ten thousand equal pieces on a core" plan --outer 2150 --inner 130 --width 3000 \
+  --thickness 0.3 --pieces 10000 --core 1000
+compare "a cut plan within a weight per width in lb/in" plan --units imperial --outer 84 \
+  --inner 20 --width 36 --thickness 0.125 --max-weight-per-width 40
+compare "a refused plan" plan --outer 1300 --inner 760 --width 1000 --thickness 2 --pieces 0
+compare "slitting in inches" slit --units in --outer 60 --inner 20 --width 48 \
+  --thickness 0.0625 --slits 3x15,1x2.5 --trim 0.25
 
 if ((failures)); then
   echo "port_compare_test: $failures comparisons failed"

@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
+#include <QMessageBox>
 #include <QTimer>
 #include <functional>
 #include <set>
@@ -12,8 +13,8 @@
 #include "dialog/about_dlg.h"
 #include "framework/dialog_units.h"
 #include "framework/qt/dialog_window.h"
+#include "framework/qt/picture_control.h"
 #include "framework/qt/qt_geometry.h"
-#include "framework/qt/svg_picture.h"
 #include "palvenor_config.h"
 #include "res/about_template.h"
 #include "tests/dialog/window_fixture.h"
@@ -85,7 +86,7 @@ TEST_F(WindowTest, AboutBoxFollowsItsTemplate) {
     EXPECT_EQ(box->pos(),
               window->mapToGlobal(QPoint(0, 0)) + ToQPoint(MapDialogPoint(units, 40, 50)));
 
-    const auto pictures = box->findChildren<SvgPicture*>();
+    const auto pictures = box->findChildren<PictureControl*>();
     ASSERT_EQ(pictures.size(), 1);
     EXPECT_TRUE(pictures.front()->IsLoaded());
     EXPECT_EQ(pictures.front()->geometry(),
@@ -131,7 +132,7 @@ TEST_F(WindowTest, AboutBoxFollowsItsTemplate) {
 TEST_F(WindowTest, AboutBoxShowsTheProgramIcon) {
   std::set<QRgb> colours;
   AboutBoxWatch watch([&colours](QDialog* box) {
-    SvgPicture* icon = box->findChildren<SvgPicture*>().front();
+    PictureControl* icon = box->findChildren<PictureControl*>().front();
     QImage image(32, 32, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     icon->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
@@ -219,6 +220,66 @@ TEST_F(WindowTest, CommandElevenWhileABoxIsOpenKeepsThatOneBox) {
   AboutBoxWatch again;
   EXPECT_TRUE(dlg->OnCommand(ID_SHOW_ABOUT));
   EXPECT_EQ(again.Opened(), 1);
+}
+
+// The refusal box's own loop: the real box, which holds the calculator until it is answered.
+class RefusalBoxApp : public CWinApp {
+ public:
+  int DoMessageBox(const std::string& text) override {
+    ++boxes;
+    auto* box = new QTimer;
+    box->setSingleShot(true);
+    QObject::connect(box, &QTimer::timeout, [this, box] {
+      box->deleteLater();
+      if (auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        if (boxes == 1 && whileTheFirstIsOpen) whileTheFirstIsOpen();
+        shown->button(QMessageBox::Ok)->click();
+      }
+    });
+    box->start(50);
+    return CWinApp::DoMessageBox(text);
+  }
+  int boxes = 0;
+  std::function<void()> whileTheFirstIsOpen;
+};
+
+// Command 11 while a refusal box is open: the About box opens over it, and closing it leaves
+// the calculator to the refusal box: still disabled, HESAPLA clicked opens no second box. Only
+// the refusal box's end gives the calculator its input back.
+TEST(AboutOverRefusalTest, ClosingTheAboutBoxLeavesTheCalculatorToTheRefusalBox) {
+  RefusalBoxApp app;
+  app.m_pszAppName = "palvenor";
+  auto* dlg = new CSheetCoilDlg(nullptr);
+  QWidget* window = QtWindow(dlg);
+  app.m_pMainWnd = dlg;
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  auto* inner = qobject_cast<QLineEdit*>(QtItem(dlg, IDC_INNER_DIAMETER));
+  QTest::mouseClick(inner, Qt::LeftButton);
+  QTest::keyClick(inner, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(inner, "abc");
+
+  bool enabledUnderTheRefusal = true;
+  bool enabledAfterTheAboutBox = true;
+  AboutBoxWatch watch([](QDialog* box) { QTest::keyClick(box->focusWidget(), Qt::Key_Escape); });
+  app.whileTheFirstIsOpen = [&] {
+    enabledUnderTheRefusal = dlg->IsWindowEnabled();
+    EXPECT_TRUE(dlg->OnCommand(ID_SHOW_ABOUT));
+    enabledAfterTheAboutBox = dlg->IsWindowEnabled();
+    QTest::mouseClick(QtItem(dlg, IDOK), Qt::LeftButton);
+    QTest::qWait(100);
+  };
+  QTest::keyClick(inner, Qt::Key_Return);
+
+  EXPECT_EQ(watch.Opened(), 1);
+  EXPECT_FALSE(enabledUnderTheRefusal);
+  EXPECT_FALSE(enabledAfterTheAboutBox);
+  EXPECT_EQ(app.boxes, 1) << "HESAPLA was pressed under the refusal box";
+  EXPECT_TRUE(dlg->IsWindowEnabled());
+  // Given back, the calculator takes a click again: the same refusal, a second box.
+  QTest::mouseClick(QtItem(dlg, IDOK), Qt::LeftButton);
+  EXPECT_EQ(app.boxes, 2);
+  EXPECT_TRUE(dlg->IsWindowEnabled());
+  delete dlg;
 }
 
 TEST_F(WindowTest, OtherCommandsDoNothing) {

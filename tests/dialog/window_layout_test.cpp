@@ -7,8 +7,8 @@
 #include <set>
 
 #include "framework/dialog_units.h"
+#include "framework/qt/picture_control.h"
 #include "framework/qt/qt_geometry.h"
-#include "framework/qt/svg_picture.h"
 #include "tests/dialog/window_fixture.h"
 
 namespace palvenor::test {
@@ -47,9 +47,9 @@ TEST_F(WindowTest, RowsLineUpAsInTheTemplate) {
 }
 
 TEST_F(WindowTest, ShowsTheCoilPictureAtItsOwnSize) {
-  auto pictures = window->findChildren<SvgPicture*>();
+  auto pictures = window->findChildren<PictureControl*>();
   ASSERT_EQ(pictures.size(), 1);
-  SvgPicture* picture = pictures.front();
+  PictureControl* picture = pictures.front();
   EXPECT_TRUE(picture->IsLoaded());
   EXPECT_EQ(picture->size(), QSize(165, 150));
   EXPECT_EQ(picture->pos(), ToQPoint(MapDialogPoint(dlg->Window()->BaseUnits(), 4, 4)));

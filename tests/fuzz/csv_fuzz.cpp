@@ -11,6 +11,10 @@
 //     message,
 //     then one with a NUL byte; the status is 1 exactly when some row was refused;
 //   - the same text handed out in small pieces gives the same bytes and status.
+// A header naming the coil's columns (outer_diameter_mm, length_ft, ...) is read by name and
+// its output has other columns: for it only the status, the diagnostic, strict CSV with a row
+// per record and the header's fields echoed are checked, unless its names are the four default
+// ones in their places, which read every row as the list without a header does.
 // The input side is read here independently, in one pass over the whole text, from the rules
 // the reader documents (csv_reader.h).
 #include <algorithm>
@@ -261,6 +265,45 @@ bool HoldsNul(const InputRecord& record) {
                      [](const std::string& field) { return field.find('\0') != field.npos; });
 }
 
+// A field naming a coil column: a quantity, '_' and one of its units, in any ASCII case, blanks
+// and tabs around it.
+bool NamesCoilColumn(std::string_view field, std::size_t* position, bool* metric) {
+  constexpr std::array<std::string_view, 12> kNames = {
+      "outer_diameter_mm", "inner_diameter_mm", "width_mm",          "thickness_mm",
+      "length_m",          "weight_kg",         "outer_diameter_in", "inner_diameter_in",
+      "width_in",          "thickness_in",      "length_ft",         "weight_lb"};
+  while (!field.empty() && (field.front() == ' ' || field.front() == '\t')) field.remove_prefix(1);
+  while (!field.empty() && (field.back() == ' ' || field.back() == '\t')) field.remove_suffix(1);
+  for (std::size_t n = 0; n < kNames.size(); ++n) {
+    if (field.size() != kNames[n].size()) continue;
+    bool equal = true;
+    for (std::size_t i = 0; i < field.size() && equal; ++i) {
+      const char c =
+          field[i] >= 'A' && field[i] <= 'Z' ? static_cast<char>(field[i] + 32) : field[i];
+      equal = c == kNames[n][i];
+    }
+    if (equal) {
+      *position = n % 6;
+      *metric = n < 6;
+      return true;
+    }
+  }
+  return false;
+}
+
+// Whether a header names coil columns other than the default ones each in its own place.
+bool IsNamedHeader(const InputRecord& header) {
+  bool any = false, inPlace = header.fields.size() == kColumns;
+  for (std::size_t i = 0; i < header.fields.size(); ++i) {
+    std::size_t position = 0;
+    bool metric = false;
+    if (!NamesCoilColumn(header.fields[i], &position, &metric)) continue;
+    any = true;
+    inPlace = inPlace && position == i && metric;
+  }
+  return any && !inPlace;
+}
+
 bool IsRefusedHeader(const InputRecord& header) {
   return header.openQuote || header.fields.size() != kColumns || HoldsNul(header);
 }
@@ -307,6 +350,25 @@ bool CheckDataRow(const Row& row, const InputRecord& record) {
 void CheckOutput(const Input& input, int status, const std::string& output,
                  const std::string& diagnostic) {
   const bool hasHeader = !input.records.empty() && IsHeader(input.records.front());
+  if (hasHeader && IsNamedHeader(input.records.front())) {
+    if (status == palvenor::cli::kUsageOrIoError) {
+      Require(output.empty() && !diagnostic.empty());
+      return;
+    }
+    Require(diagnostic.empty() &&
+            (status == palvenor::cli::kAllComputed || status == palvenor::cli::kSomeRefused));
+    std::string_view text = output;
+    if (input.byteOrderMark) {
+      Require(text.starts_with(kByteOrderMark));
+      text.remove_prefix(kByteOrderMark.size());
+    }
+    const std::vector<Row> rows = ParseOutput(text, input.separator, input.crlf ? "\r\n" : "\n");
+    Require(rows.size() == input.records.size());
+    const std::vector<std::string>& names = input.records.front().fields;
+    Require(rows.front().size() > names.size() && rows.front().back() == "error");
+    Require(std::equal(names.begin(), names.end(), rows.front().begin()));
+    return;
+  }
   if (hasHeader && IsRefusedHeader(input.records.front())) {
     Require(status == palvenor::cli::kUsageOrIoError && output.empty() && !diagnostic.empty());
     return;

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Builds the Debian package, checks it with lintian, unpacks it into a scratch root and uses
-# what was installed: validators on the desktop entry and metadata, the batch calculator on the
-# example list, and the window started and closed under a private X server.
-#   package_test.sh BUILD_DIR SOURCE_DIR
+# what was installed: validators on the desktop entries and metadata, the browser page's entry
+# launched as a desktop launches it (when the build was given the page), the batch calculator
+# on the example list, and the window started and closed under a private X server.
+#   package_test.sh BUILD_DIR SOURCE_DIR [WEB_PAGE]
 set -euo pipefail
 build=$(realpath "$1")
 source=$(realpath "$2")
+page=${3:+$(realpath "$3")}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -18,9 +20,11 @@ deb="$work/out/palvenor_1.0.1_$(dpkg --print-architecture).deb"
 [ -f "$deb" ] || fail "no $deb (made: $(ls "$work/out"))"
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for needed in libqt6widgets6 libqt6svg6 libqt6dbus6 qt6-qpa-plugins; do
+for needed in libqt6widgets6 libqt6dbus6 qt6-qpa-plugins; do
   [[ "$depends" == *"$needed"* ]] || fail "Depends lacks $needed: $depends"
 done
+# The pictures are turned into Qt's own drawings when building: no SVG library to run.
+[[ "$depends" != *svg* ]] || fail "Depends names an SVG library: $depends"
 # MPFR (and GMP beneath it) is the tests' reference, never the programs' arithmetic.
 for unwanted in mpfr gmp; do
   [[ "$depends" != *"$unwanted"* ]] || fail "Depends names $unwanted: $depends"
@@ -54,6 +58,11 @@ if grep -q ' hardening-' <<<"$report"; then fail "built without hardening"; fi
 root="$work/root"
 dpkg-deb -x "$deb" "$root"
 share="$root/usr/share"
+for program in palvenor palvenor-calc; do
+  needed=$(readelf -d "$root/usr/bin/$program" | grep '(NEEDED)') || fail "$program: no NEEDED"
+  if grep -i svg <<<"$needed"; then fail "$program links an SVG library"; fi
+  if ldd "$root/usr/bin/$program" | grep -i svg; then fail "$program loads an SVG library"; fi
+done
 for f in bin/palvenor bin/palvenor-calc share/man/man1/palvenor.1.gz share/man/man1/palvenor-calc.1.gz \
     share/icons/hicolor/scalable/apps/org.palvenor.Palvenor.svg; do
   [ -e "$root/usr/$f" ] || fail "missing /usr/$f"
@@ -80,6 +89,58 @@ changelog_version=$(gzip -dc "$doc/changelog.gz" | dpkg-parsechangelog -l - -S V
 desktop-file-validate "$share/applications/org.palvenor.Palvenor.desktop" || fail "desktop entry"
 appstreamcli validate --no-net "$share/metainfo/org.palvenor.Palvenor.metainfo.xml" ||
   fail "metainfo"
+
+# The browser page and its own entry, or, without a page, neither: no entry that opens nothing.
+browser_entry=applications/org.palvenor.Palvenor.Browser.desktop
+if [ -z "$page" ]; then
+  echo "package_test: built without the browser page (make web); its entry and launch are not" \
+    "checked here: make test-windows checks them, or make test PACKAGE_WEB_PAGE=PAGE"
+  [ ! -e "$share/palvenor" ] || fail "/usr/share/palvenor without a page given"
+  [ ! -e "$share/$browser_entry" ] || fail "the browser page's entry without a page given"
+else
+  cmp "$page" "$share/palvenor/palvenor.html" || fail "/usr/share/palvenor/palvenor.html is not the page given"
+  [[ "$depends" == *xdg-utils* ]] || fail "Depends lacks xdg-utils: $depends"
+  # Launched as a desktop launches it (GLib reads the entry): a stand-in xdg-open records what
+  # it is given, which must be where the package puts the page.
+  desktop-file-validate "$share/$browser_entry" || fail "the browser page's desktop entry"
+  mkdir "$work/bin"
+  printf '#!/bin/sh\nprintf "%%s\\n" "$#" "$@" >"%s.tmp" && mv "%s.tmp" "%s"\n' \
+    "$work/opened" "$work/opened" "$work/opened" >"$work/bin/xdg-open"
+  chmod +x "$work/bin/xdg-open"
+  wait_opened() {
+    for _ in $(seq 100); do
+      [ -f "$work/opened" ] && return 0
+      sleep 0.1
+    done
+    fail "launching $1 opened nothing"
+  }
+  env -i PATH="$work/bin:/usr/bin:/bin" HOME="$work" gio launch "$share/$browser_entry"
+  wait_opened "the package's entry"
+  [ "$(cat "$work/opened")" = $'1\n/usr/share/palvenor/palvenor.html' ] ||
+    fail "the package's entry ran: xdg-open $(tail -n +2 "$work/opened" | paste -sd ' ')"
+  rm "$work/opened"
+
+  # Installed elsewhere, under a prefix that needs every kind of quoting in the entry, the
+  # entry names that copy, and the real xdg-open hands it to the user's default browser (a
+  # stand-in that records its arguments) as GNOME's desktop does.
+  prefix="$work/Çelik \"sac\" \$HOME \`rulo\` 100% ;#"
+  cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 ||
+    { cat "$work/install.log"; fail "cmake --install --prefix '$prefix'"; }
+  desktop-file-validate "$prefix/share/$browser_entry" ||
+    fail "the browser page's entry under '$prefix'"
+  mv "$work/bin/xdg-open" "$work/bin/browser"
+  mkdir -p "$work/xdg/data/applications" "$work/xdg/config"
+  printf '[Desktop Entry]\nType=Application\nName=Browser\nExec=%s %%u\nMimeType=text/html;\n' \
+    "$work/bin/browser" >"$work/xdg/data/applications/test-browser.desktop"
+  printf '[Default Applications]\ntext/html=test-browser.desktop\n' >"$work/xdg/config/mimeapps.list"
+  env -i PATH=/usr/bin:/bin HOME="$work" XDG_CURRENT_DESKTOP=GNOME \
+    XDG_DATA_HOME="$work/xdg/data" XDG_DATA_DIRS="$work/xdg/data:/usr/share" \
+    XDG_CONFIG_HOME="$work/xdg/config" gio launch "$prefix/share/$browser_entry"
+  wait_opened "the entry under '$prefix'"
+  [ "$(cat "$work/opened")" = "1"$'\n'"$prefix/share/palvenor/palvenor.html" ] ||
+    fail "the default browser got: $(tail -n +2 "$work/opened" | paste -sd ' ')"
+  cmp "$page" "$prefix/share/palvenor/palvenor.html" || fail "the page under '$prefix'"
+fi
 
 # The unpacked batch calculator gives the worked digits for the example list.
 out="$work/coils.out"

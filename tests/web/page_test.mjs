@@ -7,7 +7,17 @@
 import assert from 'node:assert/strict';
 import {after, before, test} from 'node:test';
 import {createHash} from 'node:crypto';
-import {mkdirSync, mkdtempSync, readFileSync, truncateSync, writeFileSync} from 'node:fs';
+import {
+  appendFileSync,
+  closeSync,
+  mkdirSync,
+  mkdtempSync,
+  openSync,
+  readFileSync,
+  truncateSync,
+  writeFileSync,
+  writeSync,
+} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {basename, join} from 'node:path';
 import {pathToFileURL} from 'node:url';
@@ -15,11 +25,18 @@ import puppeteer from 'puppeteer-core';
 
 const page_path = process.env.PALVENOR_PAGE;
 const BROWSER = process.env.PALVENOR_BROWSER || 'chromium';
-// Ids as res/resource.h and numtext/input_limits.h give them.
-const IDOK = 1,
-  IDC_OUTER = 3000,
-  IDC_INNER = 3001,
-  IDC_WIDTH = 3002;
+// Ids as res/resource.h and numtext/input_limits.h give them: the build writes them for the
+// page's scripts (PALVENOR_IDS names that file).
+const PalvenorIds = new Function(
+  readFileSync(process.env.PALVENOR_IDS, 'utf8') + '\nreturn PalvenorIds;'
+)();
+const {IDOK, ID_SHOW_ABOUT} = PalvenorIds;
+const IDC_OUTER = PalvenorIds.IDC_OUTER_DIAMETER,
+  IDC_INNER = PalvenorIds.IDC_INNER_DIAMETER,
+  IDC_WIDTH = PalvenorIds.IDC_WIDTH,
+  IDC_WEIGHT = PalvenorIds.IDC_WEIGHT,
+  IDC_LENGTH = PalvenorIds.IDC_LENGTH,
+  IDC_THICKNESS = PalvenorIds.IDC_THICKNESS;
 
 // What each browser needs done its own way.
 const BROWSERS = {
@@ -98,24 +115,33 @@ async function open(
   await page.goto(pathToFileURL(page_path).href + hash);
   // The program has calculated once it has written the results.
   await page.waitForFunction(
-    () => {
-      const f = document.querySelector('[data-id="3003"]');
+    id => {
+      const f = document.querySelector(`[data-id="${id}"]`);
       return f && f.value !== '';
     },
-    {timeout: 20000}
+    {timeout: 20000},
+    ids.weight
   );
   return page;
 }
 
 const value = (page, id) => page.$eval(`[data-id="${id}"]`, e => e.value);
-const ids = {weight: 3003, length: 3004, thickness: 3005};
+const ids = {
+  weight: PalvenorIds.IDC_WEIGHT,
+  length: PalvenorIds.IDC_LENGTH,
+  thickness: PalvenorIds.IDC_THICKNESS,
+};
 
-async function retype(page, id, text) {
+async function selectField(page, id) {
   await page.click(`[data-id="${id}"]`, {clickCount: 3});
   await page.keyboard.press('End');
   await page.keyboard.down('Shift');
   await page.keyboard.press('Home');
   await page.keyboard.up('Shift');
+}
+
+async function retype(page, id, text) {
+  await selectField(page, id);
   await page.keyboard.type(text);
 }
 
@@ -124,6 +150,7 @@ test('start-up shows the worked coil', async () => {
   // 1300 / 760 / 1000 / 2 mm: the worked table's first row.
   assert.equal(await value(page, ids.weight), '6857.23602483274');
   assert.equal(await value(page, ids.length), '436.766625785525');
+  assert.ok(await page.$('#desktop svg'), 'the coil picture is drawn');
   await page.close();
 });
 
@@ -146,23 +173,47 @@ test('typed inputs, Enter calculates; a change clears the results', async () => 
   await page.close();
 });
 
-test('Tab visits the tab stops in template order; Alt+H calculates', async () => {
+// The ids focus visits from the focused control on, pressing Tab count times.
+async function tabOrder(page, count) {
+  const order = [];
+  for (let i = 0; i < count; ++i) {
+    await page.keyboard.press('Tab');
+    order.push(await page.evaluate(() => Number(document.activeElement?.dataset.id)));
+  }
+  return order;
+}
+
+test('Tab visits the tab stops in template order, and results cut short; Alt+H calculates', async () => {
   const page = await open();
   const focused = () => page.evaluate(() => Number(document.activeElement?.dataset.id));
-  // The window starts with the first tab stop focused: HESAPLA.
+  // The window starts with the first tab stop focused: HESAPLA, its H underlined.
   assert.equal(await focused(), IDOK);
-  const order = [];
-  for (let i = 0; i < 4; ++i) {
-    await page.keyboard.press('Tab');
-    order.push(await focused());
-  }
-  assert.deepEqual(order, [IDC_OUTER, IDC_INNER, IDC_WIDTH, ids.thickness]);
+  const button = await page.$eval(`[data-id="${IDOK}"]`, b => [
+    b.textContent,
+    b.querySelector('u')?.textContent,
+    b.accessKey,
+  ]);
+  assert.deepEqual(button, ['HESAPLA', 'H', 'h']);
+  // The first results are cut in their fields (16 characters of about 7.7 px at 11 px in the
+  // template's 48 units, 96 px less the frame): those two are reached too, to read them whole.
+  assert.deepEqual(await tabOrder(page, 6), [
+    IDC_OUTER,
+    IDC_INNER,
+    IDC_WIDTH,
+    IDC_WEIGHT,
+    IDC_LENGTH,
+    IDC_THICKNESS,
+  ]);
   // The worked table's 2150 / 130 / 3000 / 0.5 mm row.
   await retype(page, IDC_OUTER, '2150');
   await retype(page, IDC_INNER, '130');
   await retype(page, IDC_WIDTH, '3000');
   await retype(page, ids.thickness, '0.5');
   assert.equal(await value(page, ids.length), '0');
+  // A cleared result, "0", is whole in its field: typing goes from field to field again.
+  await page.focus(`[data-id="${IDOK}"]`);
+  assert.deepEqual(await tabOrder(page, 4), [IDC_OUTER, IDC_INNER, IDC_WIDTH, IDC_THICKNESS]);
+  await page.focus(`[data-id="${IDC_THICKNESS}"]`);
   await page.keyboard.down('Alt');
   await page.keyboard.press('KeyH');
   await page.keyboard.up('Alt');
@@ -226,11 +277,17 @@ test('#about and postMessage({command: 11}) open the About box; other commands d
   assert.ok(await page.$('dialog.window[open] svg'), 'the icon is drawn');
   await page.keyboard.press('Escape');
   await page.waitForFunction(() => !document.querySelector('dialog.window[open]'));
-  await page.evaluate(() => window.postMessage({command: 12}, '*'));
+  // Calculate and close are the window's own: from outside they neither calculate nor end it.
+  await retype(page, IDC_WIDTH, '1200');
+  for (const command of [IDOK, 2, 12, String(ID_SHOW_ABOUT), ID_SHOW_ABOUT + 0.5]) {
+    await page.evaluate(c => window.postMessage({command: c}, '*'), command);
+  }
   await new Promise(r => setTimeout(r, 300));
   assert.equal(await page.$('dialog.window[open]'), null);
-  await page.evaluate(() => window.postMessage({command: 11}, '*'));
+  assert.equal(await value(page, ids.length), '0');
+  await page.evaluate(command => window.postMessage({command}, '*'), ID_SHOW_ABOUT);
   await page.waitForSelector('dialog.window[open]');
+  assert.equal(await value(page, ids.length), '0');
   await page.close();
 });
 
@@ -240,6 +297,349 @@ test('a phone-sized viewport keeps the window in view', async () => {
   assert.ok(right <= 360, `window ends at ${right}`);
   assert.equal(await page.$eval(`[data-id="${IDC_OUTER}"]`, e => e.inputMode), 'text');
   assert.equal(await value(page, ids.weight), '6857.23602483274');
+  await page.close();
+});
+
+// A phone (Firefox over WebDriver BiDi takes its size and touch, not the rest), and a wide
+// but short desktop window.
+const PHONE = {width: 360, height: 740, isMobile: true, hasTouch: true};
+const SHORT = {width: 1024, height: 400};
+
+// The window's rows, in the template's order: field, caption, unit.
+const ROWS = [
+  {id: IDC_OUTER, caption: 'Sac rulo dış çapı:', unit: 'mm'},
+  {id: IDC_INNER, caption: 'Sac rulo iç çapı:', unit: 'mm'},
+  {id: IDC_WIDTH, caption: 'Rulo genişliği:', unit: 'mm'},
+  {id: IDC_WEIGHT, caption: 'Rulo ağırlığı:', unit: 'kg'},
+  {id: IDC_LENGTH, caption: 'Sac uzunluğu:', unit: 'm'},
+  {id: IDC_THICKNESS, caption: 'Sac kalınlığı:', unit: 'mm'},
+];
+
+// The worked table's 2150 / 130 / 3000 / 0.3 mm row, typed, and Enter.
+async function calculateWorkedCoil(page) {
+  await retype(page, IDC_OUTER, '2150');
+  await retype(page, IDC_INNER, '130');
+  await retype(page, IDC_WIDTH, '3000');
+  await retype(page, IDC_THICKNESS, '0.3');
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(
+    id => document.querySelector(`[data-id="${id}"]`).value !== '0',
+    {timeout: 3000},
+    IDC_WEIGHT
+  );
+  assert.equal(await value(page, IDC_LENGTH), '12051.191299179');
+  assert.equal(await value(page, IDC_WEIGHT), '85141.6665286997');
+}
+
+const rectOf = (page, selector) =>
+  page.$eval(selector, e => {
+    const r = e.getBoundingClientRect();
+    return {left: r.left, top: r.top, right: r.right, bottom: r.bottom};
+  });
+
+test('message boxes and the About box open over the window, in view, and keep the keys', async () => {
+  const boxes = [
+    {
+      what: 'a refusal',
+      open: async page => {
+        await retype(page, IDC_WIDTH, '12x');
+        await page.keyboard.press('Enter');
+      },
+      selector: 'dialog.message-box[open]',
+      text: '.message p',
+    },
+    {
+      what: 'the About box',
+      open: page => page.evaluate(command => window.postMessage({command}, '*'), ID_SHOW_ABOUT),
+      selector: 'dialog.window[open]:not(.message-box)',
+      text: '.static',
+    },
+  ];
+  for (const viewport of [SHORT, PHONE]) {
+    const page = await open('', viewport);
+    for (const box of boxes) {
+      for (const key of ['Enter', 'Escape']) {
+        const what = `${box.what} at ${viewport.width}x${viewport.height}, ${key}`;
+        await box.open(page);
+        await page.waitForSelector(box.selector);
+        const view = await page.evaluate(() => ({
+          width: document.documentElement.clientWidth,
+          height: document.documentElement.clientHeight,
+        }));
+        const got = await rectOf(page, box.selector);
+        const main = await rectOf(page, '.window.main');
+        // Whole in the viewport...
+        assert.ok(got.left >= 0 && got.top >= 0, `${what}: ${JSON.stringify(got)}`);
+        assert.ok(got.right <= view.width && got.bottom <= view.height, what);
+        // ...centred over the part of the window in view (the window is the page's centre
+        // column, 4 px below its top).
+        const seen = {
+          top: Math.max(main.top, 0),
+          bottom: Math.min(main.bottom, view.height),
+        };
+        assert.equal(main.top, 4, what);
+        assert.ok(Math.abs((got.left + got.right) / 2 - view.width / 2) <= 1, what);
+        assert.ok(
+          Math.abs((got.top + got.bottom) / 2 - (seen.top + seen.bottom) / 2) <= 1,
+          `${what}: ${JSON.stringify({got, seen})}`
+        );
+        // A click on its text, or on the page beside it, leaves the focus on its button; Tab
+        // and Shift+Tab go round the box (its one tab stop), never out of it.
+        const focus = () =>
+          page.$eval(
+            box.selector,
+            d => d.contains(document.activeElement) && document.activeElement.tagName
+          );
+        const text = await page.$(`${box.selector} ${box.text}`);
+        await text.click();
+        await page.mouse.click(2, view.height - 2);
+        assert.equal(await focus(), 'BUTTON', what);
+        for (const shift of [false, false, true, true]) {
+          if (shift) await page.keyboard.down('Shift');
+          await page.keyboard.press('Tab');
+          if (shift) await page.keyboard.up('Shift');
+          assert.equal(await focus(), 'BUTTON', `${what}, ${shift ? 'Shift+Tab' : 'Tab'}`);
+        }
+        // A phone's sizes in the box too: text of 16 px or more, a button 44 px tall or more.
+        if (viewport === PHONE) {
+          const sizes = await page.$eval(
+            `${box.selector}`,
+            (d, textSelector) => ({
+              text: parseFloat(getComputedStyle(d.querySelector(textSelector)).fontSize),
+              button: d.querySelector('button').getBoundingClientRect().height,
+            }),
+            box.text
+          );
+          assert.ok(sizes.text >= 16 && sizes.button >= 44, `${what}: ${JSON.stringify(sizes)}`);
+        }
+        await page.keyboard.press(key);
+        await page.waitForFunction(s => !document.querySelector(s), {timeout: 3000}, box.selector);
+      }
+    }
+    // The refused field has the focus back, and the window answers.
+    assert.equal(await page.evaluate(() => document.activeElement?.dataset.id), String(IDC_WIDTH));
+    await page.close();
+  }
+});
+
+test("a phone: one column in tab order, at a phone's sizes, with the same digits", async () => {
+  const page = await open('', PHONE);
+  const seen = await page.evaluate(() => {
+    const box = e => {
+      const r = e.getBoundingClientRect();
+      return {left: r.left, top: r.top, right: r.right, bottom: r.bottom};
+    };
+    const controls = [...document.querySelectorAll('.window.main .control')];
+    return {
+      overflow: document.documentElement.scrollWidth - document.documentElement.clientWidth,
+      texts: controls
+        .filter(e => !e.querySelector('svg'))
+        .map(e => ({
+          text: e.tagName === 'INPUT' ? e.value : e.textContent,
+          size: parseFloat(getComputedStyle(e).fontSize),
+        })),
+      targets: [...document.querySelectorAll('.window.main input, .window.main button')].map(e => ({
+        id: e.dataset.id,
+        ...box(e),
+      })),
+      rows: [...document.querySelectorAll('.window.main input')].map(e => ({
+        id: Number(e.dataset.id),
+        field: box(e),
+        caption: document.getElementById(e.getAttribute('aria-labelledby'))?.textContent,
+        captionBox: box(document.getElementById(e.getAttribute('aria-labelledby'))),
+        unitBox: box(document.getElementById(e.getAttribute('aria-describedby'))),
+      })),
+      picture: box(document.querySelector('.window.main svg')),
+      button: box(document.querySelector('.window.main button')),
+    };
+  });
+  assert.equal(seen.overflow, 0, 'nothing wider than the screen');
+  for (const t of seen.texts) assert.ok(t.size >= 16, `${t.text}: ${t.size} px`);
+  for (const t of seen.targets) {
+    assert.ok(t.bottom - t.top >= 44 && t.right - t.left >= 44, `${t.id}: ${JSON.stringify(t)}`);
+  }
+  // One column: the picture, HESAPLA (the first tab stop), then each row's caption above its
+  // field and the unit beside it, row under row in the template's order.
+  assert.deepEqual(
+    seen.rows.map(r => [r.id, r.caption]),
+    ROWS.map(r => [r.id, r.caption])
+  );
+  assert.ok(seen.picture.bottom <= seen.button.top);
+  let above = seen.button.bottom;
+  for (const r of seen.rows) {
+    assert.ok(r.captionBox.top >= above && r.captionBox.bottom <= r.field.top, `${r.caption}`);
+    assert.ok(r.unitBox.left >= r.field.right, `${r.caption} unit`);
+    assert.ok(r.unitBox.top >= r.field.top && r.unitBox.bottom <= r.field.bottom);
+    above = r.field.bottom;
+  }
+  // The tab stops, in that order from the top.
+  assert.deepEqual(await tabOrder(page, 4), [IDC_OUTER, IDC_INNER, IDC_WIDTH, IDC_THICKNESS]);
+  await calculateWorkedCoil(page);
+  // 15 digits and the point shown whole.
+  for (const id of [IDC_WEIGHT, IDC_LENGTH]) {
+    assert.ok(
+      await page.$eval(`[data-id="${id}"]`, e => e.scrollWidth <= e.clientWidth),
+      `${id} is cut`
+    );
+  }
+  await page.close();
+});
+
+// MulDiv, rounding halves up (every number here is positive).
+const mulDiv = (n, numerator, denominator) => Math.round((n * numerator) / denominator);
+
+test("desktop widths keep the template's places", async () => {
+  const page = await open('', {width: 1024, height: 768});
+  // Dialog units to pixels from the dialog font, DejaVu Sans Bold at 11 px (8 pt): its
+  // A-Z a-z are 74068/2048 em = 397.8 px, so a unit across is (398 / 26 + 1) / 2 / 4 = 8 / 4 px;
+  // ascent and descent are 1901 and 483 /2048 em (10.21 and 2.59 px), which Chromium gives as
+  // whole pixels, 10 + 3, and Firefox exactly, taken up to 11 + 3: a unit down is 13 / 8 or
+  // 14 / 8 px.
+  const height = BROWSER === 'firefox' ? 14 : 13;
+  const px = ([x, y, cx, cy]) => [
+    mulDiv(x, 8, 4),
+    mulDiv(y, height, 8),
+    mulDiv(cx, 8, 4),
+    mulDiv(cy, height, 8),
+  ];
+  // The calculator's template in dialog units, in its order: the controls with ids, then the
+  // six units' static texts (in their own order there); the picture keeps its own size.
+  const withIds = [
+    [IDOK, [5, 111, 116, 13]],
+    [IDC_OUTER, [194, 8, 48, 13]],
+    [IDC_INNER, [194, 28, 48, 13]],
+    [IDC_WIDTH, [194, 48, 48, 13]],
+    [IDC_WEIGHT, [194, 68, 48, 13]],
+    [IDC_LENGTH, [194, 89, 48, 13]],
+    [IDC_THICKNESS, [194, 108, 48, 13]],
+    [PalvenorIds.IDC_LABEL_OUTER_DIAMETER, [138, 10, 54, 13]],
+    [PalvenorIds.IDC_LABEL_INNER_DIAMETER, [138, 30, 54, 12]],
+    [PalvenorIds.IDC_LABEL_WIDTH, [138, 49, 54, 13]],
+    [PalvenorIds.IDC_LABEL_WEIGHT, [138, 69, 54, 13]],
+    [PalvenorIds.IDC_LABEL_LENGTH, [138, 89, 54, 13]],
+    [PalvenorIds.IDC_LABEL_THICKNESS, [138, 108, 54, 13]],
+    [PalvenorIds.IDC_MATERIAL_NOTE, [130, 125, 135, 8]],
+  ];
+  const units = [
+    [247, 10, 19, 11],
+    [247, 90, 18, 12],
+    [247, 50, 18, 11],
+    [247, 71, 18, 11],
+    [247, 30, 18, 10],
+    [247, 109, 20, 11],
+  ];
+  const got = await page.evaluate(() => {
+    const client = document.querySelector('.window.main .client').getBoundingClientRect();
+    const place = e => {
+      const r = e.getBoundingClientRect();
+      return [r.left - client.left, r.top - client.top, r.width, r.height].map(Math.round);
+    };
+    const controls = [...document.querySelectorAll('.window.main .control')];
+    return {
+      client: [client.width, client.height].map(Math.round),
+      withIds: controls.filter(e => e.dataset.id).map(e => [Number(e.dataset.id), place(e)]),
+      units: controls.filter(e => e.classList.contains('static')).map(place),
+      picture: place(document.querySelector('.window.main svg')).slice(0, 2),
+      sizes: [...new Set(controls.map(e => getComputedStyle(e).fontSize))],
+    };
+  });
+  assert.deepEqual(got.client, px([0, 0, 273, 135]).slice(2));
+  assert.deepEqual(
+    got.withIds,
+    withIds.map(([id, rect]) => [id, px(rect)])
+  );
+  assert.deepEqual(got.units, units.map(px));
+  assert.deepEqual(got.picture, px([4, 4, 0, 0]).slice(0, 2));
+  // 8 pt at 96 per inch, MulDiv(8, 96, 72).
+  assert.deepEqual(got.sizes, ['11px']);
+  await page.close();
+});
+
+test('screen readers: captions name fields, units describe them, results said once a Calculate', async () => {
+  const page = await open('', {width: 1024, height: 768});
+  // In the page: each field named by its caption and described by its unit, the captions
+  // text and not boxes of their own.
+  const related = await page.evaluate(() =>
+    [...document.querySelectorAll('.window.main input')].map(e => {
+      const text = attribute => {
+        const target = document.getElementById(e.getAttribute(attribute));
+        return target && target.tagName !== 'INPUT' ? target.textContent : null;
+      };
+      return {
+        id: Number(e.dataset.id),
+        caption: text('aria-labelledby'),
+        unit: text('aria-describedby'),
+      };
+    })
+  );
+  assert.deepEqual(related, ROWS);
+  // What a screen reader gets (the accessibility tree is a DevTools call).
+  if (BROWSER === 'chromium') {
+    const fields = [];
+    const walk = node => {
+      if (node.role === 'textbox') fields.push(node);
+      for (const child of node.children ?? []) walk(child);
+    };
+    // The window's own: the page's cards have fields of their own.
+    walk(await page.accessibility.snapshot({root: await page.$('.window.main')}));
+    assert.deepEqual(
+      fields.map(f => [f.name, f.description]),
+      ROWS.map(r => [r.caption, r.unit])
+    );
+    // The results whole, though their fields show a part.
+    assert.deepEqual(
+      fields.filter(f => f.readonly).map(f => f.value),
+      ['6857.23602483274', '436.766625785525']
+    );
+  }
+  // A caption is still text to select and copy.
+  // (Dragged across: Firefox over BiDi takes no triple click.)
+  const caption = await (await page.$(`[data-id="${PalvenorIds.IDC_LABEL_WEIGHT}"]`)).boundingBox();
+  await page.mouse.move(caption.x + 1, caption.y + caption.height / 2);
+  await page.mouse.down();
+  await page.mouse.move(caption.x + caption.width - 1, caption.y + caption.height / 2, {
+    steps: 5,
+  });
+  await page.mouse.up();
+  assert.equal((await page.evaluate(() => String(window.getSelection()))).trim(), 'Rulo ağırlığı:');
+  // A result cut short shows itself whole as a tooltip; a whole one has none.
+  const titles = () =>
+    page.evaluate(
+      fields => fields.map(id => document.querySelector(`[data-id="${id}"]`).title),
+      [IDC_WEIGHT, IDC_LENGTH]
+    );
+  assert.deepEqual(await titles(), ['6857.23602483274', '436.766625785525']);
+  // Everything the live region says, as it says it.
+  await page.evaluate(() => {
+    window.said = [];
+    const region = document.querySelector('.window.main [role="status"]');
+    new MutationObserver(() => {
+      if (region.textContent !== '') window.said.push(region.textContent);
+    }).observe(region, {childList: true, characterData: true, subtree: true});
+  });
+  const said = () => page.evaluate(() => window.said);
+  const SAID = 'Rulo ağırlığı: 85141.6665286997 kg, Sac uzunluğu: 12051.191299179 m';
+  // Typing says nothing; the Calculate says the results once.
+  await calculateWorkedCoil(page);
+  await page.waitForFunction(() => window.said.length > 0, {timeout: 3000});
+  await new Promise(r => setTimeout(r, 300));
+  assert.deepEqual(await said(), [SAID]);
+  assert.deepEqual(await titles(), ['85141.6665286997', '12051.191299179']);
+  // A refusal says itself in its box: nothing more from the region, which no longer holds
+  // the results the typing cleared.
+  await retype(page, IDC_THICKNESS, '0,3');
+  assert.deepEqual(await titles(), ['', '']);
+  await page.keyboard.press('Enter');
+  await page.waitForSelector('dialog.message-box[open]');
+  await page.keyboard.press('Escape');
+  await page.waitForFunction(() => !document.querySelector('dialog.message-box'));
+  await new Promise(r => setTimeout(r, 300));
+  assert.deepEqual(await said(), [SAID]);
+  assert.equal(await page.$eval('.window.main [role="status"]', e => e.textContent), '');
+  // The same Calculate again is said again.
+  await calculateWorkedCoil(page);
+  await page.waitForFunction(() => window.said.length > 1, {timeout: 3000});
+  assert.deepEqual(await said(), [SAID, SAID]);
   await page.close();
 });
 
@@ -283,9 +683,9 @@ test('the batch part writes what palvenor-calc writes', async () => {
   await page.close();
 });
 
-test('the batch part reads a large file in slices', async () => {
+test('the batch part reads a large file piece by piece', async () => {
   const page = await open();
-  const rows = 40000; // about 0.7 MB: many slices of the reader's buffer
+  const rows = 40000; // about 0.7 MB: many fills of the reader's buffer
   const result = await batch(page, 'many.csv', '2150;130;3000;0,3\n'.repeat(rows));
   assert.equal(result.status, `many.csv: 0 computed, ${rows} refused.`);
   const lines = result.text.split('\n');
@@ -296,12 +696,12 @@ test('the batch part reads a large file in slices', async () => {
 
 // The batch part's answer to a file: its status line, and the result when one is offered.
 // The status line is cleared first, so a finished run is one whose line is back and final.
-// whileRead runs once the first slice has been read.
-async function batchOutcome(page, file, {watch = false, whileRead = null} = {}) {
+// whileRead runs once the first piece has been read.
+async function batchOutcome(page, file, {watch = false, whileRead = null, timeout = 30000} = {}) {
   await page.evaluate(watchProgress => {
     document.getElementById('batch-status').textContent = '';
     // Sampled from a timer, as the page's own event loop sees it: only a page that keeps
-    // running between slices gets samples in the middle.
+    // running between pieces gets samples in the middle.
     window.progressSeen = new Set();
     if (watchProgress) {
       window.progressTimer = setInterval(() => {
@@ -326,7 +726,7 @@ async function batchOutcome(page, file, {watch = false, whileRead = null} = {}) 
         document.getElementById('batch-progress').hidden
       );
     },
-    {timeout: 30000}
+    {timeout}
   );
   return page.evaluate(async () => {
     clearInterval(window.progressTimer);
@@ -436,25 +836,281 @@ test('the batch part answers every file palvenor-calc would, with its words', as
   await page.close();
 });
 
-test(
-  'a file cut short while it is read is refused, not half calculated',
-  {
-    todo:
-      BROWSER === 'firefox' &&
-      'Firefox reads what is left of the file: the page offers a partial result',
-  },
-  async () => {
-    const page = await open();
-    const file = join(mkdtempSync(join(tmpdir(), 'palvenor-web-')), 'cut.csv');
-    // Far more than one slice: the page is still reading when the file is cut.
-    const rows = 1000000;
-    writeFileSync(file, '1300,760,1000,2\n'.repeat(rows));
-    const got = await batchOutcome(page, file, {whileRead: () => truncateSync(file, 1000)});
-    assert.match(got.status, /^cut\.csv: The file could not be read/);
-    assert.equal(got.text, null);
+test('a file that changes while it is read is refused, not half calculated', async () => {
+  const page = await open();
+  const dir = mkdtempSync(join(tmpdir(), 'palvenor-web-'));
+  const row = '1300,760,1000,2\n';
+  const rows = 400000;
+  // Far more than one piece: the page is still reading when the file changes. Firefox keeps
+  // a chosen file's size and time as they were and gives a page no way to look again, so a
+  // change that keeps the size is seen in Chromium alone.
+  const changes = [
+    {name: 'cut.csv', change: file => truncateSync(file, 1000)},
+    {name: 'grown.csv', change: file => appendFileSync(file, row.repeat(1000))},
+    {
+      name: 'rewritten.csv',
+      onlyIn: 'chromium',
+      change: file => {
+        const fd = openSync(file, 'r+');
+        writeSync(fd, '2150,130,3000,3', (rows / 2) * row.length);
+        closeSync(fd);
+      },
+    },
+  ];
+  for (const c of changes) {
+    if (c.onlyIn && c.onlyIn !== BROWSER) continue;
+    const file = join(dir, c.name);
+    writeFileSync(file, row.repeat(rows));
+    const got = await batchOutcome(page, file, {
+      whileRead: () => c.change(file),
+      timeout: 180000,
+    });
+    assert.equal(
+      got.status,
+      `${c.name}: The file could not be read (it may have changed or been removed).`
+    );
+    assert.equal(got.text, null, c.name);
+  }
+  await page.close();
+});
+
+// A file of many rows, for runs long enough to act on while they go on.
+function manyRows(name, rows) {
+  const file = join(mkdtempSync(join(tmpdir(), 'palvenor-web-')), name);
+  writeFileSync(file, '1300,760,1000,2\n'.repeat(rows));
+  return file;
+}
+const BIG_ROWS = 400000;
+const batchState = page => page.$eval('#batch', e => e.dataset.state);
+
+async function startBatch(page, file) {
+  await (await page.$('#batch-file')).uploadFile(file);
+  await page.waitForFunction(() => document.getElementById('batch-progress').value > 0, {
+    polling: 5,
+    timeout: 30000,
+  });
+}
+
+async function batchEnd(page) {
+  await page.waitForFunction(() => document.getElementById('batch').dataset.state !== 'busy', {
+    timeout: 180000,
+  });
+  return page.$eval('#batch-status', e => e.textContent);
+}
+
+// Arms a clock for the next key: the time, on the page's own clock, from its keydown to the
+// weight field showing something else, and whether the batch was still running then.
+async function armAnswerClock(page) {
+  await page.evaluate(() => {
+    const weight = document.querySelector('[data-id="3003"]');
+    window.answer = null;
+    window.addEventListener(
+      'keydown',
+      () => {
+        const at = performance.now();
+        const shown = weight.value;
+        const look = () => {
+          if (weight.value === shown) {
+            setTimeout(look, 1);
+            return;
+          }
+          window.answer = {
+            ms: performance.now() - at,
+            busy: document.getElementById('batch').dataset.state === 'busy',
+          };
+        };
+        look();
+      },
+      {capture: true, once: true}
+    );
+  });
+}
+
+async function answer(page) {
+  await page.waitForFunction(() => window.answer !== null, {timeout: 180000});
+  return page.evaluate(() => window.answer);
+}
+
+test('the window answers every key at once while a batch runs', async () => {
+  const page = await open();
+  await startBatch(page, manyRows('big.csv', BIG_ROWS));
+  // The counts so far are spoken politely, and the bar has a name.
+  await page.waitForFunction(
+    () =>
+      / computed, \d+ refused so far\.$/.test(document.getElementById('batch-counts').textContent),
+    {timeout: 10000}
+  );
+  assert.equal(await page.$eval('#batch-counts', e => e.getAttribute('aria-live')), 'polite');
+  if (BROWSER === 'chromium') {
+    assert.ok(await page.$('aria/Share of the file calculated[role="progressbar"]'));
+  }
+  // An edit clears both results at once; Enter calculates the worked table's 2150 / 130 /
+  // 3000 / 0.3 mm row at once.
+  await selectField(page, IDC_OUTER);
+  await armAnswerClock(page);
+  await page.keyboard.type('2150');
+  const edited = await answer(page);
+  assert.equal(await value(page, ids.weight), '0');
+  await retype(page, IDC_INNER, '130');
+  await retype(page, IDC_WIDTH, '3000');
+  await retype(page, ids.thickness, '0.3');
+  await armAnswerClock(page);
+  await page.keyboard.press('Enter');
+  const calculated = await answer(page);
+  assert.equal(await value(page, ids.weight), '85141.6665286997');
+  assert.equal(await value(page, ids.length), '12051.191299179');
+  for (const [what, got] of [
+    ['edit', edited],
+    ['Enter', calculated],
+  ]) {
+    assert.ok(got.busy, `${what}: the batch ended before the key was answered`);
+    assert.ok(got.ms < 200, `${what}: answered after ${Math.round(got.ms)} ms`);
+  }
+  assert.equal(await batchEnd(page), `big.csv: ${BIG_ROWS} computed, 0 refused.`);
+  await page.close();
+});
+
+test('a running batch is cancelled by its button or by Escape, which the window never sees', async () => {
+  const page = await open();
+  await page.evaluate(() => {
+    window.escapesOutside = 0;
+    document.addEventListener('keydown', e => {
+      if (e.key === 'Escape') ++window.escapesOutside;
+    });
+  });
+  const ways = [
+    {name: 'button', cancel: () => page.click('#batch-cancel')},
+    {
+      name: 'Escape',
+      cancel: async () => {
+        await page.focus('#batch-cancel');
+        await page.keyboard.press('Escape');
+      },
+    },
+  ];
+  for (const way of ways) {
+    await startBatch(page, manyRows('big.csv', BIG_ROWS));
+    await way.cancel();
+    assert.equal(await batchEnd(page), 'big.csv: cancelled, no result.', way.name);
+    const left = await page.evaluate(() => ({
+      state: document.getElementById('batch').dataset.state,
+      bar: document.getElementById('batch-progress').hidden,
+      cancel: document.getElementById('batch-cancel').hidden,
+      offered: !document.getElementById('batch-download').hidden,
+      focus: document.activeElement.id,
+    }));
+    assert.deepEqual(
+      left,
+      {state: 'cancelled', bar: true, cancel: true, offered: false, focus: 'batch-file'},
+      way.name
+    );
+  }
+  assert.equal(await page.evaluate(() => window.escapesOutside), 0);
+  assert.equal(await page.$('dialog[open]'), null);
+  assert.equal(await value(page, ids.weight), '6857.23602483274');
+  // The next file runs as ever.
+  const got = await batchOutcome(page, manyRows('small.csv', 3));
+  assert.equal(got.status, 'small.csv: 3 computed, 0 refused.');
+  assert.equal(got.text, HEADER + '1300,760,1000,2,436.766625785525,6857.23602483274,\n'.repeat(3));
+  await page.close();
+});
+
+test('a second file while one runs is refused, saying so, and the first goes on', async () => {
+  const page = await open();
+  const second = join(mkdtempSync(join(tmpdir(), 'palvenor-web-')), 'two.csv');
+  writeFileSync(second, '2150,130,3000,0.3\n');
+  const ways = [
+    {name: 'chosen', give: async () => (await page.$('#batch-file')).uploadFile(second)},
+    {name: 'dropped', give: () => browserKind.drop(page, [second])},
+  ];
+  for (const way of ways) {
+    await startBatch(page, manyRows('big.csv', BIG_ROWS));
+    await way.give();
+    await page.waitForFunction(() =>
+      document.getElementById('batch-status').textContent.startsWith('two.csv')
+    );
+    assert.equal(
+      await page.$eval('#batch-status', e => e.textContent),
+      'two.csv was not taken: big.csv is still being calculated. Cancel it first to take ' +
+        'another file.',
+      way.name
+    );
+    assert.equal(await batchState(page), 'busy', way.name);
+    assert.equal(await batchEnd(page), `big.csv: ${BIG_ROWS} computed, 0 refused.`, way.name);
+  }
+  const got = await batchOutcome(page, second);
+  assert.equal(got.status, 'two.csv: 1 computed, 0 refused.');
+  assert.equal(got.text, HEADER + '2150,130,3000,0.3,12051.191299179,85141.6665286997,\n');
+  await page.close();
+});
+
+// A stand-in for the browser's save dialog and the file it gives (the File System Access
+// API, which a headless browser cannot show): what is written, closed or thrown away.
+function fakeSaveDialog() {
+  window.saved = {parts: [], whileBusy: 0, closed: false, aborted: false};
+  window.showSaveFilePicker = async () => ({
+    name: 'out.csv',
+    createWritable: async () => ({
+      // What FileSystemWritableFileStream.write takes: a Blob or bytes.
+      write: async data => {
+        if (document.getElementById('batch').dataset.state === 'busy') ++window.saved.whileBusy;
+        const bytes = data instanceof Blob ? await data.arrayBuffer() : data;
+        window.saved.parts.push(
+          ArrayBuffer.isView(bytes)
+            ? new Uint8Array(bytes.buffer, bytes.byteOffset, bytes.byteLength).slice()
+            : new Uint8Array(bytes).slice()
+        );
+      },
+      close: async () => {
+        window.saved.closed = true;
+      },
+      abort: async () => {
+        window.saved.aborted = true;
+      },
+    }),
+  });
+}
+
+test('where the browser can write a chosen file, the result goes there as it comes', async () => {
+  const rows = 100000; // about 5 MB of result: several parts
+  const file = manyRows('coils.csv', rows);
+  for (const cancel of [false, true]) {
+    const page = await open('', undefined, browser, p => p.evaluateOnNewDocument(fakeSaveDialog));
+    await page.click('#batch-save');
+    await page.waitForFunction(
+      () =>
+        document.getElementById('batch-target').textContent ===
+        'The next result is written to out.csv as it is calculated.'
+    );
+    await startBatch(page, cancel ? manyRows('big.csv', BIG_ROWS * 2) : file);
+    if (cancel) await page.click('#batch-cancel');
+    const status = await batchEnd(page);
+    const saved = await page.evaluate(() => ({
+      whileBusy: window.saved.whileBusy,
+      closed: window.saved.closed,
+      aborted: window.saved.aborted,
+      text: window.saved.parts.map(p => new TextDecoder().decode(p)).join(''),
+      offered: !document.getElementById('batch-download').hidden,
+      target: document.getElementById('batch-target').textContent,
+    }));
+    if (cancel) {
+      assert.equal(status, 'big.csv: cancelled, no result.');
+      assert.deepEqual([saved.closed, saved.aborted], [false, true]);
+    } else {
+      assert.equal(status, `coils.csv: ${rows} computed, 0 refused. Written to out.csv.`);
+      assert.deepEqual([saved.closed, saved.aborted], [true, false]);
+      assert.equal(
+        saved.text,
+        HEADER + '1300,760,1000,2,436.766625785525,6857.23602483274,\n'.repeat(rows)
+      );
+      assert.ok(saved.whileBusy >= 2, `${saved.whileBusy} parts written during the run`);
+    }
+    // The chosen file serves one run; the next result is offered for download again.
+    assert.equal(saved.offered, false);
+    assert.equal(saved.target, '');
     await page.close();
   }
-);
+});
 
 // Drops through the browser's own drag and drop, as a file manager would hand them over
 // (a DevTools call).

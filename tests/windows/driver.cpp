@@ -9,11 +9,13 @@
 //                         field, waited for up to MS; later steps work on it and on its process
 //   fields                "field ID TEXT" for the six value fields
 //   rect                  "rect LEFT TOP RIGHT BOTTOM" of the calculator's outer rectangle
+//   item-rect ID          "item-rect LEFT TOP RIGHT BOTTOM" of one of its controls, on screen
 //   xid                   "xid N": the X window Wine shows the calculator in (0 when unknown)
 //   focus                 "focus ID": the control id with the keyboard focus in its thread
 //   title                 "title TEXT": the calculator's caption
 //   enabled               "enabled 1" when the calculator takes input, "enabled 0" when not
 //   command ID COUNT      WM_COMMAND ID, COUNT times, each a SendMessageTimeout of 200 ms
+//   post ID COUNT         WM_COMMAND ID, COUNT times, each a PostMessage
 //   count PREFIX          "count N": visible windows of the process whose title starts PREFIX
 //   wait-count PREFIX N MS  waits until that count is N
 //   box TITLE MS          waits for a dialog box titled TITLE (a message box, the About box):
@@ -39,6 +41,9 @@
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
+// res/resource.h names IDOK and IDCANCEL itself, with Windows' numbers.
+#undef IDOK
+#undef IDCANCEL
 
 #include <algorithm>
 #include <cstdint>
@@ -47,10 +52,14 @@
 #include <string>
 #include <vector>
 
+#include "res/resource.h"
+
 namespace {
 
-constexpr int kFieldIds[] = {3000, 3001, 3002, 3003, 3004, 3005};
-constexpr int kOuterDiameterId = 3000;
+using namespace palvenor;
+
+constexpr int kFieldIds[] = {IDC_OUTER_DIAMETER, IDC_INNER_DIAMETER, IDC_WIDTH,
+                             IDC_WEIGHT,         IDC_LENGTH,         IDC_THICKNESS};
 constexpr UINT kSendTimeoutMs = 200;
 
 std::string Utf8(const std::wstring& wide) {
@@ -129,7 +138,7 @@ std::vector<HWND> TopLevelWindows() {
 
 bool IsCalculator(HWND hwnd) {
   return IsWindowVisible(hwnd) && ClassOf(hwnd) == L"#32770" &&
-         GetDlgItem(hwnd, kOuterDiameterId) != nullptr;
+         GetDlgItem(hwnd, IDC_OUTER_DIAMETER) != nullptr;
 }
 
 class Driver {
@@ -162,6 +171,14 @@ class Driver {
     RECT r{};
     if (!GetWindowRect(Main(), &r)) Fail("GetWindowRect");
     Line("rect " + std::to_string(r.left) + " " + std::to_string(r.top) + " " +
+         std::to_string(r.right) + " " + std::to_string(r.bottom));
+  }
+
+  void ItemRect(int id) const {
+    const HWND item = GetDlgItem(Main(), id);
+    RECT r{};
+    if (item == nullptr || !GetWindowRect(item, &r)) Fail("no control " + std::to_string(id));
+    Line("item-rect " + std::to_string(r.left) + " " + std::to_string(r.top) + " " +
          std::to_string(r.right) + " " + std::to_string(r.bottom));
   }
 
@@ -247,6 +264,13 @@ class Driver {
       }
     }
     Line("sent " + std::to_string(count) + " " + std::to_string(timedOut));
+  }
+
+  void Post(int id, int count) const {
+    for (int i = 0; i < count; ++i) {
+      if (!PostMessageW(Main(), WM_COMMAND, static_cast<WPARAM>(id), 0)) Fail("PostMessage");
+    }
+    Line("posted " + std::to_string(count));
   }
 
   std::vector<HWND> Titled(const std::wstring& prefix, bool exact) const {
@@ -416,6 +440,8 @@ int wmain(int argc, wchar_t** argv) {
       driver.Fields();
     } else if (step == "rect") {
       driver.Rect();
+    } else if (step == "item-rect") {
+      driver.ItemRect(number());
     } else if (step == "xid") {
       driver.Xid();
     } else if (step == "focus") {
@@ -427,6 +453,9 @@ int wmain(int argc, wchar_t** argv) {
     } else if (step == "command") {
       const int id = number();
       driver.Command(id, number());
+    } else if (step == "post") {
+      const int id = number();
+      driver.Post(id, number());
     } else if (step == "count") {
       driver.Count(text());
     } else if (step == "wait-count") {

@@ -2,7 +2,9 @@
 # The Windows installer under Wine, as a user or a script meets it:
 # - a silent per-user install puts the programs, the Start menu link and the uninstall entry in
 #   place (its values; the size from the installed files themselves); the installed batch
-#   calculator computes a coil;
+#   calculator computes a coil; the browser page, when the build was given one, is installed
+#   with a Start menu link of its own, which the shell opens in the default browser; the zip
+#   holds the same files, byte for byte;
 # - while palvenor.exe or palvenor-calc.exe runs from the folder, setup /S and the entry's silent
 #   uninstall command exit with 3 and change nothing: files, entry, link;
 # - while another program holds a file open, both exit with 2 and change nothing;
@@ -10,16 +12,19 @@
 # - installing into another folder moves the installation (one entry; the old folder keeps only
 #   the user's own file), and a program running from the old folder stops the move; an orphaned
 #   copy's uninstaller leaves the live installation's entry and link alone;
-# - the entry's silent uninstall command, and a bare uninstall.exe /S, take everything away.
+# - the entry's silent uninstall command, and a bare uninstall.exe /S, take everything away,
+#   both links too.
 # Wine treats a running program's file as Windows does (checked: it can be neither written nor
 # deleted while the program runs, only renamed), and refuses to delete a read-only file; but it
 # lets root write over a read-only file, so here only removing shows that the marks are cleared.
-# Usage: installer_test.sh SETUP_EXE VERSION PUBLISHER HOLD_FILE_EXE
+# Usage: installer_test.sh SETUP_EXE VERSION PUBLISHER HOLD_FILE_EXE ZIP [WEB_PAGE]
 set -euo pipefail
 setup=$(realpath "$1")
 version=$2
 publisher=$3
 hold_file=$(realpath "$4")
+zip=$(realpath "$5")
+page=${6:+$(realpath "$6")}
 here=$(dirname "$(realpath "$0")")
 . "$here/wine_env.sh"
 
@@ -53,7 +58,9 @@ trap 'stop_programs; rm -rf "$work"' EXIT
 windows_path() { wine cmd /c "echo $1" | tr -d '\r'; }
 install_windows="$(windows_path '%LOCALAPPDATA%')\\Programs\\PALVENOR"
 install_dir=$(winepath -u "$install_windows" 2>/dev/null)
-link="$(winepath -u "$(windows_path '%APPDATA%')" 2>/dev/null)/Microsoft/Windows/Start Menu/Programs/PALVENOR.lnk"
+start_menu="$(winepath -u "$(windows_path '%APPDATA%')" 2>/dev/null)/Microsoft/Windows/Start Menu/Programs"
+link="$start_menu/PALVENOR.lnk"
+page_link="$start_menu/PALVENOR in the browser.lnk"
 other_windows='C:\Coil tools\PALVENOR'
 other_dir=$(winepath -u "$other_windows" 2>/dev/null)
 orphan_windows='C:\Coil tools\Old copy'
@@ -103,9 +110,12 @@ snapshot() {
     fi
   done
   entry || echo "no entry"
-  if [ -f "$link" ]; then
-    stat -c '%s %Z' "$link" && sha256sum <"$link"
-  fi
+  local file
+  for file in "$link" "$page_link"; do
+    if [ -f "$file" ]; then
+      stat -c '%n %s %Z' "$file" && sha256sum <"$file"
+    fi
+  done
 }
 
 # Starts a program from the installation and waits until its file is in use as Windows sees it.
@@ -148,15 +158,30 @@ hold() {
   fail "could not hold $1: $(cat "$work/held")"
 }
 
+check_link() { # LINK WINDOWS_TARGET
+  [ -f "$1" ] || fail "no Start menu link at $1"
+  # The link names its target in ANSI or UTF-16: without the NUL bytes, both read as text.
+  LC_ALL=C tr -d '\000' <"$1" | grep -aqiF "$2" || fail "the Start menu link $1 is not to $2"
+}
+
+links_gone() {
+  [ ! -e "$link" ] || fail "Start menu link still there after uninstalling"
+  [ ! -e "$page_link" ] || fail "the page's Start menu link still there after uninstalling"
+}
+
 check_installed() { # UNIX_DIR WINDOWS_DIR
   local dir=$1 windows=$2 file name
   for file in palvenor.exe palvenor-calc.exe README.txt uninstall.exe; do
     [ -f "$dir/$file" ] || fail "$file not installed in $dir"
   done
-  [ -f "$link" ] || fail "no Start menu link at $link"
-  # The link names its target in ANSI or UTF-16: without the NUL bytes, both read as text.
-  LC_ALL=C tr -d '\000' <"$link" | grep -aqiF "$windows\\palvenor.exe" ||
-    fail "the Start menu link is not to $windows\\palvenor.exe"
+  check_link "$link" "$windows\\palvenor.exe"
+  if [ -n "$page" ]; then
+    cmp -s "$page" "$dir/palvenor.html" || fail "$dir/palvenor.html is not the page given"
+    check_link "$page_link" "$windows\\palvenor.html"
+  else
+    [ ! -e "$dir/palvenor.html" ] || fail "palvenor.html installed, no page given"
+    [ ! -e "$page_link" ] || fail "the page's Start menu link made, no page given"
+  fi
   # Settings > Apps counts KiB, rounded up here.
   local bytes
   bytes=$(find "$dir" -maxdepth 1 -type f -printf '%s\n' | awk '{ sum += $1 } END { print sum }')
@@ -190,7 +215,7 @@ for dir in "$install_windows" "$other_windows" "$orphan_windows"; do
   fi
 done
 wine reg delete "$key" /f >/dev/null 2>&1 || true
-rm -rf "$install_dir" "$(dirname "$other_dir")" "$link"
+rm -rf "$install_dir" "$(dirname "$other_dir")" "$link" "$page_link"
 
 # A fresh install.
 expect_status 0 "setup /S" "$(setup_line)"
@@ -199,6 +224,38 @@ check_installed "$install_dir" "$install_windows"
 expected=$'outer_diameter_mm,inner_diameter_mm,width_mm,thickness_mm,length_m,weight_kg,error\n1300,760,1000,2,436.766625785525,6857.23602483274,\n'
 actual=$(wine "$install_dir/palvenor-calc.exe" 1300 760 1000 2; echo x)
 [ "${actual%x}" = "$expected" ] || fail "installed palvenor-calc printed: ${actual%x}"
+# The zip holds what the installer installed (its uninstaller aside), in one folder.
+unzip -q "$zip" -d "$work/zip"
+zipped="$work/zip/$(basename "$zip" .zip)"
+[ "$(cd "$zipped" && find . | sort)" = "$(cd "$install_dir" && find . ! -name uninstall.exe | sort)" ] ||
+  fail "the zip holds: $(cd "$work/zip" && find . -type f | sort | paste -sd ' ')"
+for file in "$zipped"/*; do
+  cmp -s "$file" "$install_dir/${file##*/}" || fail "${file##*/} differs between the zip and the installation"
+done
+# The page's link opened as the Start menu opens it: the shell follows the link and hands its
+# target to the program registered for .html files (here Wine's winebrowser, passing it on to a
+# stand-in for the browser that records what it gets).
+if [ -n "$page" ]; then
+  printf '#!/bin/sh\nprintf "%%s\\n" "$@" >"%s.tmp" && mv "%s.tmp" "%s"\n' \
+    "$work/opened" "$work/opened" "$work/opened" >"$work/browser"
+  chmod +x "$work/browser"
+  wine reg add 'HKCU\Software\Wine\WineBrowser' /v Browsers /d "$work/browser" /f >/dev/null
+  wine reg add 'HKCR\.html' /ve /d PalvenorTestPage /f >/dev/null
+  wine reg add 'HKCR\PalvenorTestPage\shell\open\command' /ve \
+    /d '"C:\windows\system32\winebrowser.exe" "%1"' /f >/dev/null
+  wine start "$(winepath -w "$page_link")" </dev/null >/dev/null 2>&1 || fail "the shell would not open $page_link"
+  for _ in $(seq 100); do
+    [ -f "$work/opened" ] && break
+    sleep 0.1
+  done
+  opened=$(cat "$work/opened" 2>/dev/null) || fail "opening $page_link reached no browser"
+  [[ "$opened" == file://* ]] && [ "$(realpath "${opened#file://}")" = "$(realpath "$install_dir/palvenor.html")" ] ||
+    fail "opening $page_link gave the browser '$opened', not $install_dir/palvenor.html"
+fi
+# The read-me is a Windows text file throughout (older Notepads show LF alone as one line).
+if LC_ALL=C grep -qv $'\r$' "$install_dir/README.txt"; then
+  fail "README.txt has lines without CR LF: $(LC_ALL=C grep -nv $'\r$' "$install_dir/README.txt" | head -3)"
+fi
 
 # A running copy: nothing changes, not even the read-me the next install puts back.
 readme=$install_dir/README.txt
@@ -247,7 +304,7 @@ mark_read_only README.txt palvenor.exe palvenor-calc.exe
 expect_status 0 "silent uninstall of read-only files" "$(entry_value QuietUninstallString)"
 wait_removed "$install_dir"
 [ ! -e "$install_dir" ] || fail "$install_dir still there after uninstalling: $(ls -A "$install_dir")"
-[ ! -e "$link" ] || fail "Start menu link still there after uninstalling"
+links_gone
 
 # Moving the installation, and an orphan.
 expect_status 0 "setup /S" "$(setup_line)"
@@ -277,7 +334,7 @@ check_installed "$other_dir" "$other_windows"
 wine "$other_dir/uninstall.exe" /S
 wait_removed "$other_dir"
 [ ! -e "$other_dir" ] || fail "$other_dir still there after uninstalling: $(ls -A "$other_dir")"
-[ ! -e "$link" ] || fail "Start menu link still there after uninstalling"
+links_gone
 [ "$(ls -A "$install_dir")" = coils.csv ] || fail "uninstalling touched the user's file"
 rm -rf "$install_dir" "$(dirname "$other_dir")"
 echo "installer_test: install, running copies, held and read-only files, moving and uninstalling under Wine passed"

@@ -5,7 +5,10 @@
 # and profiles that are read-only, a folder or huge. No run may end in Wine's crash handler.
 # Usage: xvfb-run -a -s '-screen 0 1024x768x24' window_test.sh PALVENOR_EXE DRIVER_EXE \
 #          MAKER_NAME MAKER_WEB MAKER_EMAIL MAKER_PHONE ABOUT_NOTICE
+# with PALVENOR_RESOURCE_IDS naming the build's resource_ids.sh (the ids of res/resource.h).
 set -uo pipefail
+# shellcheck source=/dev/null
+. "${PALVENOR_RESOURCE_IDS:?names resource_ids.sh of the build}"
 exe=$(realpath "$1")
 driver=$(realpath "$2")
 # The caption banner as the window starts: the maker's details around the program's title.
@@ -43,6 +46,8 @@ check() {
 drive() { wine "$driver" "$@" 2>>"$work/driver.err" | grep -v '^main '; }
 # The text after "field ID " in the driver's field lines.
 field() { awk -v id="$1" '$1 == "field" && $2 == id { sub(/^field [0-9]+ /, ""); print }' <<<"$2"; }
+# "WEIGHT LENGTH" from the driver's field lines.
+results() { echo "$(field "$IDC_WEIGHT" "$1") $(field "$IDC_LENGTH" "$1")"; }
 
 runs=0
 # start_app [PROGRAM]: palvenor.exe, or a copy of it under another name.
@@ -78,7 +83,7 @@ check_exit() {
 
 # The dialog's keyboard order: HESAPLA, D, d, width, thickness. Tab from where the focus is to
 # the field, at least one press: Tab selects the whole text, so typing replaces it.
-tab_order=(1 3000 3001 3002 3005)
+tab_order=("$IDOK" "$IDC_OUTER_DIAMETER" "$IDC_INNER_DIAMETER" "$IDC_WIDTH" "$IDC_THICKNESS")
 tab_to() {
   local now from=0 to=0 i presses
   now=$(drive wait-main 1000 focus | awk '$1 == "focus" { print $2 }')
@@ -95,7 +100,7 @@ fields_when_weight() {
   local reading
   for _ in $(seq 15); do
     reading=$(drive wait-main 1000 fields)
-    [ "$(field 3003 "$reading")" = "$1" ] && break
+    [ "$(field "$IDC_WEIGHT" "$reading")" = "$1" ] && break
     sleep 0.2
   done
   echo "$reading"
@@ -105,8 +110,8 @@ fields_when_weight() {
 rm -rf "$profile"
 start_app || exit 1
 reading=$(drive wait-main 1000 fields)
-for expected in "3000 1300" "3001 760" "3002 1000" "3003 6857.23602483274" \
-  "3004 436.766625785525" "3005 2"; do
+for expected in "$IDC_OUTER_DIAMETER 1300" "$IDC_INNER_DIAMETER 760" "$IDC_WIDTH 1000" \
+  "$IDC_WEIGHT 6857.23602483274" "$IDC_LENGTH 436.766625785525" "$IDC_THICKNESS 2"; do
   check "start-up field ${expected% *}" "$(field "${expected% *}" "$reading")" "${expected#* }"
 done
 
@@ -139,7 +144,7 @@ is_banner_turn "$later_title" && [ "$later_title" != "$first_title" ] &&
 
 # --- Real keys: the second worked coil, Tab from field to field, Return calculates.
 xdotool windowfocus --sync "$xid"
-tab_to 3000
+tab_to "$IDC_OUTER_DIAMETER"
 xdotool type --delay 20 2150
 xdotool key Tab
 xdotool type --delay 20 130
@@ -149,26 +154,27 @@ xdotool key Tab
 xdotool type --delay 20 0.3
 xdotool key Return
 reading=$(fields_when_weight 85141.6665286997)
-check "typed coil: weight" "$(field 3003 "$reading")" 85141.6665286997
-check "typed coil: length" "$(field 3004 "$reading")" 12051.191299179
-check "typed coil: inputs" "$(field 3000 "$reading") $(field 3001 "$reading") \
-$(field 3002 "$reading") $(field 3005 "$reading")" "2150 130 3000 0.3"
+check "typed coil: weight" "$(field "$IDC_WEIGHT" "$reading")" 85141.6665286997
+check "typed coil: length" "$(field "$IDC_LENGTH" "$reading")" 12051.191299179
+check "typed coil: inputs" "$(field "$IDC_OUTER_DIAMETER" "$reading") \
+$(field "$IDC_INNER_DIAMETER" "$reading") $(field "$IDC_WIDTH" "$reading") \
+$(field "$IDC_THICKNESS" "$reading")" "2150 130 3000 0.3"
 # Typing one character clears both results at once, before any Calculate; Calculate again
 # brings them back.
 xdotool type 1
 reading=$(fields_when_weight 0)
-check "one typed character: results" "$(field 3003 "$reading") $(field 3004 "$reading")" "0 0"
-tab_to 3005
+check "one typed character: results" "$(results "$reading")" "0 0"
+tab_to "$IDC_THICKNESS"
 xdotool type --delay 20 0.3
 xdotool key alt+h
 reading=$(fields_when_weight 85141.6665286997)
-check "Alt+H (&HESAPLA) after the change: results" "$(field 3003 "$reading") $(field 3004 "$reading")" \
+check "Alt+H (&HESAPLA) after the change: results" "$(results "$reading")" \
   "85141.6665286997 12051.191299179"
 
 # --- Refusals: a message box titled with the application's name, over the window; closed, the
 # focus is back in the refused field and the results read 0.
-refusals=("3001 abc Return Please enter a number."
-  "3000 5000 driver Please enter a number between 300 and 2150.")
+refusals=("$IDC_INNER_DIAMETER abc Return Please enter a number."
+  "$IDC_OUTER_DIAMETER 5000 driver Please enter a number between 300 and 2150.")
 for refusal in "${refusals[@]}"; do
   read -r id typed closer message <<<"$refusal"
   tab_to "$id"
@@ -191,14 +197,34 @@ for refusal in "${refusals[@]}"; do
   check "$typed in $id: message box closed" \
     "$(drive wait-main 1000 wait-count palvenor 0 5000)" "count 0"
   reading=$(drive wait-main 1000 fields focus selection "$id")
-  check "$typed in $id: results" "$(field 3003 "$reading") $(field 3004 "$reading")" "0 0"
+  check "$typed in $id: results" "$(results "$reading")" "0 0"
   check "$typed in $id: focus and whole text selected" \
     "$(awk '$1 == "focus" || $1 == "selection"' <<<"$reading")" \
     "focus $id"$'\n'"selection 0 ${#typed}"
 done
 
+# --- Command 11 under a refusal box: the About box opens over it, and closing it leaves the
+# calculator to the refusal box: still disabled, HESAPLA clicked with the mouse opens no second
+# box. Only the refusal box's end gives the calculator its input back.
+tab_to "$IDC_INNER_DIAMETER"
+xdotool type --delay 20 abc
+xdotool key Return
+drive wait-main 1000 box palvenor 5000 >/dev/null
+about=$(drive wait-main 1000 command "$ID_SHOW_ABOUT" 1 wait-count "About PALVENOR" 1 5000)
+check "command 11 under a refusal box: About boxes" "$(grep '^count' <<<"$about")" "count 1"
+drive wait-main 1000 box-ok "About PALVENOR " wait-count "About PALVENOR" 0 5000 >/dev/null
+check "About box closed over the refusal box: window still disabled" \
+  "$(drive wait-main 1000 enabled)" "enabled 0"
+read -r _ left top right bottom <<<"$(drive wait-main 1000 item-rect "$IDOK")"
+xdotool mousemove $(((left + right) / 2)) $(((top + bottom) / 2)) click 1
+sleep 0.5
+check "HESAPLA clicked under the refusal box: message boxes" \
+  "$(drive wait-main 1000 count palvenor)" "count 1"
+drive wait-main 1000 box-ok palvenor wait-count palvenor 0 5000 >/dev/null
+check "refusal box closed: window enabled" "$(drive wait-main 1000 enabled)" "enabled 1"
+
 # --- Command 11 from another program: one About box, however often it comes; Escape ends it.
-about=$(drive wait-main 1000 command 11 1 wait-count "About PALVENOR" 1 5000)
+about=$(drive wait-main 1000 command "$ID_SHOW_ABOUT" 1 wait-count "About PALVENOR" 1 5000)
 check "command 11: About boxes" "$(awk '$1 == "count"' <<<"$about")" "count 1"
 check "About box: title, texts and icon" "$(drive wait-main 1000 box "About PALVENOR " 1000)" \
   "box PALVENOR Version 1.0 | $about_notice"$'\n'"icons 1"
@@ -206,16 +232,26 @@ first_title=$(title_of)
 sleep 1.2
 [ "$(title_of)" != "$first_title" ] && echo "ok   banner scrolls under the About box" ||
   fail "banner stopped under the About box"
-about=$(drive wait-main 1000 command 11 200 count "About PALVENOR")
+about=$(drive wait-main 1000 command "$ID_SHOW_ABOUT" 200 count "About PALVENOR")
 check "200 more command 11: About boxes" "$(awk '$1 == "count"' <<<"$about")" "count 1"
 xdotool key Escape
 check "Escape ends the About box" \
   "$(drive wait-main 1000 wait-count "About PALVENOR" 0 5000)" "count 0"
 
-# Other command numbers from outside do nothing: no box, the fields as they were.
+# Posted rather than sent (PostMessage returns at once), command 11 opens the About box too.
+about=$(drive wait-main 1000 post "$ID_SHOW_ABOUT" 1 wait-count "About PALVENOR" 1 5000)
+check "posted command 11: About boxes" "$(grep '^count' <<<"$about")" "count 1"
+drive wait-main 1000 box-ok "About PALVENOR " wait-count "About PALVENOR" 0 5000 >/dev/null
+
+# Other command numbers from outside, sent or posted, do nothing: no box, the fields as they
+# were. Not even the buttons' ids: OK (1) would calculate, here refuse the inner diameter's
+# text, and Cancel (2) would close the window.
 before=$(drive wait-main 1000 fields)
 others=()
-for id in 0 3 10 12 100 1000 3000 3003 3005 32768 65535; do others+=(command "$id" 1); done
+for id in 0 "$IDOK" "$IDCANCEL" 3 10 12 100 1000 "$IDC_OUTER_DIAMETER" "$IDC_WEIGHT" \
+  "$IDC_THICKNESS" 32768 65535; do
+  others+=(command "$id" 1 post "$id" 1)
+done
 drive wait-main 1000 "${others[@]}" >/dev/null
 sleep 0.3
 check "other commands: no new window" "$(drive wait-main 1000 list | grep -c '^window .* 1 ')" 1
@@ -252,7 +288,7 @@ check "closed minimised: profile" "$(tr -d '\r' <"$profile" | grep -A2 -x '\[Set
 # program ends with 0 once the box is gone.
 start_app
 xdotool windowfocus --sync "$xid"
-tab_to 3001
+tab_to "$IDC_INNER_DIAMETER"
 xdotool type --delay 20 abc
 xdotool key Return
 drive wait-main 1000 box palvenor 5000 >/dev/null
@@ -261,7 +297,7 @@ sleep 0.5
 xdotool key Return
 check_exit "WM_CLOSE under a message box"
 start_app
-drive wait-main 1000 command 11 1 wait-count "About PALVENOR" 1 5000 close >/dev/null
+drive wait-main 1000 command "$ID_SHOW_ABOUT" 1 wait-count "About PALVENOR" 1 5000 close >/dev/null
 check_exit "WM_CLOSE under the About box"
 
 # --- The user's own lines in the profile stay; its place is read from it.
@@ -324,7 +360,7 @@ copy_name="Bobinler_Şubat"
 cp "$exe" "$work/$copy_name.exe"
 start_app "$work/$copy_name.exe"
 xdotool windowfocus --sync "$xid"
-tab_to 3002
+tab_to "$IDC_WIDTH"
 xdotool type --delay 20 x
 xdotool key Return
 check "copy $copy_name: message box" "$(drive wait-main 1000 box "$copy_name" 5000)" \
@@ -352,7 +388,7 @@ check "Turkish user locale under Wine" "$(LC_ALL=tr_TR.UTF-8 wine "$driver" loca
 LC_ALL=tr_TR.UTF-8 start_app && check "Turkish: place from [SETTINGS] XPOS YPOS" \
   "$(corner "$main")" "150 100"
 reading=$(drive wait-main 1000 fields)
-check "Turkish: results" "$(field 3003 "$reading") $(field 3004 "$reading")" \
+check "Turkish: results" "$(results "$reading")" \
   "6857.23602483274 436.766625785525"
 drive wait-main 1000 move 160 110 close
 check_exit "Turkish"

@@ -1,27 +1,34 @@
-// The page's batch calculator: a CSV file chosen or dropped into the page is an event of the
-// program's own type (app/web/batch_page.cpp), which runs it through the same engine as
-// palvenor-calc, reading it here in slices, and writes the result here, offered for download.
-/* global PalvenorEvents */
+// The page's batch calculator: a CSV file chosen or dropped into the page goes through the same
+// engine as palvenor-calc, in a worker beside the window (page/engine.js), so the window goes
+// on answering while it runs. One file at a time: another one is refused until the run ends or
+// is cancelled (its button, or Escape in the batch part). The result is offered for download,
+// kept meanwhile as parts the browser may hold outside the page's memory; or, where the browser
+// can, written as it comes to a file the user chose before.
+/* global PalvenorEngine */
 /* exported PalvenorBatch */
 var PalvenorBatch = {
-  // The files, by the number their event carries, and the result being written.
-  files: [],
-  parts: [],
-  nul: false,
+  engine: null,
+  // The run going on: {file, parts, target, writable, writing, failed}; null between runs.
+  running: null,
+  // The file the next result goes to as it comes (a FileSystemFileHandle), if one was chosen.
+  target: null,
+  // The counts are spoken politely, not at every step: at most one change in this time.
+  COUNTS_MS: 1000,
+  countsShown: 0,
 
-  start: function (eventType) {
-    const section = document.getElementById('batch');
+  element: function (id) {
+    return document.getElementById(id);
+  },
+
+  start: function () {
+    const section = PalvenorBatch.element('batch');
     if (!section) return;
     section.hidden = false;
-    const input = document.getElementById('batch-file');
-    const drop = document.getElementById('batch-drop');
-    const take = file => {
-      if (!file) return;
-      PalvenorBatch.files.push(file);
-      PalvenorEvents.post(eventType, 0, PalvenorBatch.files.length - 1);
-    };
+    PalvenorBatch.engine = PalvenorEngine.create();
+    const input = PalvenorBatch.element('batch-file');
+    const drop = PalvenorBatch.element('batch-drop');
     input.addEventListener('change', () => {
-      take(input.files[0]);
+      PalvenorBatch.take(input.files[0]);
       input.value = '';
     });
     drop.addEventListener('dragover', e => {
@@ -48,78 +55,217 @@ var PalvenorBatch = {
         PalvenorBatch.refuse(entry.name + ' is a folder: drop one CSV file.');
         return;
       }
-      take(files[0]);
+      PalvenorBatch.take(files[0]);
     });
+    PalvenorBatch.element('batch-cancel').addEventListener('click', () => PalvenorBatch.cancel());
+    // Escape belongs to the batch part here: it cancels a run, and never reaches the window.
+    section.addEventListener('keydown', e => {
+      if (e.key !== 'Escape') return;
+      e.preventDefault();
+      e.stopPropagation();
+      PalvenorBatch.cancel();
+    });
+    if (typeof window.showSaveFilePicker === 'function') {
+      PalvenorBatch.element('batch-save-line').hidden = false;
+      PalvenorBatch.element('batch-save').addEventListener('click', () =>
+        PalvenorBatch.chooseTarget()
+      );
+      PalvenorBatch.element('batch-forget').addEventListener('click', () =>
+        PalvenorBatch.setTarget(null)
+      );
+    }
   },
 
-  // A drop the batch part does not take: said in its status line, the last result kept.
+  // Where the browser can write a file as it goes (the File System Access API), the next
+  // result can go straight there: nothing of it is kept in the page.
+  chooseTarget: async function () {
+    let handle;
+    try {
+      handle = await window.showSaveFilePicker({
+        suggestedName: 'results.csv',
+        types: [{description: 'CSV file', accept: {'text/csv': ['.csv']}}],
+      });
+    } catch {
+      return; // the picker closed without a file
+    }
+    PalvenorBatch.setTarget(handle);
+  },
+
+  setTarget: function (handle) {
+    PalvenorBatch.target = handle;
+    PalvenorBatch.element('batch-target').textContent = handle
+      ? 'The next result is written to ' + handle.name + ' as it is calculated.'
+      : '';
+    PalvenorBatch.element('batch-forget').hidden = !handle;
+  },
+
+  // A file the batch part does not take: said in its status line, the last result kept.
   refuse: function (text) {
-    document.getElementById('batch-status').textContent = text;
-    document.getElementById('batch').dataset.state = 'refused';
+    PalvenorBatch.element('batch-status').textContent = text;
+    if (!PalvenorBatch.running) PalvenorBatch.element('batch').dataset.state = 'refused';
   },
 
-  begin: function (index) {
-    const file = PalvenorBatch.files[index];
-    PalvenorBatch.parts = [];
-    PalvenorBatch.nul = false;
-    const progress = document.getElementById('batch-progress');
+  take: function (file) {
+    if (!file) return;
+    // A second file would end the first run's work or wait unseen behind it: it is refused,
+    // and the first goes on.
+    if (PalvenorBatch.running) {
+      PalvenorBatch.refuse(
+        file.name +
+          ' was not taken: ' +
+          PalvenorBatch.running.file.name +
+          ' is still being calculated. Cancel it first to take another file.'
+      );
+      return;
+    }
+    PalvenorBatch.begin(file);
+  },
+
+  begin: async function (file) {
+    const run = {
+      file: file,
+      parts: [],
+      target: PalvenorBatch.target,
+      writable: null,
+      writing: Promise.resolve(),
+      failed: null,
+    };
+    PalvenorBatch.running = run;
+    PalvenorBatch.setTarget(null);
+    const progress = PalvenorBatch.element('batch-progress');
     progress.hidden = false;
     progress.max = Math.max(file.size, 1);
     progress.value = 0;
-    document.getElementById('batch-download').hidden = true;
-    document.getElementById('batch-status').textContent = 'Calculating ' + file.name + ' ...';
-    document.getElementById('batch').dataset.state = 'busy';
-  },
-
-  // One slice of the file into the module's memory: -1 when it cannot be read.
-  read: async function (index, offset, buffer, size) {
-    const file = PalvenorBatch.files[index];
-    let bytes;
-    try {
-      bytes = new Uint8Array(await file.slice(offset, offset + size).arrayBuffer());
-    } catch {
-      return -1;
+    PalvenorBatch.element('batch-counts').textContent = '';
+    PalvenorBatch.countsShown = 0;
+    PalvenorBatch.element('batch-cancel').hidden = false;
+    PalvenorBatch.element('batch-download').hidden = true;
+    PalvenorBatch.element('batch-status').textContent = 'Calculating ' + file.name + ' ...';
+    PalvenorBatch.element('batch').dataset.state = 'busy';
+    if (run.target) {
+      try {
+        run.writable = await run.target.createWritable();
+      } catch (e) {
+        run.failed = e;
+      }
+      if (PalvenorBatch.running !== run) {
+        // Cancelled meanwhile.
+        if (run.writable) run.writable.abort().catch(() => {});
+        return;
+      }
+      if (run.failed) {
+        PalvenorBatch.finish(run, {kind: 'end', ok: true});
+        return;
+      }
     }
-    // No text file holds a NUL: the status line says so, as the rows alone would not.
-    if (!PalvenorBatch.nul && bytes.includes(0)) PalvenorBatch.nul = true;
-    HEAPU8.set(bytes, buffer);
-    document.getElementById('batch-progress').value = offset + bytes.length;
-    return bytes.length;
+    PalvenorBatch.engine.run({kind: 'batch', file: file}, message =>
+      PalvenorBatch.receive(run, message)
+    );
   },
 
-  write: function (buffer, size) {
-    PalvenorBatch.parts.push(HEAPU8.slice(buffer, buffer + size));
+  receive: function (run, message) {
+    if (PalvenorBatch.running !== run) return;
+    if (message.kind === 'progress') {
+      PalvenorBatch.element('batch-progress').value = message.bytes;
+      const now = performance.now();
+      if (now - PalvenorBatch.countsShown >= PalvenorBatch.COUNTS_MS) {
+        PalvenorBatch.countsShown = now;
+        PalvenorBatch.element('batch-counts').textContent =
+          message.computed + ' computed, ' + message.refused + ' refused so far.';
+      }
+    } else if (message.kind === 'part') {
+      if (run.writable) {
+        run.writing = run.writing.then(() => run.writable.write(message.part));
+        // A write that fails (a full disk, the file taken away) ends the run at once.
+        run.writing.catch(e => {
+          if (PalvenorBatch.running !== run || run.failed) return;
+          run.failed = e;
+          PalvenorBatch.engine.cancel();
+          PalvenorBatch.finish(run, {kind: 'end', ok: true});
+        });
+      } else {
+        // Chromium keeps a Blob's bytes outside the page, on disk once there are many.
+        run.parts.push(new Blob([message.part]));
+      }
+    } else if (message.kind === 'end') {
+      PalvenorBatch.finish(run, message);
+    }
   },
 
-  end: function (index, ok, computed, refused, diagnostic) {
-    const file = PalvenorBatch.files[index];
-    PalvenorBatch.files[index] = null;
-    document.getElementById('batch-progress').hidden = true;
-    const status = document.getElementById('batch-status');
-    const section = document.getElementById('batch');
-    if (!ok) {
-      status.textContent = file.name + ': ' + diagnostic;
-      PalvenorBatch.parts = [];
-      section.dataset.state = 'failed';
+  cancel: function () {
+    const run = PalvenorBatch.running;
+    if (!run) return;
+    PalvenorBatch.engine.cancel();
+    if (run.writable) run.writable.abort().catch(() => {});
+    PalvenorBatch.close(run, 'cancelled', run.file.name + ': cancelled, no result.');
+  },
+
+  finish: async function (run, message) {
+    const file = run.file;
+    if (!message.ok) {
+      if (run.writable) run.writable.abort().catch(() => {});
+      PalvenorBatch.close(run, 'failed', file.name + ': ' + message.diagnostic);
+      return;
+    }
+    if (run.writable && !run.failed) {
+      try {
+        await run.writing;
+        await run.writable.close();
+      } catch (e) {
+        run.failed = run.failed || e;
+      }
+      if (PalvenorBatch.running !== run) return;
+    }
+    if (run.failed) {
+      if (run.writable) run.writable.abort().catch(() => {});
+      PalvenorBatch.close(
+        run,
+        'failed',
+        file.name +
+          ': the result could not be written to ' +
+          run.target.name +
+          ' (' +
+          (run.failed.message || run.failed) +
+          ').'
+      );
       return;
     }
     // An empty file gives a result with the header alone: right, but it looks like a fault.
-    status.textContent =
+    const counts =
       file.name +
       ': ' +
-      (file.size === 0 ? 'the file is empty; ' : '') +
-      computed +
+      (message.empty ? 'the file is empty; ' : '') +
+      message.computed +
       ' computed, ' +
-      refused +
+      message.refused +
       ' refused.' +
-      (PalvenorBatch.nul ? ' It holds NUL bytes: a binary file, not CSV text.' : '');
-    section.dataset.state = 'done';
-    const link = document.getElementById('batch-download');
+      (message.nul ? ' It holds NUL bytes: a binary file, not CSV text.' : '');
+    if (run.writable) {
+      PalvenorBatch.close(run, 'done', counts + ' Written to ' + run.target.name + '.');
+      return;
+    }
+    const link = PalvenorBatch.element('batch-download');
     if (link.href) URL.revokeObjectURL(link.href);
-    link.href = URL.createObjectURL(new Blob(PalvenorBatch.parts, {type: 'text/csv'}));
-    PalvenorBatch.parts = [];
+    link.href = URL.createObjectURL(new Blob(run.parts, {type: 'text/csv'}));
+    run.parts = [];
     const dot = file.name.lastIndexOf('.');
     link.download = (dot > 0 ? file.name.slice(0, dot) : file.name) + '-results.csv';
     link.hidden = false;
+    PalvenorBatch.close(run, 'done', counts);
+  },
+
+  // The run's end, however it came: the status line says it, the run's controls go.
+  close: function (run, state, status) {
+    if (PalvenorBatch.running !== run) return;
+    PalvenorBatch.running = null;
+    run.parts = [];
+    const cancel = PalvenorBatch.element('batch-cancel');
+    // Focus on the button that goes would fall to the page's start.
+    if (document.activeElement === cancel) PalvenorBatch.element('batch-file').focus();
+    cancel.hidden = true;
+    PalvenorBatch.element('batch-progress').hidden = true;
+    PalvenorBatch.element('batch-counts').textContent = '';
+    PalvenorBatch.element('batch-status').textContent = status;
+    PalvenorBatch.element('batch').dataset.state = state;
   },
 };

@@ -1,22 +1,26 @@
-// Command 11 (the About box) from outside: an embedding page's postMessage({command: 11}), or
-// "#about" in the address. Only that command, as the other platforms' channels. Each is an
-// event of the program's own type (app/web/outside_commands_web.cpp), which hands it to the
-// main window.
+// Commands from outside the page: an embedding page's postMessage({command: N}), or a name in
+// the address ("#about") that the program maps to its command. Each is an event of the
+// program's own type (app/web/outside_commands_web.cpp), which hands it to the application:
+// it decides which count, as on the other platforms.
 /* global PalvenorEvents */
 /* exported PalvenorOutsideCommands */
 var PalvenorOutsideCommands = {
-  start: function (eventType) {
-    const ABOUT = 11;
+  // A command number is what WM_COMMAND carries: 16 bits.
+  isCommand: function (command) {
+    return Number.isInteger(command) && command >= 0 && command <= 0xffff;
+  },
+
+  start: function (eventType, addressName, addressCommand) {
     window.addEventListener('message', e => {
-      if (e.data && typeof e.data === 'object' && e.data.command === ABOUT) {
-        PalvenorEvents.post(eventType, 0, ABOUT);
+      if (e.data && typeof e.data === 'object' && this.isCommand(e.data.command)) {
+        PalvenorEvents.post(eventType, 0, e.data.command);
       }
     });
     const fromAddress = () => {
-      if (location.hash !== '#about') return;
+      if (location.hash !== '#' + addressName) return;
       // Cleared, so the same address asks again next time.
       history.replaceState(null, '', location.pathname + location.search);
-      PalvenorEvents.post(eventType, 0, ABOUT);
+      PalvenorEvents.post(eventType, 0, addressCommand);
     };
     window.addEventListener('hashchange', fromAddress);
     fromAddress();

@@ -14,25 +14,25 @@ var PalvenorControls = {
   BORDER: 4,
   READ_ONLY: 8,
 
-  make: function (kind, w, handle, id, style, text, imageId) {
+  make: function (kind, w, handle, id, style, text, mnemonic, imageId) {
     const makers = {};
     makers[PalvenorControls.PUSH_BUTTON] = PalvenorControls.button;
     makers[PalvenorControls.PICTURE] = PalvenorControls.picture;
     makers[PalvenorControls.EDIT] = PalvenorControls.edit;
     makers[PalvenorControls.STATIC_TEXT] = PalvenorControls.staticText;
-    return makers[kind](w, handle, id, style, text, imageId);
+    return makers[kind](w, handle, id, style, text, mnemonic, imageId);
   },
 
-  button: function (w, handle, id, style, text) {
+  // The template's "&HESAPLA" comes read (framework/mnemonic.h): the key H is underlined and is
+  // the access key (Alt+H).
+  button: function (w, handle, id, style, text, mnemonic) {
     const element = document.createElement('button');
     element.type = 'button';
-    // "&HESAPLA": the letter after '&' is underlined and is the access key (Alt+H).
-    const amp = text.indexOf('&');
-    if (amp >= 0 && amp + 1 < text.length) {
+    if (mnemonic) {
       const key = document.createElement('u');
-      key.textContent = text[amp + 1];
-      element.append(text.slice(0, amp), key, text.slice(amp + 2));
-      element.accessKey = text[amp + 1].toLowerCase();
+      key.textContent = mnemonic.key;
+      element.append(mnemonic.before, key, mnemonic.after);
+      element.accessKey = mnemonic.key.toLowerCase();
       w.mnemonics.set(element.accessKey, id);
     } else {
       element.textContent = text;
@@ -48,7 +48,7 @@ var PalvenorControls = {
   },
 
   // The program's picture of that image id, from the page's <template id="picture-ID">.
-  picture: function (w, handle, id, style, text, imageId) {
+  picture: function (w, handle, id, style, text, mnemonic, imageId) {
     const element = document.createElement('div');
     const picture = document.getElementById('picture-' + imageId);
     if (picture) element.append(picture.content.cloneNode(true));
@@ -57,6 +57,14 @@ var PalvenorControls = {
   },
 
   edit: function (w, handle, id, style) {
+    // Without a frame and read-only, an edit is a caption or a note the user may select and
+    // copy but never changes: shown as text, so screen readers read text where they would
+    // find an unnamed read-only box, and a caption can name its field.
+    if (style & PalvenorControls.READ_ONLY && !(style & PalvenorControls.BORDER)) {
+      const text = document.createElement('div');
+      text.className = 'text-edit';
+      return text;
+    }
     const element = document.createElement('input');
     element.type = 'text';
     // inputmode "text", not "decimal": a decimal keypad shows the phone locale's separator

@@ -14,6 +14,9 @@ var PalvenorEvents = {
 
   queue: [],
   wake: null,
+  // Told when the program asks for its next event, done with the last one or waiting in a
+  // modal loop inside it (waiting()), and which event it takes (taking(event)).
+  observers: [],
 
   // handle: the window (or message box) it belongs to; id: its command, control or timer.
   post: function (type, handle, id) {
@@ -33,11 +36,14 @@ var PalvenorEvents = {
   },
 
   next: async function () {
+    for (const observer of PalvenorEvents.observers) observer.waiting();
     while (PalvenorEvents.queue.length === 0) {
       await new Promise(resolve => {
         PalvenorEvents.wake = resolve;
       });
     }
-    return PalvenorEvents.queue.shift();
+    const event = PalvenorEvents.queue.shift();
+    for (const observer of PalvenorEvents.observers) observer.taking(event);
+    return event;
   },
 };

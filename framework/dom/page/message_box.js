@@ -1,6 +1,7 @@
 // The message box: a modal <dialog> titled with the program's name, the warning sign, the text
-// and OK. Its end, by OK, Enter or Escape, is an event for the loop waiting on it.
-/* global PalvenorEvents */
+// and OK, over the window it speaks for. Its end, by OK, Enter or Escape, is an event for the
+// loop waiting on it.
+/* global PalvenorEvents, PalvenorWindows */
 /* exported PalvenorMessageBox */
 var PalvenorMessageBox = {
   show: function (boxId, title, text) {
@@ -36,8 +37,10 @@ var PalvenorMessageBox = {
       dialog.remove();
       PalvenorEvents.post(PalvenorEvents.BOX_CLOSED, boxId, 0);
     });
+    PalvenorWindows.holdFocus(dialog);
     document.body.append(dialog);
     dialog.showModal();
+    PalvenorWindows.place(dialog);
     ok.focus();
   },
 };

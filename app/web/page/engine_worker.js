@@ -1,0 +1,201 @@
+// The engine's side of its Web Worker (with app/web/engine_worker.cpp, in a WebAssembly module
+// of its own): it takes the page's jobs (page/engine.js), one at a time once the module has
+// started, and runs each through its entry point. A job's C++ waits for its file between reads
+// (Asyncify); the result leaves in parts. Messages to the page: {kind: 'progress' | 'part' |
+// 'end', ...}. The page ends a job early by ending the worker.
+/* exported PalvenorEngineWorker */
+var PalvenorEngineWorker = {
+  ready: false,
+  // Jobs not yet started: the module is starting, or another job runs.
+  waiting: [],
+  // A job runs (its C++ may wait for its file between reads): the next one waits for its end.
+  running: false,
+
+  take: function (job) {
+    PalvenorEngineWorker.waiting.push(job);
+    PalvenorEngineWorker.startNext();
+  },
+
+  startNext: function () {
+    if (!PalvenorEngineWorker.ready || PalvenorEngineWorker.running) return;
+    const job = PalvenorEngineWorker.waiting.shift();
+    if (!job) return;
+    PalvenorEngineWorker.running = true;
+    try {
+      const run = PalvenorEngineWorker.jobs[job.kind];
+      if (!run) throw new Error('no job of the kind ' + job.kind);
+      run(job);
+    } catch (e) {
+      PalvenorEngineWorker.fail(String(e && e.message ? e.message : e));
+    }
+  },
+
+  // Every job posts its end through here, and the next one starts.
+  end: function (message) {
+    postMessage(message);
+    PalvenorEngineWorker.running = false;
+    PalvenorEngineWorker.startNext();
+  },
+
+  // A job that cannot go on ends with a message, never in silence.
+  fail: function (what) {
+    if (!PalvenorEngineWorker.running) return;
+    PalvenorEngineWorker.end({
+      kind: 'end',
+      ok: false,
+      diagnostic: 'The calculation stopped (' + what + ').',
+    });
+  },
+
+  // Each kind of job: what the page sends, and the entry point that runs it.
+  jobs: {
+    batch: function (job) {
+      PalvenorEngineWorker.batch.run(job.file);
+    },
+  },
+
+  // The batch calculator on a file: the messages say how far it has read and counted, hand
+  // over the result in parts (ArrayBuffers) and end with the counts or palvenor-calc's
+  // diagnostic.
+  batch: {
+    PROGRESS_MS: 20,
+    CHECK_MS: 500,
+    checked: 0,
+    file: null,
+    size: 0,
+    lastModified: 0,
+    reader: null,
+    readTo: 0,
+    chunk: new Uint8Array(0),
+    taken: 0,
+    done: false,
+    nul: false,
+    posted: 0,
+
+    run: function (file) {
+      const b = PalvenorEngineWorker.batch;
+      b.file = file;
+      // The file as it was chosen: what is read is held to this.
+      b.size = file.size;
+      b.lastModified = file.lastModified;
+      // One stream through the whole file, which some browsers keep open on the file as it
+      // was when the stream started; reading by slices would open it anew each time.
+      b.reader = file.stream().getReader();
+      b.readTo = 0;
+      b.chunk = new Uint8Array(0);
+      b.taken = 0;
+      b.done = false;
+      b.nul = false;
+      b.posted = 0;
+      b.checked = performance.now();
+      Module['_palvenor_engine_batch']();
+    },
+
+    // The next piece of the file, or false when it cannot be read as it was when chosen: a
+    // read that fails, a file that ends before its size or goes on after it (some browsers
+    // hand over what the file holds now), or a size or time that is not the chosen file's.
+    next: async function () {
+      const b = PalvenorEngineWorker.batch;
+      b.chunk = new Uint8Array(0);
+      b.taken = 0;
+      if (b.done) return true;
+      let step;
+      try {
+        step = await b.reader.read();
+      } catch {
+        return false;
+      }
+      if (step.done) {
+        b.done = true;
+        if (b.readTo !== b.size || b.file.size !== b.size) return false;
+        if (b.file.lastModified !== b.lastModified) return false;
+        return b.unchanged();
+      }
+      b.readTo += step.value.length;
+      if (b.readTo > b.size) return false;
+      const now = performance.now();
+      if (now - b.checked >= b.CHECK_MS) {
+        b.checked = now;
+        if (!(await b.unchanged())) return false;
+      }
+      // No text file holds a NUL: the page says so, as the rows alone would not.
+      if (!b.nul && step.value.includes(0)) b.nul = true;
+      b.chunk = step.value;
+      return true;
+    },
+
+    // Some browsers look at a file's time only when a read opens it, as the stream did at its
+    // start: a small read has them look again, and fail if the file changed meanwhile.
+    unchanged: async function () {
+      const b = PalvenorEngineWorker.batch;
+      try {
+        if (b.size > 0) await b.file.slice(0, 1).arrayBuffer();
+        return true;
+      } catch {
+        return false;
+      }
+    },
+
+    // Up to size bytes of the file into the module's memory: 0 at its end, -1 when it cannot
+    // be read.
+    read: async function (buffer, size, computed, refused) {
+      const b = PalvenorEngineWorker.batch;
+      // A stream may hand over an empty piece: only its end is the file's end.
+      while (b.taken === b.chunk.length && !b.done) {
+        if (!(await b.next())) return -1;
+      }
+      const count = Math.min(size, b.chunk.length - b.taken);
+      HEAPU8.set(b.chunk.subarray(b.taken, b.taken + count), buffer);
+      b.taken += count;
+      const now = performance.now();
+      if (now - b.posted >= b.PROGRESS_MS) {
+        b.posted = now;
+        const bytes = b.readTo - (b.chunk.length - b.taken);
+        postMessage({kind: 'progress', bytes: bytes, computed: computed, refused: refused});
+      }
+      return count;
+    },
+
+    write: function (bytes, size) {
+      // Handed over, not copied again. Memory a script no longer holds is freed when the
+      // collector runs, which an ArrayBuffer's size hastens and a Blob's does not.
+      const part = HEAPU8.slice(bytes, bytes + size).buffer;
+      postMessage({kind: 'part', part: part}, [part]);
+    },
+
+    end: function (ok, computed, refused, diagnostic) {
+      const b = PalvenorEngineWorker.batch;
+      b.file = null;
+      b.reader = null;
+      b.chunk = new Uint8Array(0);
+      PalvenorEngineWorker.end({
+        kind: 'end',
+        ok: ok,
+        computed: computed,
+        refused: refused,
+        diagnostic: diagnostic,
+        empty: b.size === 0,
+        nul: b.nul,
+      });
+    },
+  },
+};
+
+Module['onRuntimeInitialized'] = function () {
+  PalvenorEngineWorker.ready = true;
+  PalvenorEngineWorker.startNext();
+};
+// The module failing (memory, a fault) ends its job with a message; no other job could run.
+Module['onAbort'] = function (what) {
+  PalvenorEngineWorker.running =
+    PalvenorEngineWorker.running || PalvenorEngineWorker.waiting.length > 0;
+  PalvenorEngineWorker.ready = false;
+  PalvenorEngineWorker.waiting = [];
+  PalvenorEngineWorker.fail(String(what));
+};
+self.onunhandledrejection = function (e) {
+  PalvenorEngineWorker.fail(String(e.reason && e.reason.message ? e.reason.message : e.reason));
+};
+self.onmessage = function (e) {
+  PalvenorEngineWorker.take(e.data);
+};

@@ -1,0 +1,200 @@
+// The page's own texts around the window (the batch and planner cards) in English and Turkish,
+// after the browser's languages. The window keeps its own texts, and the refusals keep the
+// window's words in every language: they are the program's, as on the desktop.
+/* exported PalvenorTexts */
+var PalvenorTexts = {
+  TEXTS: {
+    en: {
+      'batch.title': 'Batch: a CSV file of coils',
+      'batch.intro':
+        'The same rows back with length, weight and any refusal, as palvenor-calc writes ' +
+        'them. The file is read as a stream and never leaves this computer; the calculator ' +
+        'above goes on answering meanwhile.',
+      'batch.drop': 'Choose or drop a CSV file',
+      'batch.download': 'Download the result',
+      'batch.save': 'Write the next result to a file as it is calculated ...',
+      'batch.forget': 'Offer it for download instead',
+      'batch.cancel': 'Cancel',
+
+      'planner.title': 'Planner: before a coil is wound, cut or slit',
+      'planner.intro':
+        "The window's own arithmetic. Results to 15 digits; diameters and widths as the " +
+        'shortest text the window reads back as the same number. The address keeps the ' +
+        'inputs: bookmark it or send it.',
+      'planner.question': 'Question',
+      'question.od': 'Outer diameter for a target',
+      'question.cut': 'Cut plan of a master coil',
+      'question.slit': 'Slitting',
+      'planner.units': 'Units and metal',
+      'unit.size': 'Diameters, width, thickness',
+      'unit.length': 'Length',
+      'unit.weight': 'Weight',
+      'metal.label': 'Metal',
+      'metal.steel': 'Steel',
+      'metal.stainless': 'Stainless steel',
+      'metal.aluminium': 'Aluminium',
+      'metal.copper': 'Copper',
+      'metal.brass': 'Brass',
+      'metal.other': 'Other: a density',
+      'metal.density': 'Density (kg/m³)',
+      'planner.coil': 'Coil',
+      'field.outer': 'Outer diameter',
+      'field.inner': 'Inner diameter',
+      'field.width': 'Width',
+      'field.thickness': 'Thickness',
+      'field.quantity': 'Measured as',
+      'quantity.length': 'Length',
+      'quantity.weight': 'Weight',
+      'quantity.ppw': 'Weight per width',
+      'field.target': 'Target',
+      'planner.rule': 'Cut into',
+      'rule.limit': 'Pieces within a limit',
+      'rule.pieces': 'Equal pieces',
+      'field.limit': 'Limit',
+      'field.pieces': 'Number of pieces',
+      'field.core': 'Core diameter to rewind each piece on (optional)',
+      'field.slits': 'Slits, count × width (e.g. 3×300, 1×400)',
+      'field.trim': 'Edge trim, on each edge',
+      'field.metal': 'Metal',
+      'planner.result': 'Result',
+      'planner.copy': 'Copy',
+      'planner.copied': 'Copied.',
+      'planner.copy-selected': 'Selected: press Ctrl+C to copy.',
+      'column.piece': 'Piece',
+      'column.start': 'From diameter',
+      'column.cut': 'Cut at diameter',
+      'column.length': 'Length',
+      'column.weight': 'Weight',
+      'column.ppw': 'Weight per width',
+      'column.rewound': 'Rewound outer diameter',
+      'column.count': 'Count',
+      'column.width': 'Width',
+      'column.weight-each': 'Weight of each',
+      'row.master': 'Master coil',
+      'row.scrap': 'Scrap (edge trims and the rest)',
+      'row.outer': 'Outer diameter',
+      'row.length': 'Length',
+      'row.weight': 'Weight',
+      'row.ppw': 'Weight per width',
+      'summary.od': 'Outer diameter: {1}',
+      'summary.cut': '{1} pieces.',
+      'summary.slit': '{1} slit coils; scrap {2}.',
+      'refusal.slit': 'Slit {1}',
+    },
+    tr: {
+      'batch.title': 'Toplu hesap: rulolardan oluşan bir CSV dosyası',
+      'batch.intro':
+        'Aynı satırlar uzunluk, ağırlık ve varsa ret nedeniyle, palvenor-calc nasıl ' +
+        'yazıyorsa öyle geri gelir. Dosya akış olarak okunur ve bu bilgisayardan çıkmaz; ' +
+        'yukarıdaki hesap makinesi bu arada yanıt vermeyi sürdürür.',
+      'batch.drop': 'Bir CSV dosyası seçin ya da buraya bırakın',
+      'batch.download': 'Sonucu indir',
+      'batch.save': 'Sonraki sonucu hesaplandıkça bir dosyaya yaz ...',
+      'batch.forget': 'Bunun yerine indirmeye sun',
+      'batch.cancel': 'İptal',
+
+      'planner.title': 'Planlayıcı: rulo sarılmadan, kesilmeden, dilinmeden önce',
+      'planner.intro':
+        'Pencerenin kendi aritmetiği. Sonuçlar 15 haneyle; çaplar ve genişlikler, pencerenin ' +
+        'aynı sayı olarak geri okuduğu en kısa metinle. Adres girdileri saklar: yer imi ' +
+        'olarak kaydedin ya da gönderin.',
+      'planner.question': 'Soru',
+      'question.od': 'Hedef için dış çap',
+      'question.cut': 'Ana rulonun kesim planı',
+      'question.slit': 'Dilme',
+      'planner.units': 'Birimler ve metal',
+      'unit.size': 'Çaplar, genişlik, kalınlık',
+      'unit.length': 'Uzunluk',
+      'unit.weight': 'Ağırlık',
+      'metal.label': 'Metal',
+      'metal.steel': 'Çelik',
+      'metal.stainless': 'Paslanmaz çelik',
+      'metal.aluminium': 'Alüminyum',
+      'metal.copper': 'Bakır',
+      'metal.brass': 'Pirinç',
+      'metal.other': 'Diğer: bir yoğunluk',
+      'metal.density': 'Yoğunluk (kg/m³)',
+      'planner.coil': 'Rulo',
+      'field.outer': 'Dış çap',
+      'field.inner': 'İç çap',
+      'field.width': 'Genişlik',
+      'field.thickness': 'Kalınlık',
+      'field.quantity': 'Ölçü',
+      'quantity.length': 'Uzunluk',
+      'quantity.weight': 'Ağırlık',
+      'quantity.ppw': 'Genişlik başına ağırlık',
+      'field.target': 'Hedef',
+      'planner.rule': 'Kesim',
+      'rule.limit': 'Sınırı aşmayan parçalar',
+      'rule.pieces': 'Eşit parçalar',
+      'field.limit': 'Sınır',
+      'field.pieces': 'Parça sayısı',
+      'field.core': 'Her parçanın yeniden sarılacağı göbek çapı (isteğe bağlı)',
+      'field.slits': 'Dilimler, adet × genişlik (örneğin 3×300, 1×400)',
+      'field.trim': 'Kenar kırpma, her kenardan',
+      'field.metal': 'Metal',
+      'planner.result': 'Sonuç',
+      'planner.copy': 'Kopyala',
+      'planner.copied': 'Kopyalandı.',
+      'planner.copy-selected': 'Seçildi: kopyalamak için Ctrl+C tuşlarına basın.',
+      'column.piece': 'Parça',
+      'column.start': 'Başlangıç çapı',
+      'column.cut': 'Kesim çapı',
+      'column.length': 'Uzunluk',
+      'column.weight': 'Ağırlık',
+      'column.ppw': 'Genişlik başına ağırlık',
+      'column.rewound': 'Yeniden sarılmış dış çap',
+      'column.count': 'Adet',
+      'column.width': 'Genişlik',
+      'column.weight-each': 'Her birinin ağırlığı',
+      'row.master': 'Ana rulo',
+      'row.scrap': 'Hurda (kenar kırpıntıları ve artan)',
+      'row.outer': 'Dış çap',
+      'row.length': 'Uzunluk',
+      'row.weight': 'Ağırlık',
+      'row.ppw': 'Genişlik başına ağırlık',
+      'summary.od': 'Dış çap: {1}',
+      'summary.cut': '{1} parça.',
+      'summary.slit': '{1} dilinmiş rulo; hurda {2}.',
+      'refusal.slit': 'Dilim {1}',
+    },
+  },
+
+  // The first of the browser's languages the page has decides; English when none is.
+  language: 'en',
+
+  choose: function (languages) {
+    for (let i = 0; i < languages.length; ++i) {
+      const tag = String(languages[i]).toLowerCase();
+      if (tag === 'tr' || tag.startsWith('tr-')) return 'tr';
+      if (tag === 'en' || tag.startsWith('en-')) return 'en';
+    }
+    return 'en';
+  },
+
+  // key's text, with {1}, {2}, ... replaced by the arguments.
+  get: function (key) {
+    const texts = PalvenorTexts.TEXTS[PalvenorTexts.language];
+    let text = key in texts ? texts[key] : PalvenorTexts.TEXTS.en[key];
+    for (let i = 1; i < arguments.length; ++i) text = text.split('{' + i + '}').join(arguments[i]);
+    return text;
+  },
+
+  // Every element of the page's cards marked data-text="key" gets its text; each card says
+  // which language it is in (the window's own texts stay Turkish, as the page's lang says).
+  apply: function () {
+    const languages =
+      navigator.languages && navigator.languages.length
+        ? navigator.languages
+        : [navigator.language || 'en'];
+    PalvenorTexts.language = PalvenorTexts.choose(languages);
+    document.querySelectorAll('[data-text]').forEach(e => {
+      e.textContent = PalvenorTexts.get(e.dataset.text);
+    });
+    document.querySelectorAll('.page-card').forEach(e => {
+      e.lang = PalvenorTexts.language;
+    });
+  },
+};
+
+if (typeof document !== 'undefined') PalvenorTexts.apply();

@@ -1,0 +1,149 @@
+#include "cli/command_line.h"
+
+#include <cstdint>
+
+#include "cli/platform.h"
+
+namespace palvenor::cli {
+namespace {
+
+// The commands an option belongs to.
+constexpr std::uint8_t CALCULATE = 1, PLAN = 2, SLIT = 4, EVERY = CALCULATE | PLAN | SLIT;
+
+struct Option {
+  OptionId id;
+  std::string_view name;
+  std::string_view shortName;  // empty: none
+  bool takesValue;
+  std::uint8_t commands;
+};
+
+constexpr Option OPTIONS[] = {
+    {OptionId::HELP, "--help", "-h", false, EVERY},
+    {OptionId::VERSION, "--version", "", false, EVERY},
+    {OptionId::DENSITY, "--density", "", true, EVERY},
+    {OptionId::MATERIAL, "--material", "", true, EVERY},
+    {OptionId::UNITS, "--units", "", true, EVERY},
+    {OptionId::OUTER, "--outer", "", true, EVERY},
+    {OptionId::INNER, "--inner", "", true, EVERY},
+    {OptionId::WIDTH, "--width", "", true, EVERY},
+    {OptionId::THICKNESS, "--thickness", "", true, EVERY},
+    {OptionId::LENGTH, "--length", "", true, CALCULATE},
+    {OptionId::WEIGHT, "--weight", "", true, CALCULATE},
+    {OptionId::MAX_WEIGHT, "--max-weight", "", true, PLAN},
+    {OptionId::MAX_LENGTH, "--max-length", "", true, PLAN},
+    {OptionId::MAX_WEIGHT_PER_WIDTH, "--max-weight-per-width", "", true, PLAN},
+    {OptionId::PIECES, "--pieces", "", true, PLAN},
+    {OptionId::CORE, "--core", "", true, PLAN},
+    {OptionId::SLITS, "--slits", "", true, SLIT},
+    {OptionId::TRIM, "--trim", "", true, SLIT},
+};
+static_assert(std::size(OPTIONS) == OPTION_COUNT);
+
+const Option* FindOption(std::string_view name) {
+  for (const Option& option : OPTIONS) {
+    if (name == option.name || (!option.shortName.empty() && name == option.shortName)) {
+      return &option;
+    }
+  }
+  return nullptr;
+}
+
+std::uint8_t CommandBit(Command command) {
+  switch (command) {
+    case Command::PLAN:
+      return PLAN;
+    case Command::SLIT:
+      return SLIT;
+    case Command::CALCULATE:
+      break;
+  }
+  return CALCULATE;
+}
+
+std::string_view CommandName(Command command) {
+  switch (command) {
+    case Command::PLAN:
+      return "plan";
+    case Command::SLIT:
+      return "slit";
+    case Command::CALCULATE:
+      break;
+  }
+  return "";
+}
+
+}  // namespace
+
+std::string_view OptionName(OptionId id) {
+  for (const Option& option : OPTIONS) {
+    if (option.id == id) return option.name;
+  }
+  return {};
+}
+
+CommandLineReading ReadCommandLine(const std::vector<std::string>& args) {
+  CommandLineReading reading;
+  CommandLine& line = reading.line;
+  std::size_t i = 0;
+  if (!args.empty() && (args[0] == "plan" || args[0] == "slit")) {
+    line.command = args[0] == "plan" ? Command::PLAN : Command::SLIT;
+    i = 1;
+  }
+  bool optionsEnded = false;
+  for (; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (optionsEnded) {
+      line.operands.push_back(arg);
+      continue;
+    }
+    if (arg == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    std::string_view name = arg;
+    std::optional<std::string> value;
+    const std::size_t equals = arg.find('=');
+    if (arg.starts_with("--") && equals != std::string::npos) {
+      name = std::string_view(arg).substr(0, equals);
+      value = arg.substr(equals + 1);
+    }
+    if (IsPlatformHelpOption(arg)) name = "--help";
+    const Option* option = FindOption(name);
+    if (option == nullptr) {
+      line.operands.push_back(arg);
+      continue;
+    }
+    const std::string optionName(option->name);
+    if ((option->commands & CommandBit(line.command)) == 0) {
+      reading.error =
+          line.command == Command::CALCULATE
+              ? "option " + optionName + " belongs to 'palvenor-calc " +
+                    std::string(CommandName((option->commands & PLAN) != 0 ? Command::PLAN
+                                                                           : Command::SLIT)) +
+                    "'"
+              : "option " + optionName + " does not apply to 'palvenor-calc " +
+                    std::string(CommandName(line.command)) + "'";
+      return reading;
+    }
+    if (option->takesValue && !value) {
+      if (i + 1 == args.size()) {
+        reading.error = "option " + optionName + " needs a value";
+        return reading;
+      }
+      value = args[++i];
+    } else if (!option->takesValue && value) {
+      reading.error = "option " + optionName + " takes no value";
+      return reading;
+    }
+    std::optional<std::string>& slot = line.options[static_cast<std::size_t>(option->id)];
+    if (slot) {
+      reading.error = "option " + optionName + " is given twice";
+      return reading;
+    }
+    slot = value ? std::move(*value) : std::string();
+  }
+  return reading;
+}
+
+}  // namespace palvenor::cli

@@ -1,8 +1,7 @@
 // Cost of one correctly rounded ln, as a ratio to the library's log (not correctly rounded):
-// the configured CorrectlyRoundedLog (x87 logl bracket, then MPFR or the portable path), the
-// portable path alone, its triple-double stage alone, x87 logl and MPFR's mpfr_log.
+// CorrectlyRoundedLog as the programs use it (its quick stage nearly always decides), its
+// double-double and triple-double stages alone, and x87 logl for comparison.
 #include <benchmark/benchmark.h>
-#include <mpfr.h>
 #include <unistd.h>
 
 #include <array>
@@ -29,21 +28,17 @@ const std::array<double, 1024> kArguments = [] {
   return a;
 }();
 
-double MpfrLog(double z) {
-  mpfr_t x;
-  mpfr_init2(x, 53);
-  mpfr_set_d(x, z, MPFR_RNDN);
-  mpfr_log(x, x, MPFR_RNDN);
-  const double result = mpfr_get_d(x, MPFR_RNDN);
-  mpfr_clear(x);
-  return result;
-}
-
 double LibraryLog(double z) { return std::log(z); }
 
 #if LDBL_MANT_DIG == 64
 double Logl(double z) { return static_cast<double>(logl(static_cast<long double>(z))); }
 #endif
+
+double FirstStageOnly(double z) {
+  double result = 0;
+  palvenor::detail::PortableLogFirstStage(z, &result);
+  return result;
+}
 
 double SecondStageOnly(double z) {
   double result = 0;
@@ -70,9 +65,8 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("Logl", BenchLog<Logl>);
 #endif
   benchmark::RegisterBenchmark("CorrectlyRoundedLog", BenchLog<palvenor::CorrectlyRoundedLog>);
-  benchmark::RegisterBenchmark("PortableLog", BenchLog<palvenor::PortableCorrectlyRoundedLog>);
+  benchmark::RegisterBenchmark("PortableFirstStage", BenchLog<FirstStageOnly>);
   benchmark::RegisterBenchmark("PortableSecondStage", BenchLog<SecondStageOnly>);
-  benchmark::RegisterBenchmark("MpfrLog", BenchLog<MpfrLog>);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
     return 2;

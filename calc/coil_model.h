@@ -9,23 +9,32 @@
 
 namespace palvenor {
 
+// sqrt(x^2 + 1), which the arc length needs twice: in its asinh and on its own.
 template <class X>
-double ArcSinhWith(double x) {
+X HypotenuseWith(double x) {
   X u = X(x) * X(x);
   u = u + X(1.0);
-  u = Sqrt(u);
-  u = u + X(x);
-  return CorrectlyRoundedLog(u.Store());
+  return Sqrt(u);
 }
 
-// Arc length of the spiral from its centre to angle theta, in metres, still extended.
+// ln(x + sqrt(x^2 + 1)) from the root, extended as HypotenuseWith left it.
+template <class X>
+double ArcSinhFromHypotenuse(double x, X hypotenuse) {
+  return CorrectlyRoundedLog((hypotenuse + X(x)).Store());
+}
+
+template <class X>
+double ArcSinhWith(double x) {
+  return ArcSinhFromHypotenuse<X>(x, HypotenuseWith<X>(x));
+}
+
+// Arc length of the spiral from its centre to angle theta, in metres, still extended. The
+// root is the same rounded value both times, so it is worked out once.
 template <class X>
 X SpiralArcLengthWith(double theta, double kd) {
-  double a = ArcSinhWith<X>(theta);
-  X u = X(theta) * X(theta);
-  u = u + X(1.0);
-  u = Sqrt(u);
-  u = u * X(theta);
+  const X hypotenuse = HypotenuseWith<X>(theta);
+  double a = ArcSinhFromHypotenuse<X>(theta, hypotenuse);
+  X u = hypotenuse * X(theta);
   X v = X(a) + u;
   v = v * X(kd);
   v = v / X(2.0);

@@ -1,12 +1,8 @@
 // The extended arithmetic of the coil model: a 64-bit significand, the double-extended
-// exponent range, round to nearest even after every single operation. Three backends with
+// exponent range, round to nearest even after every single operation. Two backends with
 // identical results: the x87 long double where the compiler has one, integer arithmetic
-// elsewhere (SoftExtended, extended_soft.h), and MPFR as an independent check.
+// elsewhere (SoftExtended, extended_soft.h). The tests hold a third, over MPFR, as a check.
 #pragma once
-
-#if PALVENOR_HAVE_MPFR
-#include <mpfr.h>
-#endif
 
 #include <cfloat>
 #include <cmath>
@@ -45,32 +41,6 @@ class LongDoubleExtended {
   LongDoubleExtended(long double value, int) : value_(value) {}
   long double value_;
 };
-
-#if PALVENOR_HAVE_MPFR
-// The same arithmetic through MPFR, a check of the other two. Slow: one MPFR number per
-// intermediate.
-class MpfrExtended {
- public:
-  MpfrExtended(double value);  // NOLINT: doubles enter exactly
-  MpfrExtended(const MpfrExtended& other);
-  MpfrExtended& operator=(const MpfrExtended& other);
-  ~MpfrExtended();
-
-  friend MpfrExtended operator+(const MpfrExtended& a, const MpfrExtended& b);
-  friend MpfrExtended operator-(const MpfrExtended& a, const MpfrExtended& b);
-  friend MpfrExtended operator*(const MpfrExtended& a, const MpfrExtended& b);
-  friend MpfrExtended operator/(const MpfrExtended& a, const MpfrExtended& b);
-  friend MpfrExtended Sqrt(const MpfrExtended& a);
-  double Store() const;
-
- private:
-  MpfrExtended();
-  using Operation = int (*)(mpfr_ptr, mpfr_srcptr, mpfr_srcptr, mpfr_rnd_t);
-  static MpfrExtended Apply(Operation op, const MpfrExtended& a, const MpfrExtended& b);
-  void RoundToExtended(int inexact);
-  mpfr_t value_;
-};
-#endif
 
 #if LDBL_MANT_DIG == 64
 using Extended = LongDoubleExtended;

@@ -39,7 +39,9 @@ SoftExtended SoftExtended::PropagateNaN(SoftExtended a, SoftExtended b) {
   return nan;
 }
 
-SoftExtended SoftExtended::AddSpecial(SoftExtended a, SoftExtended b) {
+SoftExtended SoftExtended::AddSpecial(std::uint64_t aSignificand, std::uint64_t aPacked,
+                                      std::uint64_t bSignificand, std::uint64_t bPacked) {
+  const SoftExtended a = Unpacked(aSignificand, aPacked), b = Unpacked(bSignificand, bPacked);
   if ((a.kind_ | b.kind_) & kNaN) return PropagateNaN(a, b);
   if (a.kind_ == kInfinity) {
     return b.kind_ == kInfinity && a.negative_ != b.negative_ ? DefaultNaN() : a;
@@ -49,13 +51,16 @@ SoftExtended SoftExtended::AddSpecial(SoftExtended a, SoftExtended b) {
   return a;  // b is zero
 }
 
-SoftExtended SoftExtended::SubtractSpecial(SoftExtended a, SoftExtended b) {
+SoftExtended SoftExtended::SubtractSpecial(std::uint64_t aSignificand, std::uint64_t aPacked,
+                                           std::uint64_t bSignificand, std::uint64_t bPacked) {
+  const SoftExtended a = Unpacked(aSignificand, aPacked), b = Unpacked(bSignificand, bPacked);
   if ((a.kind_ | b.kind_) & kNaN) return PropagateNaN(a, b);  // a NaN keeps its sign
-  b.negative_ = !b.negative_;
-  return AddSpecial(a, b);
+  return AddSpecial(aSignificand, aPacked, bSignificand, bPacked ^ (std::uint64_t{1} << 32));
 }
 
-SoftExtended SoftExtended::MultiplySpecial(SoftExtended a, SoftExtended b) {
+SoftExtended SoftExtended::MultiplySpecial(std::uint64_t aSignificand, std::uint64_t aPacked,
+                                           std::uint64_t bSignificand, std::uint64_t bPacked) {
+  const SoftExtended a = Unpacked(aSignificand, aPacked), b = Unpacked(bSignificand, bPacked);
   if ((a.kind_ | b.kind_) & kNaN) return PropagateNaN(a, b);
   const bool negative = a.negative_ != b.negative_;
   if ((a.kind_ | b.kind_) == (kInfinity | kZero)) return DefaultNaN();
@@ -63,7 +68,9 @@ SoftExtended SoftExtended::MultiplySpecial(SoftExtended a, SoftExtended b) {
   return Zero(negative);
 }
 
-SoftExtended SoftExtended::DivideSpecial(SoftExtended a, SoftExtended b) {
+SoftExtended SoftExtended::DivideSpecial(std::uint64_t aSignificand, std::uint64_t aPacked,
+                                         std::uint64_t bSignificand, std::uint64_t bPacked) {
+  const SoftExtended a = Unpacked(aSignificand, aPacked), b = Unpacked(bSignificand, bPacked);
   if ((a.kind_ | b.kind_) & kNaN) return PropagateNaN(a, b);
   const bool negative = a.negative_ != b.negative_;
   if (a.kind_ == b.kind_) return DefaultNaN();  // inf / inf, 0 / 0
@@ -71,34 +78,38 @@ SoftExtended SoftExtended::DivideSpecial(SoftExtended a, SoftExtended b) {
   return Zero(negative);  // 0 / x, x / inf
 }
 
-SoftExtended SoftExtended::SqrtSpecial(SoftExtended a) {
+SoftExtended SoftExtended::SqrtSpecial(std::uint64_t significand, std::uint64_t packed) {
+  const SoftExtended a = Unpacked(significand, packed);
   if (a.kind_ == kNaN) return PropagateNaN(a, a);
   if (a.kind_ == kZero || !a.negative_) return a;  // sqrt(-0) is -0; sqrt(+inf) is +inf
   return DefaultNaN();
 }
 
-double SoftExtended::Store() const {
-  const std::uint64_t sign = static_cast<std::uint64_t>(negative_) << 63;
+double SoftExtended::StoreOutsideNormalRange(std::uint64_t significand, std::uint64_t packed) {
+  // Here only what the inline path leaves: zeros, infinities, NaNs, and finite values beyond
+  // the double's normal exponents.
+  const SoftExtended x = Unpacked(significand, packed);
+  const std::uint64_t sign = static_cast<std::uint64_t>(x.negative_) << 63;
   constexpr std::uint64_t kFraction = (std::uint64_t{1} << 52) - 1;
   constexpr std::uint64_t kInfinityBits = std::uint64_t{0x7FF} << 52;
-  switch (kind_) {
+  switch (x.kind_) {
     case kZero:
       return std::bit_cast<double>(sign);
     case kInfinity:
       return std::bit_cast<double>(sign | kInfinityBits);
     case kNaN:  // the payload's top bits, as the x87 stores it
-      return std::bit_cast<double>(sign | kInfinityBits | ((significand_ >> 11) & kFraction));
+      return std::bit_cast<double>(sign | kInfinityBits | ((significand >> 11) & kFraction));
     case kFinite:
       break;
   }
-  std::int32_t exponent = exponent_;
+  std::int32_t exponent = x.exponent_;
   if (exponent > 1023) return std::bit_cast<double>(sign | kInfinityBits);
   // Below 2^-1022 the double keeps fewer bits: round at the subnormal position directly.
   const int shift = exponent >= -1022 ? 11 : 11 + (-1022 - exponent);
   if (shift > 64) return std::bit_cast<double>(sign);  // below half the least subnormal
-  std::uint64_t kept = shift == 64 ? 0 : significand_ >> shift;
+  std::uint64_t kept = shift == 64 ? 0 : significand >> shift;
   const std::uint64_t rest =
-      shift == 64 ? significand_ : significand_ & ((std::uint64_t{1} << shift) - 1);
+      shift == 64 ? significand : significand & ((std::uint64_t{1} << shift) - 1);
   const std::uint64_t half = std::uint64_t{1} << (shift - 1);
   if (rest > half || (rest == half && (kept & 1))) ++kept;
   if (shift > 11) return std::bit_cast<double>(sign | kept);  // 2^52 is the least normal
@@ -111,8 +122,7 @@ double SoftExtended::Store() const {
                                (kept & kFraction));
 }
 
-#if LDBL_MANT_DIG == 64
-long double SoftExtended::ToLongDouble() const {
+SoftExtended::X87Bits SoftExtended::ToX87Bits() const {
   std::uint64_t significand = significand_;
   std::uint16_t top = 0;
   switch (kind_) {
@@ -132,19 +142,13 @@ long double SoftExtended::ToLongDouble() const {
       break;
   }
   top |= static_cast<std::uint16_t>(negative_ ? 0x8000 : 0);
-  long double value = 0;
-  std::memcpy(&value, &significand, 8);
-  std::memcpy(reinterpret_cast<unsigned char*>(&value) + 8, &top, 2);
-  return value;
+  return {top, significand};
 }
 
-SoftExtended SoftExtended::FromLongDouble(long double value) {
-  std::uint64_t significand;
-  std::uint16_t top;
-  std::memcpy(&significand, &value, 8);
-  std::memcpy(&top, reinterpret_cast<const unsigned char*>(&value) + 8, 2);
-  const bool negative = (top & 0x8000) != 0;
-  const std::int32_t biased = top & 0x7FFF;
+SoftExtended SoftExtended::FromX87Bits(X87Bits bits) {
+  const bool negative = (bits.signExponent & 0x8000) != 0;
+  const std::int32_t biased = bits.signExponent & 0x7FFF;
+  const std::uint64_t significand = bits.significand;
   if (biased == 0x7FFF) {
     return {negative, 0, significand, (significand << 1) == 0 ? kInfinity : kNaN};
   }
@@ -152,6 +156,22 @@ SoftExtended SoftExtended::FromLongDouble(long double value) {
   const int shift = CountLeadingZeros64(significand);
   const std::int32_t exponent = biased == 0 ? kMinNormalExponent : biased - 16383;
   return {negative, exponent - shift, significand << shift, kFinite};
+}
+
+#if LDBL_MANT_DIG == 64
+long double SoftExtended::ToLongDouble() const {
+  const X87Bits bits = ToX87Bits();
+  long double value = 0;
+  std::memcpy(&value, &bits.significand, 8);
+  std::memcpy(reinterpret_cast<unsigned char*>(&value) + 8, &bits.signExponent, 2);
+  return value;
+}
+
+SoftExtended SoftExtended::FromLongDouble(long double value) {
+  X87Bits bits;
+  std::memcpy(&bits.significand, &value, 8);
+  std::memcpy(&bits.signExponent, reinterpret_cast<const unsigned char*>(&value) + 8, 2);
+  return FromX87Bits(bits);
 }
 #endif
 

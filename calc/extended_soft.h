@@ -13,17 +13,23 @@ namespace palvenor {
 
 namespace soft_extended {
 
-// 64x64 -> 128 multiplication: the compiler's __int128 where it has one, 32-bit halves otherwise
-// (and always with PALVENOR_SOFT_EXTENDED_PORTABLE, so that the fallback gets tested too).
-#if defined(__SIZEOF_INT128__) && !defined(PALVENOR_SOFT_EXTENDED_PORTABLE)
+// 64x64 -> 128 multiplication: the compiler's __int128 where the machine multiplies 64 by 64
+// bits into 128, 32-bit halves otherwise (WebAssembly, whose __int128 product is a library
+// call for all 128 bits; and always with PALVENOR_SOFT_EXTENDED_PORTABLE, so that the fallback
+// gets tested too).
+#if defined(__SIZEOF_INT128__) && !defined(__wasm__) && !defined(PALVENOR_SOFT_EXTENDED_PORTABLE)
 #define PALVENOR_SOFT_EXTENDED_INT128 1
 #endif
+
+// The operations are inlined whole into the formulas: a call would pass the 16-byte values
+// through memory (WebAssembly) or pack and unpack them in registers (x86-64) at every step.
+#define PALVENOR_SOFT_EXTENDED_INLINE [[gnu::always_inline]] inline
 
 struct U128 {
   std::uint64_t hi, lo;
 };
 
-inline U128 Mul64(std::uint64_t a, std::uint64_t b) {
+PALVENOR_SOFT_EXTENDED_INLINE U128 Mul64(std::uint64_t a, std::uint64_t b) {
 #ifdef PALVENOR_SOFT_EXTENDED_INT128
   __extension__ typedef unsigned __int128 Wide;
   const Wide p = static_cast<Wide>(a) * b;
@@ -42,7 +48,7 @@ constexpr int CountLeadingZeros64(std::uint64_t x) { return std::countl_zero(x);
 
 // Shifts right by any amount, folding every bit shifted out into the lowest bit: a nonzero
 // remainder below the rounding position must stay visible without being mistaken for a tie.
-inline U128 ShiftRightJam(U128 x, std::uint32_t d) {
+PALVENOR_SOFT_EXTENDED_INLINE U128 ShiftRightJam(U128 x, std::uint32_t d) {
   if (d == 0) return x;
   if (d < 64) {
     return {x.hi >> d, (x.hi << (64 - d)) | (x.lo >> d) | ((x.lo << (64 - d)) != 0)};
@@ -81,41 +87,49 @@ inline U128 SubtractMultiple(U128 n, std::int64_t q, std::uint64_t d) {
 }
 
 // n / d and its remainder, for d's top bit set and a quotient below 2^64. The divide
-// instruction where there is one; elsewhere (WebAssembly, aarch64) a quotient estimate in
-// doubles, within a few thousand, one correction from the exact remainder, then exact.
-inline std::uint64_t Divide128By64(U128 n, std::uint64_t d, std::uint64_t& remainder) {
+// instruction where there is one; elsewhere (WebAssembly, aarch64) long division in two 32-bit
+// digits, each estimated from d's upper half by the machine's 64-bit divide and at most two
+// over (Knuth's algorithm D).
+PALVENOR_SOFT_EXTENDED_INLINE std::uint64_t Divide128By64(U128 n, std::uint64_t d,
+                                                          std::uint64_t& remainder) {
 #if defined(__x86_64__) && !defined(PALVENOR_SOFT_EXTENDED_PORTABLE)
   std::uint64_t q;
   __asm__("divq %4" : "=a"(q), "=d"(remainder) : "a"(n.lo), "d"(n.hi), "rm"(d));
   return q;
 #else
-  const double reciprocal = 1.0 / ApproximateDouble(d);
-  const double estimate = ApproximateDouble(n.hi) * 0x1p64 + ApproximateDouble(n.lo);
-  std::uint64_t q = TruncateToUint64(estimate * reciprocal);
-  U128 r = Subtract(n, Mul64(q, d));
-  const auto step = static_cast<std::int64_t>(ApproximateSignedDouble(r) * reciprocal);
-  q += static_cast<std::uint64_t>(step);
-  r = SubtractMultiple(r, step, d);
-  while (IsNegative(r)) {
-    --q;
-    r = Add(r, {0, d});
+  constexpr std::uint64_t B = std::uint64_t{1} << 32;
+  const std::uint64_t d1 = d >> 32, d0 = d & (B - 1);
+  const std::uint64_t n1 = n.lo >> 32, n0 = n.lo & (B - 1);
+  std::uint64_t q1 = n.hi / d1;
+  std::uint64_t rhat = n.hi - q1 * d1;
+  while (q1 >= B || q1 * d0 > B * rhat + n1) {
+    --q1;
+    rhat += d1;
+    if (rhat >= B) break;
   }
-  while (r.hi != 0 || r.lo >= d) {
-    ++q;
-    r = Subtract(r, {0, d});
+  const std::uint64_t n21 = n.hi * B + n1 - q1 * d;
+  std::uint64_t q0 = n21 / d1;
+  rhat = n21 - q0 * d1;
+  while (q0 >= B || q0 * d0 > B * rhat + n0) {
+    --q0;
+    rhat += d1;
+    if (rhat >= B) break;
   }
-  remainder = r.lo;
-  return q;
+  remainder = n21 * B + n0 - q0 * d;
+  return q1 * B + q0;
 #endif
 }
 
 // The integer square root of n in [2^126, 2^128) and the remainder n - root^2 in [0, 2 root]:
 // a double estimate, one Newton step from the exact remainder, then exact.
-inline std::uint64_t SquareRoot128(U128 n, U128& remainder) {
+PALVENOR_SOFT_EXTENDED_INLINE std::uint64_t SquareRoot128(U128 n, U128& remainder) {
   const double estimate = std::sqrt(ApproximateDouble(n.hi) * 0x1p64);
   std::uint64_t root = TruncateToUint64(estimate);
   U128 r = Subtract(n, Mul64(root, root));
-  const auto step = static_cast<std::int64_t>(ApproximateSignedDouble(r) * (0.5 / estimate));
+  // Newton's step, rounded down: root + step is the floor of a value within 2^-37 of sqrt(n)
+  // (from within 2^11 the step errs by under 2^-41 upward, its doubles by under 2^-38).
+  const double x = ApproximateSignedDouble(r) * (0.5 / estimate);
+  const std::int64_t step = static_cast<std::int64_t>(x) - (x < 0 ? 1 : 0);
   if (step >= 0) {
     const std::uint64_t raised = root + static_cast<std::uint64_t>(step);
     root = raised < root ? ~std::uint64_t{0} : raised;
@@ -123,12 +137,12 @@ inline std::uint64_t SquareRoot128(U128 n, U128& remainder) {
     root -= static_cast<std::uint64_t>(-step);
   }
   r = Subtract(n, Mul64(root, root));
-  // Within one or two now: (root + 1)^2 = root^2 + 2 root + 1.
-  while (IsNegative(r)) {
+  // So root is floor(sqrt(n)) or one either side: one correction each way, without branches.
+  // (root - 1)^2 = root^2 - 2 (root - 1) - 1, (root + 1)^2 = root^2 + 2 root + 1.
+  if (IsNegative(r)) {
     --root;
     r = Add(r, {root >> 63, (root << 1) | 1});
-  }
-  while (Less({root >> 63, root << 1}, r)) {
+  } else if (Less({root >> 63, root << 1}, r)) {
     r = Subtract(r, {root >> 63, (root << 1) | 1});
     ++root;
   }
@@ -142,29 +156,54 @@ class SoftExtended {
  public:
   constexpr SoftExtended(double value);  // NOLINT: doubles enter exactly
 
-  friend SoftExtended operator+(SoftExtended a, SoftExtended b) {
-    if ((a.kind_ | b.kind_) != kFinite) return AddSpecial(a, b);
+  PALVENOR_SOFT_EXTENDED_INLINE friend SoftExtended operator+(SoftExtended a, SoftExtended b) {
+    if ((a.kind_ | b.kind_) != kFinite)
+      return Copied(AddSpecial(a.significand_, a.Packed(), b.significand_, b.Packed()));
     return AddFinite(a, b);
   }
-  friend SoftExtended operator-(SoftExtended a, SoftExtended b) {
-    if ((a.kind_ | b.kind_) != kFinite) return SubtractSpecial(a, b);
+  PALVENOR_SOFT_EXTENDED_INLINE friend SoftExtended operator-(SoftExtended a, SoftExtended b) {
+    if ((a.kind_ | b.kind_) != kFinite)
+      return Copied(SubtractSpecial(a.significand_, a.Packed(), b.significand_, b.Packed()));
     b.negative_ = !b.negative_;
     return AddFinite(a, b);
   }
-  friend SoftExtended operator*(SoftExtended a, SoftExtended b) {
-    if ((a.kind_ | b.kind_) != kFinite) return MultiplySpecial(a, b);
+  PALVENOR_SOFT_EXTENDED_INLINE friend SoftExtended operator*(SoftExtended a, SoftExtended b) {
+    if ((a.kind_ | b.kind_) != kFinite)
+      return Copied(MultiplySpecial(a.significand_, a.Packed(), b.significand_, b.Packed()));
     return MultiplyFinite(a, b);
   }
-  friend SoftExtended operator/(SoftExtended a, SoftExtended b) {
-    if ((a.kind_ | b.kind_) != kFinite) return DivideSpecial(a, b);
+  PALVENOR_SOFT_EXTENDED_INLINE friend SoftExtended operator/(SoftExtended a, SoftExtended b) {
+    if ((a.kind_ | b.kind_) != kFinite)
+      return Copied(DivideSpecial(a.significand_, a.Packed(), b.significand_, b.Packed()));
     return DivideFinite(a, b);
   }
-  friend SoftExtended Sqrt(SoftExtended a) {
-    if (a.kind_ != kFinite || a.negative_) return SqrtSpecial(a);
+  PALVENOR_SOFT_EXTENDED_INLINE friend SoftExtended Sqrt(SoftExtended a) {
+    if (a.kind_ != kFinite || a.negative_) return Copied(SqrtSpecial(a.significand_, a.Packed()));
     return SqrtFinite(a);
   }
   // Rounds to the nearest double, ties to even, with double subnormals and overflow.
-  double Store() const;
+  double Store() const {
+    // Within the double's normal exponents: the 53 bits kept, rounded by the 11 below. The
+    // exponent field is added to the kept bits with their leading one, so that a carry out of
+    // the significand moves into the exponent (and from the largest double to infinity).
+    if (kind_ == kFinite && static_cast<std::uint32_t>(exponent_ + 1022) <= 2045) [[likely]] {
+      std::uint64_t kept = significand_ >> 11;
+      kept += ((significand_ & 0x7FF) + 0x3FF + (kept & 1)) >> 11;
+      return std::bit_cast<double>((static_cast<std::uint64_t>(negative_) << 63) |
+                                   ((static_cast<std::uint64_t>(exponent_ + 1022) << 52) + kept));
+    }
+    return StoreOutsideNormalRange(significand_, Packed());
+  }
+
+  // The x87 encoding itself, on any machine: sign and biased exponent, then the significand
+  // with its explicit integer bit. Values are written down and checked in it bit for bit.
+  struct X87Bits {
+    std::uint16_t signExponent;
+    std::uint64_t significand;
+    friend bool operator==(const X87Bits&, const X87Bits&) = default;
+  };
+  static SoftExtended FromX87Bits(X87Bits bits);
+  X87Bits ToX87Bits() const;
 
 #if LDBL_MANT_DIG == 64
   // For checks against the hardware: exact conversions to and from the x87 format.
@@ -191,8 +230,8 @@ class SoftExtended {
 
   // Rounds the exact value (-1)^negative * (hi + lo / 2^64) * 2^(exponent - 63), hi's top bit
   // set and anything below lo's last bit folded into it, to the format.
-  static SoftExtended Round(bool negative, std::int32_t exponent, std::uint64_t hi,
-                            std::uint64_t lo) {
+  PALVENOR_SOFT_EXTENDED_INLINE static SoftExtended Round(bool negative, std::int32_t exponent,
+                                                          std::uint64_t hi, std::uint64_t lo) {
     if (exponent >= kMinNormalExponent) [[likely]] {
       if (lo > kTop || (lo == kTop && (hi & 1))) {
         if (++hi == 0) {
@@ -203,13 +242,19 @@ class SoftExtended {
       if (exponent > kMaxExponent) return Infinity(negative);
       return {negative, exponent, hi, kFinite};
     }
-    return RoundSubnormal(negative, exponent, hi, lo);
+    return Copied(RoundSubnormal(negative, exponent, hi, lo));
   }
 
+  // A value an out-of-line function returned, taken apart: in WebAssembly it comes back in
+  // memory, and a value merged with it would have to live there too.
+  PALVENOR_SOFT_EXTENDED_INLINE static SoftExtended Copied(SoftExtended v) {
+    return Unpacked(v.significand_, v.Packed());
+  }
   static SoftExtended RoundSubnormal(bool negative, std::int32_t exponent, std::uint64_t hi,
                                      std::uint64_t lo);
+  static double StoreOutsideNormalRange(std::uint64_t significand, std::uint64_t packed);
   static SoftExtended AddFinite(SoftExtended a, SoftExtended b);
-  static SoftExtended MultiplyFinite(SoftExtended a, SoftExtended b) {
+  PALVENOR_SOFT_EXTENDED_INLINE static SoftExtended MultiplyFinite(SoftExtended a, SoftExtended b) {
     const soft_extended::U128 p = soft_extended::Mul64(a.significand_, b.significand_);
     const bool negative = a.negative_ != b.negative_;
     const std::int32_t exponent = a.exponent_ + b.exponent_;
@@ -220,11 +265,26 @@ class SoftExtended {
   static SoftExtended SqrtFinite(SoftExtended a);
 
   static SoftExtended PropagateNaN(SoftExtended a, SoftExtended b);
-  static SoftExtended AddSpecial(SoftExtended a, SoftExtended b);
-  static SoftExtended SubtractSpecial(SoftExtended a, SoftExtended b);
-  static SoftExtended MultiplySpecial(SoftExtended a, SoftExtended b);
-  static SoftExtended DivideSpecial(SoftExtended a, SoftExtended b);
-  static SoftExtended SqrtSpecial(SoftExtended a);
+  // The rare cases out of line, each value handed over as two integers: a value passed whole
+  // would have to live in memory all along (WebAssembly passes it by its address).
+  std::uint64_t Packed() const {
+    return static_cast<std::uint32_t>(exponent_) | (std::uint64_t{negative_} << 32) |
+           (std::uint64_t{kind_} << 48);
+  }
+  static SoftExtended Unpacked(std::uint64_t significand, std::uint64_t packed) {
+    return {((packed >> 32) & 1) != 0,
+            static_cast<std::int32_t>(static_cast<std::uint32_t>(packed)), significand,
+            static_cast<Kind>(packed >> 48)};
+  }
+  static SoftExtended AddSpecial(std::uint64_t aSignificand, std::uint64_t aPacked,
+                                 std::uint64_t bSignificand, std::uint64_t bPacked);
+  static SoftExtended SubtractSpecial(std::uint64_t aSignificand, std::uint64_t aPacked,
+                                      std::uint64_t bSignificand, std::uint64_t bPacked);
+  static SoftExtended MultiplySpecial(std::uint64_t aSignificand, std::uint64_t aPacked,
+                                      std::uint64_t bSignificand, std::uint64_t bPacked);
+  static SoftExtended DivideSpecial(std::uint64_t aSignificand, std::uint64_t aPacked,
+                                    std::uint64_t bSignificand, std::uint64_t bPacked);
+  static SoftExtended SqrtSpecial(std::uint64_t significand, std::uint64_t packed);
 
   std::uint64_t significand_;  // finite: top bit set; NaN: the x87 significand
   std::int32_t exponent_;      // finite: of the top bit, unbounded below for subnormals
@@ -253,42 +313,53 @@ constexpr SoftExtended::SoftExtended(double value)
   }
 }
 
-inline SoftExtended SoftExtended::AddFinite(SoftExtended a, SoftExtended b) {
+PALVENOR_SOFT_EXTENDED_INLINE SoftExtended SoftExtended::AddFinite(SoftExtended a, SoftExtended b) {
   if (a.exponent_ < b.exponent_ ||
       (a.exponent_ == b.exponent_ && a.significand_ < b.significand_)) {
     std::swap(a, b);
   }
-  // Both significands scaled by 2^63 in 128 bits: one bit of headroom for a carry, and room
-  // below for every bit that can matter to the rounding.
-  const soft_extended::U128 big{a.significand_ >> 1, a.significand_ << 63};
-  const soft_extended::U128 small =
-      soft_extended::ShiftRightJam({b.significand_ >> 1, b.significand_ << 63},
-                                   static_cast<std::uint32_t>(a.exponent_ - b.exponent_));
-  if (a.negative_ == b.negative_) {
-    const std::uint64_t lo = big.lo + small.lo;
-    const std::uint64_t hi = big.hi + small.hi + (lo < big.lo);
-    if (hi & kTop) return Round(a.negative_, a.exponent_ + 1, hi, lo);
-    return Round(a.negative_, a.exponent_, (hi << 1) | (lo >> 63), lo << 1);
+  // |a| >= |b|. b aligned to a's last place: the bits that stay (high) and, below them, those
+  // shifted out (low), everything past 64 places down folded into low's last bit.
+  const auto d = static_cast<std::uint32_t>(a.exponent_ - b.exponent_);
+  std::uint64_t high = 0, low = 1;
+  if (d < 64) {
+    high = b.significand_ >> d;
+    low = (b.significand_ << 1) << (63 - d);
+  } else if (d < 128) {
+    low = (b.significand_ >> (d - 64)) | (((b.significand_ << 1) << (127 - d)) != 0);
   }
-  const soft_extended::U128 difference = soft_extended::Subtract(big, small);
-  if (difference.hi == 0 && difference.lo == 0) return Zero(false);  // x - x is +0
-  // Cancellation happens only when the exponents differ by at most one, so nothing was jammed.
+  if (a.negative_ == b.negative_) {
+    const std::uint64_t sum = a.significand_ + high;
+    if (sum < high) {  // carried into a 65th bit
+      return Round(a.negative_, a.exponent_ + 1, (sum >> 1) | kTop,
+                   (sum << 63) | (low >> 1) | (low & 1));
+    }
+    return Round(a.negative_, a.exponent_, sum, low);
+  }
+  std::uint64_t hi = a.significand_ - high - (low != 0);
+  std::uint64_t lo = 0 - low;
+  if (hi & kTop) return Round(a.negative_, a.exponent_, hi, lo);
+  if (d >= 2) {  // hi >= 2^62: one place to the left, the folded bit stays a nonzero bit
+    return Round(a.negative_, a.exponent_ - 1, (hi << 1) | (lo >> 63), lo << 1);
+  }
+  // Exponents at most one apart: exact, and it may cancel to any depth.
+  if ((hi | lo) == 0) return Zero(false);  // x - x is +0
   int shift;
-  std::uint64_t hi, lo;
-  if (difference.hi != 0) {
-    shift = soft_extended::CountLeadingZeros64(difference.hi);
-    hi = shift == 0 ? difference.hi : (difference.hi << shift) | (difference.lo >> (64 - shift));
-    lo = difference.lo << shift;
+  if (hi != 0) {
+    shift = soft_extended::CountLeadingZeros64(hi);
+    hi = (hi << shift) | ((lo >> 1) >> (63 - shift));
+    lo <<= shift;
   } else {
-    const int low = soft_extended::CountLeadingZeros64(difference.lo);
-    shift = 64 + low;
-    hi = difference.lo << low;
+    const int zeros = soft_extended::CountLeadingZeros64(lo);
+    shift = 64 + zeros;
+    hi = lo << zeros;
     lo = 0;
   }
-  return Round(a.negative_, a.exponent_ + 1 - shift, hi, lo);
+  return Round(a.negative_, a.exponent_ - shift, hi, lo);
 }
 
-inline SoftExtended SoftExtended::DivideFinite(SoftExtended a, SoftExtended b) {
+PALVENOR_SOFT_EXTENDED_INLINE SoftExtended SoftExtended::DivideFinite(SoftExtended a,
+                                                                      SoftExtended b) {
   std::int32_t exponent = a.exponent_ - b.exponent_;
   // Halving and the like: exact unless the result leaves the normal range.
   if (b.significand_ == kTop) return Round(a.negative_ != b.negative_, exponent, a.significand_, 0);
@@ -310,7 +381,7 @@ inline SoftExtended SoftExtended::DivideFinite(SoftExtended a, SoftExtended b) {
   return Round(a.negative_ != b.negative_, exponent, quotient, below);
 }
 
-inline SoftExtended SoftExtended::SqrtFinite(SoftExtended a) {
+PALVENOR_SOFT_EXTENDED_INLINE SoftExtended SoftExtended::SqrtFinite(SoftExtended a) {
   // a = n * 2^k with k even and n in [2^126, 2^128): the root is isqrt(n) * 2^(k/2), 64 bits.
   const soft_extended::U128 n =
       (a.exponent_ & 1) ? soft_extended::U128{a.significand_, 0}

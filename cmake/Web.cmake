@@ -1,7 +1,7 @@
 # The WebAssembly build (emcmake, `make web`): the calculator page and the core suites under Node.
 #
 # WebAssembly's long double is binary128, not the x87 format: the coil model's arithmetic runs on
-# SoftExtended (calc/extended_soft.h), and ln's last stage on the portable path, so no MPFR.
+# SoftExtended (calc/extended_soft.h), and ln on its portable path.
 set(palvenor_bit_cast_compat ${CMAKE_CURRENT_LIST_DIR}/web/bit_cast_compat.h)
 add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:SHELL:-include ${palvenor_bit_cast_compat}>")
 include(CheckCXXSourceCompiles)
@@ -16,9 +16,8 @@ unset(CMAKE_REQUIRED_FLAGS)
 unset(CMAKE_TRY_COMPILE_TARGET_TYPE)
 if(NOT PALVENOR_HAVE_EXTENDED_BACKEND)
   message(FATAL_ERROR "No extended arithmetic for WebAssembly: long double is not the x87 format "
-                      "here, and calc/extended.h names no software backend without MPFR")
+                      "here, and calc/extended.h names no software backend")
 endif()
-set(PALVENOR_LOG_MPFR OFF CACHE BOOL "" FORCE)
 
 # The window's exchange reports refusals by exception, also across a message box that waits
 # for the user: exceptions are caught (emscripten's default is not to), and Asyncify lets C++

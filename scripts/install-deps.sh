@@ -12,7 +12,7 @@ set -euo pipefail
 PACKAGES=(
   # toolchain
   build-essential cmake pkg-config git clang-format
-  # core libraries and test frameworks
+  # test frameworks and the tests' independent reference (MPFR; no program links it)
   libgtest-dev libgmock-dev libbenchmark-dev libmpfr-dev libgmp-dev
   # the window: Qt 6 Widgets, DBus, Test; Svg only to build (render_svg turns the SVGs into the
   # window's drawings, the icons and the Windows bitmaps) and to test, never to run

@@ -1,6 +1,6 @@
-// Differential test: the hardware backend, the two software backends (MPFR and integers) and
-// the independent MPFR reference must agree bit for bit on random coils inside and far outside the
-// input ranges.
+// Differential test: the hardware backend, the integer one (SoftExtended), the test-only MPFR
+// backend and the independent MPFR reference must agree bit for bit on random coils inside and
+// far outside the input ranges.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -11,6 +11,7 @@
 #include "calc/coil_model.h"
 #include "calc/extended.h"
 #include "calc/fpu.h"
+#include "mpfr_extended.h"
 #include "mpfr_reference.h"
 #include "numtext/number_text.h"
 
@@ -83,7 +84,7 @@ TEST(BackendDifferential, HardwareSoftwareAndReferenceAgree) {
     const Coil c = generator.Next();
     const double reference = test::ReferenceSheetLength(c.D, c.d, c.t).length;
     const double weightRef = test::ReferenceCoilWeight(c.G, reference, c.t);
-    const Results mpfr = Compute<MpfrExtended>(c, reference);
+    const Results mpfr = Compute<test::MpfrExtended>(c, reference);
     const Results soft = Compute<SoftExtended>(c, reference);
     // Without the x87 the hardware backend is not this arithmetic: leave it out there.
     const Results hardware =

@@ -1,5 +1,5 @@
-// Checks PortableCorrectlyRoundedLog, each of its stages alone, and CorrectlyRoundedLog against
-// MPFR on many arguments: any positive double, the coil arguments 1..1e6, values just above
+// Checks PortableCorrectlyRoundedLog, each of its three stages alone, and CorrectlyRoundedLog
+// against MPFR on many arguments: any positive double, the coil arguments 1..1e6, values just above
 // and below 1, and the hardest cases a brute-force MPFR scan finds. Not a CTest test: a full
 // run takes minutes. Usage: log_verify [count=100000000] [seed=1]
 #include <array>
@@ -23,17 +23,19 @@
 namespace {
 
 struct Tally {
-  std::uint64_t checked = 0, wrong = 0, secondUndecided = 0, firstUndecided = 0;
+  std::uint64_t checked = 0, wrong = 0, secondUndecided = 0, firstUndecided = 0, quickUndecided = 0;
 };
 
 // The largest relative errors seen before rounding, log2, over the arguments measured.
-double worstFirst = -INFINITY, worstSecond = -INFINITY;
+double worstQuick = -INFINITY, worstFirst = -INFINITY, worstSecond = -INFINITY;
 std::uint64_t measured = 0;
 
 void MeasureError(double z) {
   using namespace palvenor;
+  const std::array<double, 2> quick = detail::PortableLogQuickStageParts(z);
   const std::array<double, 2> first = detail::PortableLogFirstStageParts(z);
   const std::array<double, 3> second = detail::PortableLogSecondStageParts(z);
+  worstQuick = std::fmax(worstQuick, test::LogErrorLog2(quick.data(), 2, z));
   worstFirst = std::fmax(worstFirst, test::LogErrorLog2(first.data(), 2, z));
   worstSecond = std::fmax(worstSecond, test::LogErrorLog2(second.data(), 3, z));
   ++measured;
@@ -42,30 +44,36 @@ void MeasureError(double z) {
 void Check(double z, Tally& tally) {
   using namespace palvenor;
   const std::uint64_t expected = std::bit_cast<std::uint64_t>(test::ReferenceLog(z));
-  double first = 0, second = 0;
+  double quick = 0, first = 0, second = 0;
+  const bool quickDecided = detail::PortableLogQuickStage(z, &quick);
   const bool firstDecided = detail::PortableLogFirstStage(z, &first);
   const bool secondDecided = detail::PortableLogSecondStage(z, &second);
   ++tally.checked;
+  if (!quickDecided) ++tally.quickUndecided;
   if (!firstDecided) ++tally.firstUndecided;
   if (!secondDecided) ++tally.secondUndecided;
   const bool ok = std::bit_cast<std::uint64_t>(PortableCorrectlyRoundedLog(z)) == expected &&
                   std::bit_cast<std::uint64_t>(CorrectlyRoundedLog(z)) == expected &&
                   (!secondDecided || std::bit_cast<std::uint64_t>(second) == expected) &&
-                  (!firstDecided || std::bit_cast<std::uint64_t>(first) == expected);
+                  (!firstDecided || std::bit_cast<std::uint64_t>(first) == expected) &&
+                  (!quickDecided || std::bit_cast<std::uint64_t>(quick) == expected);
   if (!ok && ++tally.wrong <= 20) {
-    std::printf("WRONG ln(%a): expected %a, portable %a, first %a (%d), second %a (%d)\n", z,
-                std::bit_cast<double>(expected), PortableCorrectlyRoundedLog(z), first,
-                firstDecided, second, secondDecided);
+    std::printf(
+        "WRONG ln(%a): expected %a, portable %a, quick %a (%d), first %a (%d), second %a "
+        "(%d)\n",
+        z, std::bit_cast<double>(expected), PortableCorrectlyRoundedLog(z), quick, quickDecided,
+        first, firstDecided, second, secondDecided);
   }
 }
 
 void Print(const char* what, const Tally& t, double seconds) {
   std::printf(
-      "%-28s %12llu checked, %llu wrong, second stage undecided %llu, first stage "
-      "undecided %llu, %.1f s\n",
+      "%-28s %12llu checked, %llu wrong, undecided: second stage %llu, first %llu, quick %llu, "
+      "%.1f s\n",
       what, static_cast<unsigned long long>(t.checked), static_cast<unsigned long long>(t.wrong),
       static_cast<unsigned long long>(t.secondUndecided),
-      static_cast<unsigned long long>(t.firstUndecided), seconds);
+      static_cast<unsigned long long>(t.firstUndecided),
+      static_cast<unsigned long long>(t.quickUndecided), seconds);
 }
 
 double Since(std::chrono::steady_clock::time_point start) {
@@ -120,12 +128,13 @@ int main(int argc, char** argv) {
     total.wrong += kinds[k].wrong;
     total.secondUndecided += kinds[k].secondUndecided;
     total.firstUndecided += kinds[k].firstUndecided;
+    total.quickUndecided += kinds[k].quickUndecided;
   }
   Print("total (random part's time)", total, seconds);
   std::printf(
-      "largest error before rounding over %llu arguments: first stage 2^%.2f (bound "
-      "2^-91.7), second stage 2^%.2f (bound 2^-139.9)\n",
-      static_cast<unsigned long long>(measured), worstFirst, worstSecond);
-  const bool withinBounds = worstFirst < -91.7 && worstSecond < -139.9;
+      "largest error before rounding over %llu arguments: quick stage 2^%.2f (bound 2^-65), "
+      "first 2^%.2f (bound 2^-91.7), second 2^%.2f (bound 2^-139.9)\n",
+      static_cast<unsigned long long>(measured), worstQuick, worstFirst, worstSecond);
+  const bool withinBounds = worstQuick < -65 && worstFirst < -91.7 && worstSecond < -139.9;
   return total.wrong == 0 && total.secondUndecided == 0 && withinBounds ? 0 : 1;
 }

@@ -63,6 +63,13 @@ TEST(PortableLog, ConstantsAgreeWithMpfr) {
   EXPECT_EQ(detail::kLogReduction[127].r, 0.5);
   mpfr_const_log2(exact, MPFR_RNDN);
   ExpectTriple(detail::kLogLn2, exact, "ln 2", 0);
+  // The quick stage's ln 2: a head of at most 42 bits (E head exact for |E| < 2^11), nearest
+  // to ln 2 at that width, and the double nearest to the rest.
+  const double head = detail::LOG_LN2_SPLIT[0];
+  EXPECT_EQ(head * 0x1p42, std::nearbyint(head * 0x1p42));
+  mpfr_sub_d(y, exact, head, MPFR_RNDN);
+  EXPECT_LE(std::fabs(mpfr_get_d(y, MPFR_RNDN)), 0x1p-43);
+  EXPECT_EQ(Bits(detail::LOG_LN2_SPLIT[1]), Bits(mpfr_get_d(y, MPFR_RNDN)));
   for (int k = 1; k <= 21; ++k) {
     mpfr_set_si(exact, k % 2 ? 1 : -1, MPFR_RNDN);
     mpfr_div_si(exact, exact, k, MPFR_RNDN);
@@ -74,17 +81,19 @@ TEST(PortableLog, ConstantsAgreeWithMpfr) {
 // Checks the whole function and each stage alone: the second must decide every argument.
 void ExpectCorrectlyRounded(double z, int* failures) {
   const double expected = test::ReferenceLog(z);
-  double first = 0, second = 0;
+  double quick = 0, first = 0, second = 0;
+  const bool quickDecided = detail::PortableLogQuickStage(z, &quick);
   const bool firstDecided = detail::PortableLogFirstStage(z, &first);
   const bool secondDecided = detail::PortableLogSecondStage(z, &second);
   const double whole = PortableCorrectlyRoundedLog(z);
   const bool ok = Bits(whole) == Bits(expected) && secondDecided &&
                   Bits(second) == Bits(expected) &&
-                  (!firstDecided || Bits(first) == Bits(expected));
+                  (!firstDecided || Bits(first) == Bits(expected)) &&
+                  (!quickDecided || Bits(quick) == Bits(expected));
   if (!ok && ++*failures <= 5) {
     ADD_FAILURE() << std::hexfloat << "ln(" << z << ") = " << expected << ": whole " << whole
-                  << ", first " << (firstDecided ? first : NAN) << ", second "
-                  << (secondDecided ? second : NAN);
+                  << ", quick " << (quickDecided ? quick : NAN) << ", first "
+                  << (firstDecided ? first : NAN) << ", second " << (secondDecided ? second : NAN);
   }
 }
 
@@ -131,50 +140,19 @@ TEST(PortableLog, StagesStayWithinTheirErrorBounds) {
     const double z = std::bit_cast<double>(random() >> 1);
     if (std::isfinite(z) && z != 0 && z != 1) arguments.push_back(z);
   }
-  double worstFirst = -INFINITY, worstSecond = -INFINITY;
+  double worstQuick = -INFINITY, worstFirst = -INFINITY, worstSecond = -INFINITY;
   for (double z : arguments) {
     if (z == 1) continue;
+    const std::array<double, 2> quick = detail::PortableLogQuickStageParts(z);
+    worstQuick = std::fmax(worstQuick, test::LogErrorLog2(quick.data(), 2, z));
     const std::array<double, 2> first = detail::PortableLogFirstStageParts(z);
     const std::array<double, 3> second = detail::PortableLogSecondStageParts(z);
     worstFirst = std::fmax(worstFirst, test::LogErrorLog2(first.data(), 2, z));
     worstSecond = std::fmax(worstSecond, test::LogErrorLog2(second.data(), 3, z));
   }
+  EXPECT_LT(worstQuick, -65);
   EXPECT_LT(worstFirst, -91.7);
   EXPECT_LT(worstSecond, -139.9);
-}
-
-// Hand-worked cases around the midpoints next to 1 (ulp 2^-52 above, 2^-53 below) and -1.
-TEST(PortableLog, RoundsTripleDoublesToNearest) {
-  struct Case {
-    double hi, mid, lo, eps;
-    bool decided;
-    double expected;
-  };
-  const Case cases[] = {
-      {1, 0x1p-53, 0x1p-130, 0x1p-140, true, 1 + 0x1p-52},  // just above 1 + 2^-53
-      {1, 0x1p-53, -0x1p-130, 0x1p-140, true, 1},           // just below it
-      {1, 0x1p-53, 0x1p-130, 0x1p-125, false, 0},           // too close to tell
-      {1 + 0x1p-52, -0x1p-53, 0x1p-130, 0x1p-140, true, 1 + 0x1p-52},
-      {1 + 0x1p-52, -0x1p-53, -0x1p-130, 0x1p-140, true, 1},
-      {1, -0x1p-54, 0x1p-130, 0x1p-140, true, 1},  // the midpoint below 1 is 1 - 2^-54
-      {1, -0x1p-54, -0x1p-130, 0x1p-140, true, 1 - 0x1p-53},
-      {-1, -0x1p-53, -0x1p-130, 0x1p-140, true, -1 - 0x1p-52},
-      {-1, -0x1p-53, 0x1p-130, 0x1p-140, true, -1},
-      {1, 0x1p-53 - 0x1p-80, 0, 0x1p-100, true, 1},
-      {1, 0x1p-53 + 0x1p-80, 0, 0x1p-100, true, 1 + 0x1p-52},
-      {1, 0x1p-60, 0x1p-130, 0x1p-100, true, 1},
-      {1, 3 * 0x1p-53, 0x1p-130, 0x1p-140, true, 1 + 0x1p-51},  // mid past half an ulp
-      {1, 3 * 0x1p-53, -0x1p-130, 0x1p-140, true, 1 + 0x1p-52},
-  };
-  for (const Case& c : cases) {
-    double result = NAN;
-    EXPECT_EQ(detail::RoundToNearestDouble(c.hi, c.mid, c.lo, c.eps, &result), c.decided)
-        << std::hexfloat << c.hi << " + " << c.mid << " + " << c.lo;
-    if (c.decided) {
-      EXPECT_EQ(Bits(result), Bits(c.expected))
-          << std::hexfloat << c.hi << " + " << c.mid << " + " << c.lo << " -> " << result;
-    }
-  }
 }
 
 TEST(PortableLog, LiteratureWorstCaseIsWhatItIsCitedAs) {
@@ -201,7 +179,12 @@ TEST(PortableLog, HardCasesReachTheSecondStageAndRoundCorrectly) {
   for (const test::HardLogCase& c : cases) {
     ExpectCorrectlyRounded(c.z, &failures);
     EXPECT_EQ(Bits(CorrectlyRoundedLog(c.z)), Bits(test::ReferenceLog(c.z))) << c.z;
-    // The first stage errs by under 2^-91.7 and needs a 2^-88 margin: it must pass these on.
+    // The quick stage errs by under 2^-65 and needs a 2^-63 margin, the first by under
+    // 2^-91.7 with a 2^-88 margin: each must pass on what lies closer.
+    double quick;
+    if (c.log2Distance < -64) {
+      EXPECT_FALSE(detail::PortableLogQuickStage(c.z, &quick)) << std::hexfloat << c.z;
+    }
     if (c.log2Distance < -93) {
       ++belowFirstStage;
       double result;

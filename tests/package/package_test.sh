@@ -20,11 +20,15 @@ deb="$work/out/palvenor_1.0.1_$(dpkg --print-architecture).deb"
 [ -f "$deb" ] || fail "no $deb (made: $(ls "$work/out"))"
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for needed in libqt6widgets6 libqt6dbus6 libmpfr6 qt6-qpa-plugins; do
+for needed in libqt6widgets6 libqt6dbus6 qt6-qpa-plugins; do
   [[ "$depends" == *"$needed"* ]] || fail "Depends lacks $needed: $depends"
 done
 # The pictures are turned into Qt's own drawings when building: no SVG library to run.
 [[ "$depends" != *svg* ]] || fail "Depends names an SVG library: $depends"
+# MPFR (and GMP beneath it) is the tests' reference, never the programs' arithmetic.
+for unwanted in mpfr gmp; do
+  [[ "$depends" != *"$unwanted"* ]] || fail "Depends names $unwanted: $depends"
+done
 [ -n "$(dpkg-deb -f "$deb" Maintainer)" ] || fail "no Maintainer"
 # The extended description is running text: each line indented by exactly one space (more
 # shows it verbatim), and it does not begin by repeating the summary.
@@ -62,6 +66,10 @@ done
 for f in bin/palvenor bin/palvenor-calc share/man/man1/palvenor.1.gz share/man/man1/palvenor-calc.1.gz \
     share/icons/hicolor/scalable/apps/org.palvenor.Palvenor.svg; do
   [ -e "$root/usr/$f" ] || fail "missing /usr/$f"
+done
+for program in palvenor palvenor-calc; do
+  needed=$(readelf -d "$root/usr/bin/$program" | grep NEEDED) || fail "readelf $program"
+  if grep -Eq 'mpfr|gmp' <<<"$needed"; then fail "$program links MPFR or GMP: $needed"; fi
 done
 for size in 32 48 64 128 256; do
   png="$share/icons/hicolor/${size}x${size}/apps/org.palvenor.Palvenor.png"

@@ -1,8 +1,8 @@
-#include "calc/extended.h"
+#include "mpfr_extended.h"
 
 #include <limits>
 
-namespace palvenor {
+namespace palvenor::test {
 namespace {
 
 constexpr mpfr_prec_t kExtendedBits = 64;
@@ -90,4 +90,4 @@ double MpfrExtended::Store() const {
   return mpfr_get_d(value_, MPFR_RNDN);
 }
 
-}  // namespace palvenor
+}  // namespace palvenor::test

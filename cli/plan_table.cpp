@@ -54,15 +54,21 @@ std::vector<Slit> ReadSlitList(std::string_view text) {
   }
 }
 
+// The master coil's fields as a cut or a slitting request takes them (the two share their names).
+template <class Request>
+void ReadMaster(const MasterTexts& master, const CoilSettings& settings, Request& request) {
+  request.outerDiameter = ReadNumber(master.outer);
+  request.innerDiameter = ReadNumber(master.inner);
+  request.width = ReadNumber(master.width);
+  request.thickness = ReadNumber(master.thickness);
+  request.density = settings.density;
+  request.units = settings.units;
+}
+
 ResultTable MakeCutTable(const CutTexts& texts, const CoilSettings& settings) {
   const PlanUnits& units = settings.units;
   CutRequest request;
-  request.outerDiameter = ReadNumber(texts.master.outer);
-  request.innerDiameter = ReadNumber(texts.master.inner);
-  request.width = ReadNumber(texts.master.width);
-  request.thickness = ReadNumber(texts.master.thickness);
-  request.density = settings.density;
-  request.units = units;
+  ReadMaster(texts.master, settings, request);
   switch (texts.limit) {
     case CutLimit::WEIGHT:
       request.quantity = PlanQuantity::WEIGHT;
@@ -125,12 +131,7 @@ ResultTable MakeCutTable(const CutTexts& texts, const CoilSettings& settings) {
 ResultTable MakeSlitTable(const SlitTexts& texts, const CoilSettings& settings) {
   const PlanUnits& units = settings.units;
   SlittingRequest request;
-  request.outerDiameter = ReadNumber(texts.master.outer);
-  request.innerDiameter = ReadNumber(texts.master.inner);
-  request.width = ReadNumber(texts.master.width);
-  request.thickness = ReadNumber(texts.master.thickness);
-  request.density = settings.density;
-  request.units = units;
+  ReadMaster(texts.master, settings, request);
   request.slits = ReadSlitList(texts.slits);
   request.edgeTrim = texts.edgeTrim ? ReadNumber(*texts.edgeTrim) : 0;
 

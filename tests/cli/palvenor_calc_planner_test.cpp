@@ -397,10 +397,11 @@ TEST_P(Cut, PiecesAreTheMastersDifferencesWithinTheLimit) {
       EXPECT_EQ(row[4], FormatFieldNumber(piece(start, to, CutCase::WEIGHT_PER_WIDTH)));
     }
     if (c.rule == CutCase::PIECES) {
-      // The least cut still holding its share, (n - i) / n of the master, rounded once.
+      // The least cut still holding its share, (n - i) / n of the master, rounded once; the
+      // last piece has no cut (and no share: n - i is zero there).
       const auto n = static_cast<std::uint32_t>(c.limit);
-      const double share = ScaleExactly(metres(c.D), n - static_cast<std::uint32_t>(i), n);
       if (!last) {
+        const double share = ScaleExactly(metres(c.D), n - static_cast<std::uint32_t>(i), n);
         EXPECT_GE(metres(cut), share);
         EXPECT_LT(metres(Below(cut)), share);
       }

@@ -1,10 +1,10 @@
 #include "numtext/short_decimal.h"
 
+#include <array>
 #include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
-#include <utility>
 
 namespace palvenor {
 namespace {
@@ -16,11 +16,12 @@ constexpr double kDoublePowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e
                                     1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                     1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
-Wide WidePower(int exponent) {
-  Wide power = 1;
-  for (int i = 0; i < exponent; ++i) power *= 10;
-  return power;
-}
+constexpr std::array<Wide, 31> kWidePowers = [] {
+  std::array<Wide, 31> powers{};
+  powers[0] = 1;
+  for (std::size_t i = 1; i < powers.size(); ++i) powers[i] = powers[i - 1] * 10;
+  return powers;
+}();
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -35,14 +36,23 @@ bool ScaledFloor(std::uint64_t significand, int binary, int scale, std::uint64_t
   Wide numerator = significand, denominator = 1;
   if (scale >= 0) {
     if (scale > 22) return false;
-    numerator *= WidePower(scale);
+    numerator *= kWidePowers[static_cast<std::size_t>(scale)];
   } else {
     if (-scale > 30) return false;
-    denominator = WidePower(-scale);
+    denominator = kWidePowers[static_cast<std::size_t>(-scale)];
   }
   if (binary >= 0) {
     if (binary > 100 || (numerator >> (127 - binary)) != 0) return false;
     numerator <<= binary;
+  } else if (denominator == 1) {
+    // Most values: the fraction's bits are shifted off, no division needed.
+    if (-binary > 100) return false;
+    const Wide quotient = numerator >> -binary;
+    if (quotient >= kPast15 * 10) return false;
+    const Wide rest = numerator & ((Wide{1} << -binary) - 1), halfway = Wide{1} << (-binary - 1);
+    floor = static_cast<std::uint64_t>(quotient);
+    half = rest < halfway ? -1 : (rest == halfway ? 0 : 1);
+    return true;
   } else {
     if (-binary > 100 || (denominator >> (127 + binary)) != 0) return false;
     denominator <<= -binary;
@@ -148,32 +158,37 @@ bool FormatPrecision15(double value, std::string& text) {
   int count = kDigits;
   while (count > 1 && written[count - 1] == '0') --count;
 
-  std::string out;
-  if (negative) out += '-';
+  // At most a sign, "0.000" and 15 digits, or a sign, 15 digits, a point and "e+29".
+  char out[32];
+  char* at = out;
+  if (negative) *at++ = '-';
+  const auto put = [&at](const char* from, int n) {
+    for (int i = 0; i < n; ++i) *at++ = from[i];
+  };
   if (exponent >= -4 && exponent < kDigits) {
     if (exponent >= 0) {
-      for (int i = 0; i <= exponent; ++i) out += i < count ? written[i] : '0';
+      for (int i = 0; i <= exponent; ++i) *at++ = i < count ? written[i] : '0';
       if (count > exponent + 1) {
-        out += '.';
-        out.append(written + exponent + 1, written + count);
+        *at++ = '.';
+        put(written + exponent + 1, count - exponent - 1);
       }
     } else {
-      out += "0.";
-      out.append(static_cast<std::size_t>(-exponent - 1), '0');
-      out.append(written, written + count);
+      put("0.000", 1 - exponent);
+      put(written, count);
     }
   } else {
-    out += written[0];
+    *at++ = written[0];
     if (count > 1) {
-      out += '.';
-      out.append(written + 1, written + count);
+      *at++ = '.';
+      put(written + 1, count - 1);
     }
-    out += exponent < 0 ? "e-" : "e+";
+    *at++ = 'e';
+    *at++ = exponent < 0 ? '-' : '+';
     const int shown = exponent < 0 ? -exponent : exponent;
-    out += static_cast<char>('0' + shown / 10);
-    out += static_cast<char>('0' + shown % 10);
+    *at++ = static_cast<char>('0' + shown / 10);
+    *at++ = static_cast<char>('0' + shown % 10);
   }
-  text = std::move(out);
+  text.assign(out, at);
   return true;
 }
 

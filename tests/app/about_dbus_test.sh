@@ -4,27 +4,22 @@
 # Usage: xvfb-run -a dbus-run-session -- about_dbus_test.sh PALVENOR
 set -euo pipefail
 palvenor=$1
+. "$(dirname "$(realpath "$0")")/../common/test_helpers.sh"
 unset QT_QPA_PLATFORM
-[ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ] || { echo "FAIL: no session bus" >&2; exit 1; }
-work=$(mktemp -d)
+[ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ] || die "no session bus"
+make_work_dir
 pid=""
-trap 'kill "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
+at_exit 'kill "$pid" 2>/dev/null || true'
 export XDG_CONFIG_HOME="$work/config"
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
-failures=0
 about_title='^About PALVENOR $'
-
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
 
 "$palvenor" 2>"$work/stderr" &
 pid=$!
 service="org.palvenor.Palvenor.pid$pid"
-calculator=$(timeout 20 xdotool search --sync --onlyvisible --pid "$pid" | head -n 1) || true
-[ -n "$calculator" ] || { fail "no calculator window"; exit 1; }
+calculator=$(window_of "$pid")
+[ -n "$calculator" ] || die "no calculator window"
 
 # The name is taken once the event loop runs.
 for _ in $(seq 50); do
@@ -58,7 +53,7 @@ echo "ok: other ids do nothing"
 # Command 11 returns at once; the box then appears over the calculator.
 [ "$(command 11)" = "()" ] || fail "Command 11 did not return at once"
 about=$(timeout 10 xdotool search --sync --onlyvisible --name "$about_title" | head -n 1) || true
-[ -n "$about" ] || { fail "no About box appeared"; exit 1; }
+[ -n "$about" ] || die "no About box appeared"
 [ "$about" != "$calculator" ] || fail "the calculator itself is named like the About box"
 echo "ok: Command 11 shows the About box"
 
@@ -113,4 +108,4 @@ wait "$pid" || code=$?
 [ ! -s "$work/stderr" ] || fail "said something: $(cat "$work/stderr")"
 echo "ok: the calculator ends with 0"
 
-exit $((failures > 0))
+finish about_dbus_test

@@ -20,10 +20,10 @@
 #include "app/qt/display_check.h"
 #include "app/qt/session_bus.h"
 #include "app/sheet_coil_app.h"
-#include "dialog/banner.h"
 #include "dialog/sheet_coil_dlg.h"
 #include "framework/qt/dialog_window.h"
 #include "framework/qt/qt_geometry.h"
+#include "tests/common/window_scenarios.h"
 
 namespace palvenor {
 namespace {
@@ -262,7 +262,7 @@ TEST(AppRunTest, StartsWithTheCalculatorAsMainWindow) {
       &window);
   EXPECT_EQ(code, 0);
   // The caption banner, moved by however many ticks fell due meanwhile.
-  const QString banner = QString::fromStdString(BannerText());
+  const QString banner = QString::fromStdString(test::ExpectedBanner());
   EXPECT_TRUE((banner + banner).contains(title));
   EXPECT_EQ(title.size(), banner.size());
 }

@@ -4,17 +4,11 @@
 set -euo pipefail
 palvenor=$1
 wm_close=$2
+. "$(dirname "$(realpath "$0")")/../common/test_helpers.sh"
 unset QT_QPA_PLATFORM  # the real X11 platform, whatever the test runner chose
 # Every close writes the profile: into a folder of the test's own, not the user's.
-config=$(mktemp -d)
-trap 'rm -rf "$config"' EXIT
-export XDG_CONFIG_HOME=$config
-failures=0
-
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
+make_work_dir
+export XDG_CONFIG_HOME=$work
 
 # Starts palvenor (with any arguments given), waits for its window, runs the closing command
 # with the window id, and checks that the process ends with 0 within a few seconds.
@@ -24,19 +18,14 @@ run_case() {
   "$palvenor" "$@" &
   local pid=$!
   local window
-  window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$pid" | head -n 1) || true
+  window=$(window_of "$pid")
   if [ -z "$window" ]; then
     fail "$name: no window appeared"
     kill "$pid" 2>/dev/null || true
     return
   fi
   "$closer" "$window"
-  local waited=0
-  while kill -0 "$pid" 2>/dev/null && [ $waited -lt 100 ]; do
-    sleep 0.1
-    waited=$((waited + 1))
-  done
-  if kill -0 "$pid" 2>/dev/null; then
+  if ! ended_within 10 "$pid"; then
     fail "$name: still running after the close"
     kill "$pid"
     wait "$pid" 2>/dev/null || true
@@ -88,4 +77,4 @@ timeout 20 env -u WAYLAND_DISPLAY DISPLAY=:65000 "$palvenor" -platform offscreen
   >/dev/null 2>&1 || code=$?
 [ "$code" -eq 1 ] || fail "Qt's -platform option was read: exit code $code, expected 1"
 
-exit $((failures > 0))
+finish end_to_end_test

@@ -7,26 +7,20 @@
 # Usage: position_end_to_end_test.sh PALVENOR
 set -euo pipefail
 palvenor=$1
+. "$(dirname "$(realpath "$0")")/../common/test_helpers.sh"
 unset QT_QPA_PLATFORM DBUS_SESSION_BUS_ADDRESS
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+make_work_dir
 export XDG_CONFIG_HOME="$work/config"
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 profile="$XDG_CONFIG_HOME/palvenor.INI"
-failures=0
 pid=""
 window=""
-
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
 
 start() {
   "$palvenor" 2>"$work/stderr" &
   pid=$!
-  window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$pid" | head -n 1) || true
+  window=$(window_of "$pid")
   [ -n "$window" ] || fail "no window appeared"
 }
 
@@ -38,7 +32,7 @@ close_with_escape() {
   xdotool windowfocus --sync "$window"
   xdotool key --clearmodifiers Escape
   local code=0
-  timeout 10 tail --pid="$pid" -f /dev/null || fail "still running after Escape"
+  ended_within 10 "$pid" || fail "still running after Escape"
   wait "$pid" || code=$?
   [ "$code" -eq 0 ] || fail "exit code $code"
   [ ! -s "$work/stderr" ] || fail "said something: $(cat "$work/stderr")"
@@ -114,4 +108,4 @@ done <<'TABLE'
 TABLE
 echo "ok: a window opens where it was only while its caption can be grabbed"
 
-exit $((failures > 0))
+finish position_end_to_end_test

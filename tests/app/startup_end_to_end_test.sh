@@ -5,20 +5,14 @@
 # Usage: xvfb-run -a startup_end_to_end_test.sh PALVENOR
 set -euo pipefail
 palvenor=$(realpath "$1")
+. "$(dirname "$(realpath "$0")")/../common/test_helpers.sh"
 unset QT_QPA_PLATFORM
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
+make_work_dir
 
 # Waits up to 10 s for process $1 to end; prints its exit code, or fails and kills it.
 wait_for_end() {
   local pid=$1 name=$2 code=0
-  if ! timeout 10 tail --pid="$pid" -f /dev/null; then
+  if ! ended_within 10 "$pid"; then
     fail "$name: still running after Escape"
     kill "$pid" 2>/dev/null || true
   fi
@@ -29,7 +23,7 @@ wait_for_end() {
 # Waits for the window of process $1 and presses Escape in it.
 escape_window_of() {
   local window
-  window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$1" | head -n 1) || true
+  window=$(window_of "$1")
   [ -n "$window" ] || { fail "no window appeared"; return 1; }
   xdotool windowfocus --sync "$window"
   xdotool key --clearmodifiers Escape
@@ -111,4 +105,4 @@ fi
 left=$(bus_daemons_of_this_test)
 [ -z "$left" ] || fail "bus daemons left running:$left"
 
-exit $((failures > 0))
+finish startup_end_to_end_test

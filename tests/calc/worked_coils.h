@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 namespace palvenor::test {
 
@@ -12,20 +13,21 @@ struct WorkedCoil {
   double D, d, G, t;
   const char* length;
   const char* weight;
+  const char* name;
 };
 
+// The rows of tests/common/scenarios.txt, which the shell and the page's tests read too.
 inline constexpr WorkedCoil kWorkedCoils[] = {
-    {1300, 760, 1000, 2, "436.766625785525", "6857.23602483274"},
-    {1000, 500, 1250, 1.5, "392.59640803419", "5778.52838075323"},
-    {2150, 130, 3000, 0.5, "7230.72123077524", "85141.7424923784"},
-    {2150, 130, 3000, 0.3, "12051.191299179", "85141.6665286997"},
-    {2150, 130, 3000, 30, "120.534056133778", "85157.3106585145"},
-    {300, 130, 30, 30, "1.94045561880253", "13.7093189468399"},
-    {300, 130, 30, 0.3, "191.302109322701", "13.5154940236488"},
-    {300, 1000, 1000, 2, "-356.959532626909", "-5604.26466224247"},
-    {760, 760, 1000, 2, "0.157730712166383", "2.47637218101222"},
-    {1300, 760, 1000, 0, "-nan", "-nan"},
+#include "scenario_coils.inc"
 };
+
+// The row of that name; the table holds it, or the program does not build.
+consteval const WorkedCoil& WorkedCoilNamed(std::string_view name) {
+  for (const WorkedCoil& c : kWorkedCoils) {
+    if (name == c.name) return c;
+  }
+  throw "no worked coil of that name";
+}
 
 inline void PrintTo(const WorkedCoil& c, std::ostream* os) {
   *os << c.D << ',' << c.d << ',' << c.G << ',' << c.t;

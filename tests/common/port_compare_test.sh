@@ -22,10 +22,9 @@ source_dir=$(realpath "$3")
 shift 3
 runner=("$@")
 here=$(dirname "$(realpath "$0")")
+. "$here/test_helpers.sh"
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
+make_work_dir
 
 # Runs both programs with the given arguments (and standard input from $stdin_file, when set)
 # in $work, and compares standard output bytes and exit status.
@@ -38,11 +37,9 @@ compare() {
   (cd "$work" && "${runner[@]}" "$port_program" "$@" <"$stdin_file" >port.out 2>port.err) ||
     port_status=$?
   if ! cmp -s "$work/host.out" "$work/port.out"; then
-    echo "FAIL $what: standard output differs: $(cmp "$work/host.out" "$work/port.out" 2>&1)"
-    failures=$((failures + 1))
+    fail "$what: standard output differs: $(cmp "$work/host.out" "$work/port.out" 2>&1)"
   elif [ "$host_status" != "$port_status" ]; then
-    echo "FAIL $what: exit status $port_status here, $host_status on the host"
-    failures=$((failures + 1))
+    fail "$what: exit status $port_status here, $host_status on the host"
   else
     echo "ok   $what (exit $host_status, $(wc -c <"$work/host.out") bytes)"
   fi
@@ -96,8 +93,7 @@ compare "Bobinler_Şubat.csv by name" "Bobinler_Şubat.csv"
 compare "a missing Yok_Şubat.csv" "Yok_Şubat.csv"
 expected_message="palvenor-calc: cannot open Yok_Şubat.csv: No such file or directory"
 if [ "$(cat "$work/port.err")" != "$expected_message" ]; then
-  echo "FAIL the message naming a missing file: $(cat "$work/port.err")"
-  failures=$((failures + 1))
+  fail "the message naming a missing file: $(cat "$work/port.err")"
 fi
 
 compare "one coil as four arguments" 1300 760 1000 2
@@ -118,8 +114,4 @@ compare "a refused plan" plan --outer 1300 --inner 760 --width 1000 --thickness 
 compare "slitting in inches" slit --units in --outer 60 --inner 20 --width 48 \
   --thickness 0.0625 --slits 3x15,1x2.5 --trim 0.25
 
-if ((failures)); then
-  echo "port_compare_test: $failures comparisons failed"
-  exit 1
-fi
-echo "port_compare_test: $(basename "$port_program") and the host's palvenor-calc agree"
+finish port_compare_test

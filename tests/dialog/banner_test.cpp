@@ -1,6 +1,7 @@
 #include "dialog/banner.h"
 
 #include "palvenor_config.h"
+#include "tests/common/window_scenarios.h"
 
 #include <gtest/gtest.h>
 
@@ -22,8 +23,6 @@ std::ptrdiff_t Characters(const std::string& text) {
 
 bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
-const std::string kTitle = "Çelik Sac Rulo Ağırlık ve Uzunluk Hesaplama Programı";
-
 bool DefaultSettings() {
   return std::strcmp(PALVENOR_MAKER_NAME, "Palvenor Works") == 0 &&
          std::strcmp(PALVENOR_MAKER_WEB, "www.palvenor.example") == 0 &&
@@ -42,12 +41,7 @@ TEST(BannerTextTest, TitleHasFiftyTwoCharacters) {
   EXPECT_EQ(Characters(BannerText().substr(start, end - start)), 52);
 }
 
-TEST(BannerTextTest, SegmentsInOrder) {
-  const std::string expected = "   " + Utf8(PALVENOR_MAKER_NAME) + "  " + kTitle + "  " +
-                               Utf8(PALVENOR_MAKER_WEB) + "  " + Utf8(PALVENOR_MAKER_EMAIL) +
-                               "  Tel.:" + Utf8(PALVENOR_MAKER_PHONE) + "  ";
-  EXPECT_EQ(BannerText(), expected);
-}
+TEST(BannerTextTest, SegmentsInOrder) { EXPECT_EQ(BannerText(), test::ExpectedBanner()); }
 
 TEST(BannerTextTest, SeventyFixedCharactersPlusTheMakersDetails) {
   const std::ptrdiff_t details =

@@ -143,10 +143,13 @@ TEST_F(WindowTest, BannerKeepsMovingWhileAMessageBoxIsOpen) {
     }
   });
   watch.start(10);
-  TypeInto(IDC_INNER_DIAMETER, "abc");
+  constexpr const RefusalCase& refused = RefusalNamed("InnerNotANumber");
+  const std::size_t field = *refused.refusedField;
+  TypeInto(kInputIds[field],
+           QString::fromUtf8(refused.texts[field].data(), refused.texts[field].size()));
   Press(Qt::Key_Return);
 
-  ASSERT_EQ(app.messages, QStringList{"Please enter a number."});
+  ASSERT_EQ(app.messages, QStringList{QString::fromUtf8(refused.message.data())});
   ASSERT_FALSE(titleAtClose.isNull());
   const qsizetype steps = StepsBetween(titleAtOpen, titleAtClose);
   EXPECT_GE(steps, 2);

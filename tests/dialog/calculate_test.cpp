@@ -5,14 +5,19 @@
 
 #include "numtext/input_limits.h"
 #include "tests/dialog/window_fixture.h"
-#include "tests/numtext/refusal_cases.h"
 
 namespace palvenor::test {
 namespace {
 
-constexpr const char* kStartWeight = "6857.23602483274";
-constexpr const char* kStartLength = "436.766625785525";
-constexpr const char* kNotANumber = "Please enter a number.";
+constexpr const WorkedCoil& kStart = WorkedCoilNamed("start");
+constexpr const WorkedCoil& kLargest = WorkedCoilNamed("largest_thinnest");
+constexpr const char* kStartWeight = kStart.weight;
+constexpr const char* kStartLength = kStart.length;
+constexpr const char* kNotANumber = RefusalNamed("InnerNotANumber").message.data();
+constexpr const char* kOuterRange = RefusalNamed("OuterAboveRange").message.data();
+constexpr const char* kThicknessRange = RefusalNamed("ThicknessZero").message.data();
+constexpr const char* kWidthRange = RefusalNamed("WidthRangeBeforeThicknessText").message.data();
+constexpr const char* kInnerLarger = RefusalNamed("InnerLargerThanOuter").message.data();
 constexpr const char* kAnyNonZero = "<computed>";
 
 struct CalculateCase {
@@ -29,10 +34,6 @@ void PrintTo(const CalculateCase& c, std::ostream* os) { *os << c.name; }
 
 const CalculateCase kCases[] = {
     {.name = "StartUpInputs", .weight = kStartWeight, .length = kStartLength},
-    {.name = "LargestCoilThinnestSheet",
-     .typed = {"2150", "130", "3000", "0.3"},
-     .weight = "85141.6665286997",
-     .length = "12051.191299179"},
     {.name = "OuterAsDecimalIsRewritten",
      .typed = {"1300.0"},
      .weight = kStartWeight,
@@ -69,11 +70,11 @@ const CalculateCase kCases[] = {
      .refusedId = IDC_INNER_DIAMETER},
     {.name = "OuterAboveRange",
      .typed = {"5000"},
-     .message = "Please enter a number between 300 and 2150.",
+     .message = kOuterRange,
      .refusedId = IDC_OUTER_DIAMETER},
     {.name = "LaterFieldKeepsTypedText",
      .typed = {"5000", "800"},
-     .message = "Please enter a number between 300 and 2150.",
+     .message = kOuterRange,
      .refusedId = IDC_OUTER_DIAMETER},
     {.name = "EarlierAndLaterTextsStay",
      .typed = {"1400", "abc", "1200"},
@@ -81,31 +82,31 @@ const CalculateCase kCases[] = {
      .refusedId = IDC_INNER_DIAMETER},
     {.name = "ThicknessZero",
      .typed = {nullptr, nullptr, nullptr, "0"},
-     .message = "Please enter a number between 0.3 and 30.",
+     .message = kThicknessRange,
      .refusedId = IDC_THICKNESS},
     {.name = "ThicknessBelowMinimum",
      .typed = {nullptr, nullptr, nullptr, "0.29"},
-     .message = "Please enter a number between 0.3 and 30.",
+     .message = kThicknessRange,
      .refusedId = IDC_THICKNESS},
     {.name = "WidthZero",
      .typed = {nullptr, nullptr, "0"},
-     .message = "Please enter a number between 30 and 3000.",
+     .message = kWidthRange,
      .refusedId = IDC_WIDTH},
     {.name = "WidthZeroWithExponent",
      .typed = {nullptr, nullptr, "0e5"},
-     .message = "Please enter a number between 30 and 3000.",
+     .message = kWidthRange,
      .refusedId = IDC_WIDTH},
     {.name = "WidthDoubleZero",
      .typed = {nullptr, nullptr, "00"},
-     .message = "Please enter a number between 30 and 3000.",
+     .message = kWidthRange,
      .refusedId = IDC_WIDTH},
     {.name = "InnerLargerThanOuter",
      .typed = {"300", "1000"},
-     .message = "Please enter an inner diameter no larger than the outer diameter.",
+     .message = kInnerLarger,
      .refusedId = IDC_INNER_DIAMETER},
     {.name = "OuterTooLargeForDouble",
      .typed = {"1e400"},
-     .message = "Please enter a number between 300 and 2150.",
+     .message = kOuterRange,
      .refusedId = IDC_OUTER_DIAMETER},
     {.name = "DecimalComma",
      .typed = {"1,5"},
@@ -200,6 +201,29 @@ TEST_P(CalculateTest, ShowsResultsOrRefusesAndKeepsTheTypedTexts) {
 INSTANTIATE_TEST_SUITE_P(Cases, CalculateTest, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Every worked coil the window accepts, typed in, shows the worked digits.
+class WorkedCoilWindowTest : public WindowTest,
+                             public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(WorkedCoilWindowTest, ShowsTheWorkedDigits) {
+  const WorkedCoil* coil = nullptr;
+  for (const WorkedCoil& c : kWorkedCoils) {
+    if (std::string_view(c.name) == GetParam()) coil = &c;
+  }
+  ASSERT_NE(coil, nullptr) << "no worked coil " << GetParam();
+  TypeCoil(*coil);
+  Press(Qt::Key_Return);
+  EXPECT_TRUE(app.messages.isEmpty()) << app.messages.join('|').toStdString();
+  EXPECT_EQ(Text(IDC_LENGTH), coil->length);
+  EXPECT_EQ(Text(IDC_WEIGHT), coil->weight);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, WorkedCoilWindowTest,
+                         ::testing::Values("start", "medium", "largest_half", "largest_thinnest",
+                                           "largest_thickest", "smallest_thickest",
+                                           "smallest_thinnest", "equal_diameters"),
+                         [](const auto& info) { return std::string(info.param); });
+
 // The window refuses exactly what the rule table refuses, on the field it names, in its words.
 class RefusalTableTest : public WindowTest,
                          public ::testing::WithParamInterface<test::RefusalCase> {};
@@ -227,13 +251,12 @@ INSTANTIATE_TEST_SUITE_P(Table, RefusalTableTest, ::testing::ValuesIn(test::kRef
 using CalculateAgainTest = WindowTest;
 
 TEST_F(CalculateAgainTest, SecondCalculateOnUnchangedInputsGivesTheSameResultsAndNoMessage) {
-  const char* typed[] = {"2150", "130", "3000", "0.3"};
-  for (std::size_t i = 0; i < kInputIds.size(); ++i) TypeInto(kInputIds[i], typed[i]);
+  TypeCoil(kLargest);
   Press(Qt::Key_Return);
   Press(Qt::Key_Return);
   EXPECT_TRUE(app.messages.isEmpty()) << app.messages.join('|').toStdString();
-  EXPECT_EQ(Text(IDC_LENGTH), "12051.191299179");
-  EXPECT_EQ(Text(IDC_WEIGHT), "85141.6665286997");
+  EXPECT_EQ(Text(IDC_LENGTH), kLargest.length);
+  EXPECT_EQ(Text(IDC_WEIGHT), kLargest.weight);
 }
 
 TEST_F(CalculateAgainTest, CorrectedFieldCalculatesAfterARefusal) {
@@ -249,13 +272,10 @@ TEST_F(CalculateAgainTest, CorrectedFieldCalculatesAfterARefusal) {
 }
 
 TEST_F(CalculateAgainTest, ButtonClickCalculatesLikeEnter) {
-  TypeInto(IDC_OUTER_DIAMETER, "2150");
-  TypeInto(IDC_INNER_DIAMETER, "130");
-  TypeInto(IDC_WIDTH, "3000");
-  TypeInto(IDC_THICKNESS, "0.3");
+  TypeCoil(kLargest);
   QTest::mouseClick(Button(), Qt::LeftButton);
-  EXPECT_EQ(Text(IDC_LENGTH), "12051.191299179");
-  EXPECT_EQ(Text(IDC_WEIGHT), "85141.6665286997");
+  EXPECT_EQ(Text(IDC_LENGTH), kLargest.length);
+  EXPECT_EQ(Text(IDC_WEIGHT), kLargest.weight);
 }
 
 TEST_F(CalculateAgainTest, AltHCalculatesFromAnInputField) {

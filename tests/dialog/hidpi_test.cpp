@@ -1,8 +1,6 @@
 // Run with QT_SCALE_FACTOR=2: the window keeps its logical layout (its pictures are painted at
 // the doubled resolution: picture_test.cpp).
-#include "framework/dialog_units.h"
 #include "framework/qt/picture_control.h"
-#include "framework/qt/qt_geometry.h"
 #include "tests/dialog/window_fixture.h"
 
 namespace palvenor::test {
@@ -18,13 +16,13 @@ class HiDpiTest : public WindowTest {
 
 TEST_F(HiDpiTest, LayoutStaysInLogicalPixels) {
   EXPECT_EQ(window->devicePixelRatio(), 2.0);
-  // The client area is the template's 273 x 135 units in the font's logical metrics.
-  const DialogBaseUnits units = MeasureDialogBaseUnits(window->font());
-  EXPECT_EQ(window->size(), ToQRect(MapDialogRect(units, {20, 20, 273, 135})).size());
+  // The client area and the picture in logical pixels, as at a scale factor of 1: docs/window.png
+  // shows the template's 273 x 135 units as 546 x 219 pixels, the picture at (4, 4) units from
+  // (8, 7) on, at the drawing's own 165 x 150.
+  EXPECT_EQ(window->size(), QSize(546, 219));
   const auto* picture = window->findChild<PictureControl*>();
   ASSERT_NE(picture, nullptr);
-  // The picture control sits at (4, 4) units and shows the drawing at its own size.
-  EXPECT_EQ(picture->geometry(), QRect(ToQPoint(MapDialogPoint(units, 4, 4)), QSize(165, 150)));
+  EXPECT_EQ(picture->geometry(), QRect(8, 7, 165, 150));
 }
 
 }  // namespace

@@ -10,19 +10,23 @@ namespace {
 TEST_F(WindowTest, TurkishLocaleStillShowsAndReadsDecimalPoints) {
   ASSERT_STREQ(std::localeconv()->decimal_point, ",")
       << "run with LC_ALL=tr_TR.UTF-8 (the locale must be installed)";
-  EXPECT_EQ(Text(IDC_WEIGHT), "6857.23602483274");
-  EXPECT_EQ(Text(IDC_LENGTH), "436.766625785525");
+  constexpr const WorkedCoil& start = WorkedCoilNamed("start");
+  EXPECT_EQ(Text(IDC_WEIGHT), start.weight);
+  EXPECT_EQ(Text(IDC_LENGTH), start.length);
 
-  const char* typed[] = {"2150", "130", "3000", "0.3"};
-  for (std::size_t i = 0; i < kInputIds.size(); ++i) TypeInto(kInputIds[i], typed[i]);
+  constexpr const WorkedCoil& largest = WorkedCoilNamed("largest_thinnest");
+  TypeCoil(largest);
   Press(Qt::Key_Return);
   EXPECT_TRUE(app.messages.isEmpty()) << app.messages.join('|').toStdString();
-  EXPECT_EQ(Text(IDC_LENGTH), "12051.191299179");
-  EXPECT_EQ(Text(IDC_WEIGHT), "85141.6665286997");
+  EXPECT_EQ(Text(IDC_LENGTH), largest.length);
+  EXPECT_EQ(Text(IDC_WEIGHT), largest.weight);
 
-  TypeInto(IDC_THICKNESS, "0,3");
+  constexpr const RefusalCase& comma = RefusalNamed("DecimalComma");
+  for (std::size_t i = 0; i < kInputIds.size(); ++i) {
+    TypeInto(kInputIds[i], QString::fromUtf8(comma.texts[i].data(), comma.texts[i].size()));
+  }
   Press(Qt::Key_Return);
-  EXPECT_EQ(app.messages, QStringList{"Please enter a number."});
+  EXPECT_EQ(app.messages, QStringList{QString::fromUtf8(comma.message.data())});
 }
 
 }  // namespace

@@ -40,10 +40,13 @@ TEST(MessageBoxTest, RefusalShowsTheRealBoxThenSelectsTheField) {
   QWidget* window = QtWindow(dlg);
   app.m_pMainWnd = dlg;
   ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  // A text the table refuses in the inner diameter's field.
+  constexpr const RefusalCase& refused = RefusalNamed("InnerNotANumber");
+  ASSERT_EQ(kInputIds[*refused.refusedField], IDC_INNER_DIAMETER);
   auto* inner = qobject_cast<QLineEdit*>(QtItem(dlg, IDC_INNER_DIAMETER));
   QTest::mouseClick(inner, Qt::LeftButton);
   QTest::keyClick(inner, Qt::Key_A, Qt::ControlModifier);
-  QTest::keyClicks(inner, "abc");
+  QTest::keyClicks(inner, QString::fromUtf8(refused.texts[1].data(), refused.texts[1].size()));
 
   SeenBox seen;
   AnswerNextBox(&seen);
@@ -51,7 +54,7 @@ TEST(MessageBoxTest, RefusalShowsTheRealBoxThenSelectsTheField) {
 
   ASSERT_TRUE(seen.seen);
   EXPECT_EQ(seen.title, "COILS");
-  EXPECT_EQ(seen.text, "Please enter a number.");
+  EXPECT_EQ(seen.text, QString::fromUtf8(refused.message.data()));
   EXPECT_EQ(seen.icon, QMessageBox::Warning);
   EXPECT_EQ(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
   EXPECT_EQ(seen.parent, window);

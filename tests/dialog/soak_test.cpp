@@ -26,17 +26,10 @@ constexpr bool kMemoryIsMeasurable = true;
 #endif
 constexpr long kAllowedGrowth = 1024 * 1024;
 
-struct Coil {
-  const char* texts[4];
-  const char* length;
-  const char* weight;
-};
-
 // Two worked coils, alternated so every Calculate changes the inputs.
-const Coil kCoils[] = {
-    {{"2150", "130", "3000", "0.3"}, "12051.191299179", "85141.6665286997"},
-    {{"1000", "500", "1250", "1.5"}, "392.59640803419", "5778.52838075323"},
-};
+const WorkedCoil* const kCoils[] = {&WorkedCoilNamed("largest_thinnest"),
+                                    &WorkedCoilNamed("medium")};
+constexpr const RefusalCase& kRefused = RefusalNamed("EmptyThickness");
 
 class SoakTest : public WindowTest {
  protected:
@@ -47,19 +40,21 @@ class SoakTest : public WindowTest {
 
   // Calculate, a refused Calculate, and a user edit that clears; false at the first wrong
   // result or message.
-  bool Cycle(const Coil& coil) {
-    for (int i = 0; i < 4; ++i) Field(kInputIds[i])->setText(coil.texts[i]);
+  bool Cycle(const WorkedCoil& coil) {
+    const double inputs[] = {coil.D, coil.d, coil.G, coil.t};
+    for (int i = 0; i < 4; ++i) Field(kInputIds[i])->setText(Input(inputs[i]));
     QTest::keyClick(Button(), Qt::Key_Return);
     if (Text(IDC_LENGTH) != coil.length || Text(IDC_WEIGHT) != coil.weight) return false;
     if (!app.messages.isEmpty()) return false;
 
-    Field(IDC_THICKNESS)->setText("abc");
+    Field(IDC_THICKNESS)
+        ->setText(QString::fromUtf8(kRefused.texts[3].data(), kRefused.texts[3].size()));
     QTest::keyClick(Button(), Qt::Key_Return);
-    if (app.messages != QStringList{"Please enter a number."}) return false;
+    if (app.messages != QStringList{QString::fromUtf8(kRefused.message.data())}) return false;
     app.messages.clear();
     if (Text(IDC_LENGTH) != "0" || Text(IDC_WEIGHT) != "0") return false;
 
-    Field(IDC_THICKNESS)->setText(coil.texts[3]);
+    Field(IDC_THICKNESS)->setText(Input(coil.t));
     QTest::keyClick(Field(IDC_WIDTH), Qt::Key_End);
     QTest::keyClick(Field(IDC_WIDTH), Qt::Key_0);  // a user edit: the results clear
     return Text(IDC_LENGTH) == "0" && Text(IDC_WEIGHT) == "0";
@@ -83,11 +78,11 @@ TEST_F(SoakTest, MillionTicksKeepMemoryAndComeBackToTheBanner) {
 }
 
 TEST_F(SoakTest, TenThousandCalculateCyclesStayExact) {
-  for (int i = 0; i < 100; ++i) ASSERT_TRUE(Cycle(kCoils[i % 2]));  // warm-up
+  for (int i = 0; i < 100; ++i) ASSERT_TRUE(Cycle(*kCoils[i % 2]));  // warm-up
   const long before = ResidentBytes();
   for (int i = 0; i < 10000; ++i) {
-    ASSERT_TRUE(Cycle(kCoils[i % 2])) << "cycle " << i << ": " << Text(IDC_LENGTH).toStdString()
-                                      << ' ' << Text(IDC_WEIGHT).toStdString();
+    ASSERT_TRUE(Cycle(*kCoils[i % 2])) << "cycle " << i << ": " << Text(IDC_LENGTH).toStdString()
+                                       << ' ' << Text(IDC_WEIGHT).toStdString();
   }
   const long growth = ResidentBytes() - before;
   RecordProperty("resident_growth_bytes", std::to_string(growth));

@@ -4,7 +4,7 @@
 #include <QAccessibleEditableTextInterface>
 #include <QClipboard>
 #include <QGuiApplication>
-#include <array>
+#include <iterator>
 
 #include "dialog/banner.h"
 #include "framework/data_exchange.h"
@@ -15,12 +15,13 @@ namespace palvenor::test {
 namespace {
 
 TEST_F(WindowTest, StartsWithDefaultsAndTheirResults) {
-  EXPECT_EQ(Text(IDC_OUTER_DIAMETER), "1300");
-  EXPECT_EQ(Text(IDC_INNER_DIAMETER), "760");
-  EXPECT_EQ(Text(IDC_WIDTH), "1000");
-  EXPECT_EQ(Text(IDC_THICKNESS), "2");
-  EXPECT_EQ(Text(IDC_WEIGHT), "6857.23602483274");
-  EXPECT_EQ(Text(IDC_LENGTH), "436.766625785525");
+  constexpr const WorkedCoil& start = WorkedCoilNamed("start");
+  EXPECT_EQ(Text(IDC_OUTER_DIAMETER), Input(start.D));
+  EXPECT_EQ(Text(IDC_INNER_DIAMETER), Input(start.d));
+  EXPECT_EQ(Text(IDC_WIDTH), Input(start.G));
+  EXPECT_EQ(Text(IDC_THICKNESS), Input(start.t));
+  EXPECT_EQ(Text(IDC_WEIGHT), start.weight);
+  EXPECT_EQ(Text(IDC_LENGTH), start.length);
   EXPECT_TRUE(app.messages.isEmpty());
   // The banner has replaced the template's caption; a tick may have moved it already.
   EXPECT_TRUE((Banner() + Banner()).contains(window->windowTitle()));
@@ -34,24 +35,18 @@ TEST_F(WindowTest, LongResultShowsItsBeginning) {
   EXPECT_EQ(weight->cursorPositionAt(QPoint(weight->contentsRect().left() + 3, 5)), 0);
 }
 
-TEST_F(WindowTest, FirstFocusIsTheCalculateButton) { EXPECT_EQ(Focused(), Button()); }
+TEST_F(WindowTest, FirstFocusIsTheFirstTabStop) { EXPECT_EQ(Focused(), Item(kTabStops[0])); }
 
-TEST_F(WindowTest, TabVisitsButtonAndTheFourInputsOnly) {
-  const std::array<QWidget*, 6> forward = {Field(IDC_OUTER_DIAMETER),
-                                           Field(IDC_INNER_DIAMETER),
-                                           Field(IDC_WIDTH),
-                                           Field(IDC_THICKNESS),
-                                           Button(),
-                                           Field(IDC_OUTER_DIAMETER)};
-  for (QWidget* expected : forward) {
+TEST_F(WindowTest, TabVisitsTheTabStopsOnly) {
+  constexpr std::size_t n = std::size(kTabStops);
+  // Round once and one step on, then back the same way.
+  for (std::size_t press = 1; press <= n + 1; ++press) {
     Press(Qt::Key_Tab);
-    EXPECT_EQ(Focused(), expected) << Focused()->metaObject()->className();
+    EXPECT_EQ(Focused(), Item(kTabStops[press % n])) << "Tab " << press;
   }
-  const std::array<QWidget*, 5> backward = {Button(), Field(IDC_THICKNESS), Field(IDC_WIDTH),
-                                            Field(IDC_INNER_DIAMETER), Field(IDC_OUTER_DIAMETER)};
-  for (QWidget* expected : backward) {
+  for (std::size_t press = 1; press <= n; ++press) {
     Press(Qt::Key_Backtab, Qt::ShiftModifier);
-    EXPECT_EQ(Focused(), expected);
+    EXPECT_EQ(Focused(), Item(kTabStops[(n + 1 - press) % n])) << "Shift+Tab " << press;
   }
 }
 

@@ -19,6 +19,9 @@
 #include "framework/win_app.h"
 #include "numtext/input_limits.h"
 #include "res/resource.h"
+#include "tests/calc/worked_coils.h"
+#include "tests/common/window_scenarios.h"
+#include "tests/numtext/refusal_cases.h"
 
 namespace palvenor::test {
 
@@ -79,8 +82,15 @@ class WindowTest : public ::testing::Test {
     }
   }
 
-  // The banner, as the window shows it.
-  static QString Banner() { return QString::fromStdString(BannerText()); }
+  // A coil's inputs as the user types them.
+  static QString Input(double value) { return QString::number(value, 'g', 17); }
+  void TypeCoil(const WorkedCoil& coil) {
+    const double inputs[] = {coil.D, coil.d, coil.G, coil.t};
+    for (std::size_t i = 0; i < kInputIds.size(); ++i) TypeInto(kInputIds[i], Input(inputs[i]));
+  }
+
+  // The banner, as the window is expected to show it.
+  static QString Banner() { return QString::fromStdString(ExpectedBanner()); }
 
   RecordingApp app;
   // The window under test, and its Qt widget: the widget goes when the object does, so a null

@@ -25,6 +25,8 @@ TEST_F(WindowTest, UsesBoldDejaVuSansAtEightPoints) {
 TEST_F(WindowTest, HasAFixedSizeAndCanBeMinimisedButNotMaximised) {
   EXPECT_EQ(window->minimumSize(), window->maximumSize());
   EXPECT_EQ(window->size(), window->minimumSize());
+  // The template's 273 x 135 units, as docs/window.png shows them.
+  EXPECT_EQ(window->size(), QSize(546, 219));
   const Qt::WindowFlags flags = window->windowFlags();
   EXPECT_TRUE(flags.testFlag(Qt::WindowMinimizeButtonHint));
   EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
@@ -51,8 +53,9 @@ TEST_F(WindowTest, ShowsTheCoilPictureAtItsOwnSize) {
   ASSERT_EQ(pictures.size(), 1);
   PictureControl* picture = pictures.front();
   EXPECT_TRUE(picture->IsLoaded());
-  EXPECT_EQ(picture->size(), QSize(165, 150));
-  EXPECT_EQ(picture->pos(), ToQPoint(MapDialogPoint(dlg->Window()->BaseUnits(), 4, 4)));
+  // (4, 4) units at the bold face's base units of 8 x 13 pixels: docs/window.png shows the
+  // template's 273 x 135 units as 546 x 219 pixels, and the picture's white from (8, 7) on.
+  EXPECT_EQ(picture->geometry(), QRect(8, 7, 165, 150));
 
   // Drawn at twice the pixels, as on a scale factor of 2; the colours of the drawing show.
   QPixmap pixmap(330, 300);

@@ -18,57 +18,17 @@ struct RefusalCase {
   std::string_view message;
 };
 
+// The rows of tests/common/scenarios.txt, which the shell and the page's tests read too.
 inline constexpr RefusalCase kRefusalCases[] = {
-    {.name = "Accepted",
-     .texts = {"1300", "760", "1000", "2"},
-     .refusedField = std::nullopt,
-     .message = ""},
-    {.name = "EqualDiametersAccepted",
-     .texts = {"760", "760", "1000", "2"},
-     .refusedField = std::nullopt,
-     .message = ""},
-    {.name = "InnerNotANumber",
-     .texts = {"1300", "abc", "1000", "2"},
-     .refusedField = 1,
-     .message = "Please enter a number."},
-    {.name = "OuterAboveRange",
-     .texts = {"5000", "800", "1000", "2"},
-     .refusedField = 0,
-     .message = "Please enter a number between 300 and 2150."},
-    {.name = "ThicknessZero",
-     .texts = {"1300", "760", "1000", "0"},
-     .refusedField = 3,
-     .message = "Please enter a number between 0.3 and 30."},
-    // The first failing rule wins: the width's range before the thickness's text.
-    {.name = "WidthRangeBeforeThicknessText",
-     .texts = {"1300", "760", "0", "x"},
-     .refusedField = 2,
-     .message = "Please enter a number between 30 and 3000."},
-    {.name = "EmptyThickness",
-     .texts = {"1300", "760", "1000", ""},
-     .refusedField = 3,
-     .message = "Please enter a number."},
-    {.name = "InnerLargerThanOuter",
-     .texts = {"300", "1000", "1000", "2"},
-     .refusedField = 1,
-     .message = "Please enter an inner diameter no larger than the outer diameter."},
-    // The diameter rule runs only after all four fields pass.
-    {.name = "DiametersAfterTheFourFields",
-     .texts = {"300", "1000", "1000", "0"},
-     .refusedField = 3,
-     .message = "Please enter a number between 0.3 and 30."},
-    {.name = "InnerBelowRange",
-     .texts = {"1300", "129.99", "1000", "2"},
-     .refusedField = 1,
-     .message = "Please enter a number between 130 and 1000."},
-    {.name = "DecimalComma",
-     .texts = {"1300", "760", "1000", "2,5"},
-     .refusedField = 3,
-     .message = "Please enter a number."},
-    {.name = "TooLargeForADouble",
-     .texts = {"1e400", "760", "1000", "2"},
-     .refusedField = 0,
-     .message = "Please enter a number between 300 and 2150."},
+#include "scenario_refusals.inc"
 };
+
+// The row of that name; the table holds it, or the program does not build.
+consteval const RefusalCase& RefusalNamed(std::string_view name) {
+  for (const RefusalCase& c : kRefusalCases) {
+    if (name == c.name) return c;
+  }
+  throw "no refusal of that name";
+}
 
 }  // namespace palvenor::test

@@ -21,24 +21,47 @@ export const LAUNCHERS = {
         ...(turkish ? ['--lang=tr-TR', '--accept-lang=tr-TR,tr'] : ['--accept-lang=en-US,en']),
       ],
     }),
-  // turkish: navigator.languages from the accepted languages.
+  // turkish: navigator.languages from the accepted languages; Intl's formats from the system's
+  // locale, which Firefox takes only when told to.
   firefox: ({turkish = false} = {}) =>
     puppeteer.launch({
       browser: 'firefox',
       protocol: 'webDriverBiDi',
       executablePath: process.env.PALVENOR_FIREFOX || '/usr/bin/firefox-esr',
       headless: true,
-      extraPrefsFirefox: {'intl.accept_languages': turkish ? 'tr-TR, tr' : 'en-US, en'},
+      ...(turkish
+        ? {
+            extraPrefsFirefox: {
+              'intl.accept_languages': 'tr-TR, tr',
+              'intl.regional_prefs.use_os_locales': true,
+            },
+            env: {...process.env, LANG: 'tr_TR.UTF-8', LC_ALL: 'tr_TR.UTF-8'},
+          }
+        : {extraPrefsFirefox: {'intl.accept_languages': 'en-US, en'}}),
     }),
 };
 
 export const launch = options => LAUNCHERS[BROWSER](options);
 
+// Turkish formats for Intl in a page of a browser launched Turkish: Chromium needs a locale
+// override for each page (--lang alone does not give them); Firefox has them from its launch.
+export async function prepareTurkish(page) {
+  if (BROWSER === 'chromium') {
+    await (await page.createCDPSession()).send('Emulation.setLocaleOverride', {locale: 'tr-TR'});
+  }
+}
+
 // A new page at the built page's address with hash, returned once the window has written its
-// results; script errors are collected into errors.
-export async function openPage(within, hash, errors) {
+// results; script errors are collected into errors. prepare runs before the page loads.
+export async function openPage(
+  within,
+  hash,
+  errors,
+  {viewport = {width: 1000, height: 800}, prepare = async () => {}} = {}
+) {
   const page = await within.newPage();
-  await page.setViewport({width: 1000, height: 800});
+  await prepare(page);
+  await page.setViewport(viewport);
   page.on('pageerror', e => errors.push(String(e)));
   page.on('console', m => {
     if (m.type() === 'error') errors.push(m.text());

@@ -21,10 +21,9 @@ import {
 import {tmpdir} from 'node:os';
 import {basename, join} from 'node:path';
 import {pathToFileURL} from 'node:url';
-import puppeteer from 'puppeteer-core';
+import {BROWSER, PAGE_PATH, launch, openPage, prepareTurkish} from './browsers.mjs';
+import {BANNER_TEMPLATE, REFUSALS, TAB_STOPS, coil, refusal} from './scenarios.mjs';
 
-const page_path = process.env.PALVENOR_PAGE;
-const BROWSER = process.env.PALVENOR_BROWSER || 'chromium';
 // Ids as res/resource.h and numtext/input_limits.h give them: the build writes them for the
 // page's scripts (PALVENOR_IDS names that file).
 const PalvenorIds = new Function(
@@ -38,60 +37,19 @@ const IDC_OUTER = PalvenorIds.IDC_OUTER_DIAMETER,
   IDC_LENGTH = PalvenorIds.IDC_LENGTH,
   IDC_THICKNESS = PalvenorIds.IDC_THICKNESS;
 
-// What each browser needs done its own way.
+// What each browser needs done its own way, beyond its launch (browsers.mjs).
 const BROWSERS = {
-  chromium: {
-    // turkish: --lang alone leaves a headless browser's navigator.language as it was:
-    // --accept-lang sets it, and a locale override (prepare) gives Intl Turkish formats.
-    launch: ({turkish = false} = {}) =>
-      puppeteer.launch({
-        executablePath: process.env.PALVENOR_CHROMIUM || '/usr/bin/chromium',
-        headless: true,
-        args: [
-          '--no-sandbox',
-          '--disable-gpu',
-          '--allow-file-access-from-files',
-          ...(turkish ? ['--lang=tr-TR', '--accept-lang=tr-TR,tr'] : ['--accept-lang=en-US,en']),
-        ],
-      }),
-    prepareTurkish: async page => {
-      await (await page.createCDPSession()).send('Emulation.setLocaleOverride', {locale: 'tr-TR'});
-    },
-    drop: dropThroughBrowser,
-    dropsFolders: true,
-  },
-  firefox: {
-    // turkish: navigator.language from the accepted languages; Intl's formats from the
-    // system's locale, which Firefox takes only when told to.
-    launch: ({turkish = false} = {}) =>
-      puppeteer.launch({
-        browser: 'firefox',
-        protocol: 'webDriverBiDi',
-        executablePath: process.env.PALVENOR_FIREFOX || '/usr/bin/firefox-esr',
-        headless: true,
-        ...(turkish
-          ? {
-              extraPrefsFirefox: {
-                'intl.accept_languages': 'tr-TR, tr',
-                'intl.regional_prefs.use_os_locales': true,
-              },
-              env: {...process.env, LANG: 'tr_TR.UTF-8', LC_ALL: 'tr_TR.UTF-8'},
-            }
-          : {extraPrefsFirefox: {'intl.accept_languages': 'en-US, en'}}),
-      }),
-    prepareTurkish: async () => {},
-    drop: dropInPage,
-    dropsFolders: false,
-  },
+  chromium: {drop: dropThroughBrowser, dropsFolders: true},
+  firefox: {drop: dropInPage, dropsFolders: false},
 };
 const browserKind = BROWSERS[BROWSER];
 let browser;
 const errors = [];
 
 before(async () => {
-  assert.ok(page_path, 'PALVENOR_PAGE names the page');
+  assert.ok(PAGE_PATH, 'PALVENOR_PAGE names the page');
   assert.ok(browserKind, `PALVENOR_BROWSER is chromium or firefox, not ${BROWSER}`);
-  browser = await browserKind.launch();
+  browser = await launch();
   // The run is in the browser it names.
   assert.match(await browser.version(), BROWSER === 'firefox' ? /^firefox\//i : /chrom/i);
 });
@@ -99,31 +57,8 @@ after(async () => {
   if (browser) await browser.close();
 });
 
-async function open(
-  hash = '',
-  viewport = {width: 800, height: 600},
-  within = browser,
-  prepare = async () => {}
-) {
-  const page = await within.newPage();
-  await prepare(page);
-  await page.setViewport(viewport);
-  page.on('pageerror', e => errors.push(String(e)));
-  page.on('console', m => {
-    if (m.type() === 'error') errors.push(m.text());
-  });
-  await page.goto(pathToFileURL(page_path).href + hash);
-  // The program has calculated once it has written the results.
-  await page.waitForFunction(
-    id => {
-      const f = document.querySelector(`[data-id="${id}"]`);
-      return f && f.value !== '';
-    },
-    {timeout: 20000},
-    ids.weight
-  );
-  return page;
-}
+const open = (hash = '', viewport = {width: 800, height: 600}, within = browser, prepare) =>
+  openPage(within, hash, errors, {viewport, prepare});
 
 const value = (page, id) => page.$eval(`[data-id="${id}"]`, e => e.value);
 const ids = {
@@ -142,34 +77,51 @@ async function selectField(page, id) {
 
 async function retype(page, id, text) {
   await selectField(page, id);
-  await page.keyboard.type(text);
+  if (text === '') {
+    await page.keyboard.press('Backspace');
+  } else {
+    await page.keyboard.type(text);
+  }
+}
+
+// The window's scenarios, shared with the other ports' tests (scenarios.mjs).
+const START = coil('start');
+const LARGEST = coil('largest_thinnest');
+const INPUTS = [IDC_OUTER, IDC_INNER, IDC_WIDTH, IDC_THICKNESS];
+const TAB_ORDER = TAB_STOPS.map(name => PalvenorIds[name]);
+
+// Types D, d, G and t over the fields' texts.
+async function typeInputs(page, texts) {
+  for (const [i, text] of texts.entries()) await retype(page, INPUTS[i], text);
 }
 
 test('start-up shows the worked coil', async () => {
   const page = await open();
-  // 1300 / 760 / 1000 / 2 mm: the worked table's first row.
-  assert.equal(await value(page, ids.weight), '6857.23602483274');
-  assert.equal(await value(page, ids.length), '436.766625785525');
+  assert.deepEqual(
+    await Promise.all(INPUTS.map(id => value(page, id))),
+    START.inputs,
+    'the start-up inputs'
+  );
+  assert.equal(await value(page, ids.weight), START.weight);
+  assert.equal(await value(page, ids.length), START.length);
   assert.ok(await page.$('#desktop svg'), 'the coil picture is drawn');
   await page.close();
 });
 
 test('typed inputs, Enter calculates; a change clears the results', async () => {
   const page = await open();
-  await retype(page, IDC_OUTER, '2150');
+  await retype(page, IDC_OUTER, LARGEST.inputs[0]);
   // Every change clears both results at once.
   assert.equal(await value(page, ids.weight), '0');
-  await retype(page, IDC_INNER, '130');
-  await retype(page, IDC_WIDTH, '3000');
-  await retype(page, ids.thickness, '0.3');
+  await typeInputs(page, LARGEST.inputs);
   await page.keyboard.press('Enter');
   await page.waitForFunction(
     id => document.querySelector(`[data-id="${id}"]`).value !== '0',
     {},
     ids.weight
   );
-  assert.equal(await value(page, ids.length), '12051.191299179');
-  assert.equal(await value(page, ids.weight), '85141.6665286997');
+  assert.equal(await value(page, ids.length), LARGEST.length);
+  assert.equal(await value(page, ids.weight), LARGEST.weight);
   await page.close();
 });
 
@@ -187,7 +139,7 @@ test('Tab visits the tab stops in template order, and results cut short; Alt+H c
   const page = await open();
   const focused = () => page.evaluate(() => Number(document.activeElement?.dataset.id));
   // The window starts with the first tab stop focused: HESAPLA, its H underlined.
-  assert.equal(await focused(), IDOK);
+  assert.equal(await focused(), TAB_ORDER[0]);
   const button = await page.$eval(`[data-id="${IDOK}"]`, b => [
     b.textContent,
     b.querySelector('u')?.textContent,
@@ -204,15 +156,12 @@ test('Tab visits the tab stops in template order, and results cut short; Alt+H c
     IDC_LENGTH,
     IDC_THICKNESS,
   ]);
-  // The worked table's 2150 / 130 / 3000 / 0.5 mm row.
-  await retype(page, IDC_OUTER, '2150');
-  await retype(page, IDC_INNER, '130');
-  await retype(page, IDC_WIDTH, '3000');
-  await retype(page, ids.thickness, '0.5');
+  const half = coil('largest_half');
+  await typeInputs(page, half.inputs);
   assert.equal(await value(page, ids.length), '0');
-  // A cleared result, "0", is whole in its field: typing goes from field to field again.
-  await page.focus(`[data-id="${IDOK}"]`);
-  assert.deepEqual(await tabOrder(page, 4), [IDC_OUTER, IDC_INNER, IDC_WIDTH, IDC_THICKNESS]);
+  // A cleared result, "0", is whole in its field: typing goes over the window's tab stops again.
+  await page.focus(`[data-id="${TAB_ORDER[0]}"]`);
+  assert.deepEqual(await tabOrder(page, TAB_ORDER.length - 1), TAB_ORDER.slice(1));
   await page.focus(`[data-id="${IDC_THICKNESS}"]`);
   await page.keyboard.down('Alt');
   await page.keyboard.press('KeyH');
@@ -222,21 +171,23 @@ test('Tab visits the tab stops in template order, and results cut short; Alt+H c
     {timeout: 3000},
     ids.length
   );
-  assert.equal(await value(page, ids.length), '7230.72123077524');
-  assert.equal(await value(page, ids.weight), '85141.7424923784');
+  assert.equal(await value(page, ids.length), half.length);
+  assert.equal(await value(page, ids.weight), half.weight);
   await page.close();
 });
 
 test('a refused field: message box titled with the program name, then focus and selection', async () => {
   const page = await open();
-  await retype(page, IDC_WIDTH, '12x');
+  const refused = refusal('InnerNotANumber');
+  const refusedId = INPUTS[refused.field];
+  await typeInputs(page, refused.texts);
   await page.click(`[data-id="${IDOK}"]`);
   await page.waitForSelector('dialog.message-box[open]');
   const box = await page.$eval('dialog.message-box', d => ({
     title: d.querySelector('.caption').textContent,
     text: d.querySelector('.message p').textContent,
   }));
-  assert.deepEqual(box, {title: 'palvenor', text: 'Please enter a number.'});
+  assert.deepEqual(box, {title: 'palvenor', text: refused.message});
   // The banner keeps moving while the box waits.
   // (The title trims the banner's leading blanks: give it ticks enough to pass them.)
   const title1 = await page.title();
@@ -246,14 +197,45 @@ test('a refused field: message box titled with the program name, then focus and 
   await page.waitForFunction(
     id => document.activeElement?.dataset.id === String(id),
     {},
-    IDC_WIDTH
+    refusedId
   );
   const selection = await page.evaluate(() => {
     const e = document.activeElement;
     return [e.selectionStart, e.selectionEnd, e.value];
   });
-  assert.deepEqual(selection, [0, 3, '12x']);
+  const text = refused.texts[refused.field];
+  assert.deepEqual(selection, [0, text.length, text]);
   assert.equal(await value(page, ids.weight), '0');
+  await page.close();
+});
+
+test('the page refuses what the window refuses on every port, on the same field, in its words', async () => {
+  const page = await open();
+  for (const c of REFUSALS) {
+    await typeInputs(page, c.texts);
+    await page.keyboard.press('Enter');
+    if (c.field === null) {
+      await page.waitForFunction(
+        id => document.querySelector(`[data-id="${id}"]`).value !== '0',
+        {timeout: 3000},
+        IDC_WEIGHT
+      );
+      assert.equal(await page.$('dialog.message-box'), null, c.name);
+      continue;
+    }
+    await page.waitForSelector('dialog.message-box[open]');
+    const text = await page.$eval('dialog.message-box .message p', p => p.textContent);
+    assert.equal(text, c.message, c.name);
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => !document.querySelector('dialog.message-box'));
+    const focused = await page.evaluate(() => Number(document.activeElement?.dataset.id));
+    assert.equal(focused, INPUTS[c.field], c.name);
+    assert.deepEqual(
+      [await value(page, IDC_WEIGHT), await value(page, IDC_LENGTH)],
+      ['0', '0'],
+      c.name
+    );
+  }
   await page.close();
 });
 
@@ -262,7 +244,11 @@ test('the banner moves one character a tick, and keeps its blanks', async () => 
   const first = await page.title();
   await page.waitForFunction(t => document.title !== t, {timeout: 3000}, first);
   const second = await page.title();
-  assert.match(first, /Çelik Sac Rulo Ağırlık ve Uzunluk Hesaplama Programı/);
+  // The banner's longest fixed part, between the maker's details: the program's title.
+  const title = BANNER_TEMPLATE.split(/\{\w+\}/)
+    .map(part => part.trim())
+    .reduce((a, b) => (b.length > a.length ? b : a));
+  assert.ok(first.includes(title), `${first} holds ${title}`);
   // One step left: the text after the first character is still there, in order.
   assert.notEqual(first, second);
   assert.ok(second.includes(first.trim().slice(1, 20)), `${first} -> ${second}`);
@@ -296,7 +282,7 @@ test('a phone-sized viewport keeps the window in view', async () => {
   const right = await page.$eval('.window.main', e => e.getBoundingClientRect().right);
   assert.ok(right <= 360, `window ends at ${right}`);
   assert.equal(await page.$eval(`[data-id="${IDC_OUTER}"]`, e => e.inputMode), 'text');
-  assert.equal(await value(page, ids.weight), '6857.23602483274');
+  assert.equal(await value(page, ids.weight), START.weight);
   await page.close();
 });
 
@@ -315,20 +301,17 @@ const ROWS = [
   {id: IDC_THICKNESS, caption: 'Sac kalınlığı:', unit: 'mm'},
 ];
 
-// The worked table's 2150 / 130 / 3000 / 0.3 mm row, typed, and Enter.
+// A worked coil typed, and Enter.
 async function calculateWorkedCoil(page) {
-  await retype(page, IDC_OUTER, '2150');
-  await retype(page, IDC_INNER, '130');
-  await retype(page, IDC_WIDTH, '3000');
-  await retype(page, IDC_THICKNESS, '0.3');
+  await typeInputs(page, LARGEST.inputs);
   await page.keyboard.press('Enter');
   await page.waitForFunction(
     id => document.querySelector(`[data-id="${id}"]`).value !== '0',
     {timeout: 3000},
     IDC_WEIGHT
   );
-  assert.equal(await value(page, IDC_LENGTH), '12051.191299179');
-  assert.equal(await value(page, IDC_WEIGHT), '85141.6665286997');
+  assert.equal(await value(page, IDC_LENGTH), LARGEST.length);
+  assert.equal(await value(page, IDC_WEIGHT), LARGEST.weight);
 }
 
 const rectOf = (page, selector) =>
@@ -485,48 +468,59 @@ test("a phone: one column in tab order, at a phone's sizes, with the same digits
   await page.close();
 });
 
-// MulDiv, rounding halves up (every number here is positive).
-const mulDiv = (n, numerator, denominator) => Math.round((n * numerator) / denominator);
-
 test("desktop widths keep the template's places", async () => {
   const page = await open('', {width: 1024, height: 768});
-  // Dialog units to pixels from the dialog font, DejaVu Sans Bold at 11 px (8 pt): its
-  // A-Z a-z are 74068/2048 em = 397.8 px, so a unit across is (398 / 26 + 1) / 2 / 4 = 8 / 4 px;
-  // ascent and descent are 1901 and 483 /2048 em (10.21 and 2.59 px), which Chromium gives as
-  // whole pixels, 10 + 3, and Firefox exactly, taken up to 11 + 3: a unit down is 13 / 8 or
-  // 14 / 8 px.
-  const height = BROWSER === 'firefox' ? 14 : 13;
-  const px = ([x, y, cx, cy]) => [
-    mulDiv(x, 8, 4),
-    mulDiv(y, height, 8),
-    mulDiv(cx, 8, 4),
-    mulDiv(cy, height, 8),
-  ];
-  // The calculator's template in dialog units, in its order: the controls with ids, then the
-  // six units' static texts (in their own order there); the picture keeps its own size.
+  // The template's dialog units in pixels, worked out by hand from the dialog font, DejaVu Sans
+  // Bold at 11 px (8 pt): its A-Z a-z are 74068/2048 em = 397.8 px, so a unit across is
+  // (398 / 26 + 1) / 2 / 4 = 8 / 4 px; ascent and descent are 1901 and 483 /2048 em (10.21 and
+  // 2.59 px), which Chromium gives as whole pixels, 10 + 3, and Firefox exactly, taken up to
+  // 11 + 3: a unit down is 13 / 8 or 14 / 8 px; halves round up. Chromium's places are the Qt
+  // window's too, as docs/window.png shows them (the picture's white from 8, 7 on).
+  const firefox = BROWSER === 'firefox';
+  // The calculator's template in its order: the controls with ids, then the six units' static
+  // texts (in their own order there), each as [Chromium's place, Firefox's place] in pixels,
+  // with its rectangle in dialog units after it; the picture keeps its own size.
   const withIds = [
-    [IDOK, [5, 111, 116, 13]],
-    [IDC_OUTER, [194, 8, 48, 13]],
-    [IDC_INNER, [194, 28, 48, 13]],
-    [IDC_WIDTH, [194, 48, 48, 13]],
-    [IDC_WEIGHT, [194, 68, 48, 13]],
-    [IDC_LENGTH, [194, 89, 48, 13]],
-    [IDC_THICKNESS, [194, 108, 48, 13]],
-    [PalvenorIds.IDC_LABEL_OUTER_DIAMETER, [138, 10, 54, 13]],
-    [PalvenorIds.IDC_LABEL_INNER_DIAMETER, [138, 30, 54, 12]],
-    [PalvenorIds.IDC_LABEL_WIDTH, [138, 49, 54, 13]],
-    [PalvenorIds.IDC_LABEL_WEIGHT, [138, 69, 54, 13]],
-    [PalvenorIds.IDC_LABEL_LENGTH, [138, 89, 54, 13]],
-    [PalvenorIds.IDC_LABEL_THICKNESS, [138, 108, 54, 13]],
-    [PalvenorIds.IDC_MATERIAL_NOTE, [130, 125, 135, 8]],
+    [IDOK, [10, 180, 232, 21], [10, 194, 232, 23]], // 5, 111, 116, 13
+    [IDC_OUTER, [388, 13, 96, 21], [388, 14, 96, 23]], // 194, 8, 48, 13
+    [IDC_INNER, [388, 46, 96, 21], [388, 49, 96, 23]], // 194, 28, 48, 13
+    [IDC_WIDTH, [388, 78, 96, 21], [388, 84, 96, 23]], // 194, 48, 48, 13
+    [IDC_WEIGHT, [388, 111, 96, 21], [388, 119, 96, 23]], // 194, 68, 48, 13
+    [IDC_LENGTH, [388, 145, 96, 21], [388, 156, 96, 23]], // 194, 89, 48, 13
+    [IDC_THICKNESS, [388, 176, 96, 21], [388, 189, 96, 23]], // 194, 108, 48, 13
+    [PalvenorIds.IDC_LABEL_OUTER_DIAMETER, [276, 16, 108, 21], [276, 18, 108, 23]], // 138, 10, 54, 13
+    [PalvenorIds.IDC_LABEL_INNER_DIAMETER, [276, 49, 108, 20], [276, 53, 108, 21]], // 138, 30, 54, 12
+    [PalvenorIds.IDC_LABEL_WIDTH, [276, 80, 108, 21], [276, 86, 108, 23]], // 138, 49, 54, 13
+    [PalvenorIds.IDC_LABEL_WEIGHT, [276, 112, 108, 21], [276, 121, 108, 23]], // 138, 69, 54, 13
+    [PalvenorIds.IDC_LABEL_LENGTH, [276, 145, 108, 21], [276, 156, 108, 23]], // 138, 89, 54, 13
+    [PalvenorIds.IDC_LABEL_THICKNESS, [276, 176, 108, 21], [276, 189, 108, 23]], // 138, 108, 54, 13
+    [PalvenorIds.IDC_MATERIAL_NOTE, [260, 203, 270, 13], [260, 219, 270, 14]], // 130, 125, 135, 8
   ];
   const units = [
-    [247, 10, 19, 11],
-    [247, 90, 18, 12],
-    [247, 50, 18, 11],
-    [247, 71, 18, 11],
-    [247, 30, 18, 10],
-    [247, 109, 20, 11],
+    [
+      [494, 16, 38, 18],
+      [494, 18, 38, 19],
+    ], // 247, 10, 19, 11
+    [
+      [494, 146, 36, 20],
+      [494, 158, 36, 21],
+    ], // 247, 90, 18, 12
+    [
+      [494, 81, 36, 18],
+      [494, 88, 36, 19],
+    ], // 247, 50, 18, 11
+    [
+      [494, 115, 36, 18],
+      [494, 124, 36, 19],
+    ], // 247, 71, 18, 11
+    [
+      [494, 49, 36, 16],
+      [494, 53, 36, 18],
+    ], // 247, 30, 18, 10
+    [
+      [494, 177, 40, 18],
+      [494, 191, 40, 19],
+    ], // 247, 109, 20, 11
   ];
   const got = await page.evaluate(() => {
     const client = document.querySelector('.window.main .client').getBoundingClientRect();
@@ -543,13 +537,17 @@ test("desktop widths keep the template's places", async () => {
       sizes: [...new Set(controls.map(e => getComputedStyle(e).fontSize))],
     };
   });
-  assert.deepEqual(got.client, px([0, 0, 273, 135]).slice(2));
+  // 273 x 135 units; the picture at 4, 4.
+  assert.deepEqual(got.client, firefox ? [546, 236] : [546, 219]);
   assert.deepEqual(
     got.withIds,
-    withIds.map(([id, rect]) => [id, px(rect)])
+    withIds.map(([id, chromium, inFirefox]) => [id, firefox ? inFirefox : chromium])
   );
-  assert.deepEqual(got.units, units.map(px));
-  assert.deepEqual(got.picture, px([4, 4, 0, 0]).slice(0, 2));
+  assert.deepEqual(
+    got.units,
+    units.map(([chromium, inFirefox]) => (firefox ? inFirefox : chromium))
+  );
+  assert.deepEqual(got.picture, [8, 7]);
   // 8 pt at 96 per inch, MulDiv(8, 96, 72).
   assert.deepEqual(got.sizes, ['11px']);
   await page.close();
@@ -589,7 +587,7 @@ test('screen readers: captions name fields, units describe them, results said on
     // The results whole, though their fields show a part.
     assert.deepEqual(
       fields.filter(f => f.readonly).map(f => f.value),
-      ['6857.23602483274', '436.766625785525']
+      [START.weight, START.length]
     );
   }
   // A caption is still text to select and copy.
@@ -608,7 +606,7 @@ test('screen readers: captions name fields, units describe them, results said on
       fields => fields.map(id => document.querySelector(`[data-id="${id}"]`).title),
       [IDC_WEIGHT, IDC_LENGTH]
     );
-  assert.deepEqual(await titles(), ['6857.23602483274', '436.766625785525']);
+  assert.deepEqual(await titles(), [START.weight, START.length]);
   // Everything the live region says, as it says it.
   await page.evaluate(() => {
     window.said = [];
@@ -618,13 +616,13 @@ test('screen readers: captions name fields, units describe them, results said on
     }).observe(region, {childList: true, characterData: true, subtree: true});
   });
   const said = () => page.evaluate(() => window.said);
-  const SAID = 'Rulo ağırlığı: 85141.6665286997 kg, Sac uzunluğu: 12051.191299179 m';
+  const SAID = `Rulo ağırlığı: ${LARGEST.weight} kg, Sac uzunluğu: ${LARGEST.length} m`;
   // Typing says nothing; the Calculate says the results once.
   await calculateWorkedCoil(page);
   await page.waitForFunction(() => window.said.length > 0, {timeout: 3000});
   await new Promise(r => setTimeout(r, 300));
   assert.deepEqual(await said(), [SAID]);
-  assert.deepEqual(await titles(), ['85141.6665286997', '12051.191299179']);
+  assert.deepEqual(await titles(), [LARGEST.weight, LARGEST.length]);
   // A refusal says itself in its box: nothing more from the region, which no longer holds
   // the results the typing cleared.
   await retype(page, IDC_THICKNESS, '0,3');
@@ -679,7 +677,7 @@ test('the batch part writes what palvenor-calc writes', async () => {
   assert.equal(result.status, 'coils.csv: 2 computed, 1 refused.');
   assert.equal(result.name, 'coils-results.csv');
   // The window goes on working after a run.
-  assert.equal(await value(page, ids.weight), '6857.23602483274');
+  assert.equal(await value(page, ids.weight), START.weight);
   await page.close();
 });
 
@@ -832,7 +830,7 @@ test('the batch part answers every file palvenor-calc would, with its words', as
     }
   }
   // The window still answers after them all.
-  assert.equal(await value(page, ids.weight), '6857.23602483274');
+  assert.equal(await value(page, ids.weight), START.weight);
   await page.close();
 });
 
@@ -945,21 +943,18 @@ test('the window answers every key at once while a batch runs', async () => {
   if (BROWSER === 'chromium') {
     assert.ok(await page.$('aria/Share of the file calculated[role="progressbar"]'));
   }
-  // An edit clears both results at once; Enter calculates the worked table's 2150 / 130 /
-  // 3000 / 0.3 mm row at once.
+  // An edit clears both results at once; Enter calculates a worked coil at once.
   await selectField(page, IDC_OUTER);
   await armAnswerClock(page);
-  await page.keyboard.type('2150');
+  await page.keyboard.type(LARGEST.inputs[0]);
   const edited = await answer(page);
   assert.equal(await value(page, ids.weight), '0');
-  await retype(page, IDC_INNER, '130');
-  await retype(page, IDC_WIDTH, '3000');
-  await retype(page, ids.thickness, '0.3');
+  await typeInputs(page, LARGEST.inputs);
   await armAnswerClock(page);
   await page.keyboard.press('Enter');
   const calculated = await answer(page);
-  assert.equal(await value(page, ids.weight), '85141.6665286997');
-  assert.equal(await value(page, ids.length), '12051.191299179');
+  assert.equal(await value(page, ids.weight), LARGEST.weight);
+  assert.equal(await value(page, ids.length), LARGEST.length);
   for (const [what, got] of [
     ['edit', edited],
     ['Enter', calculated],
@@ -1008,7 +1003,7 @@ test('a running batch is cancelled by its button or by Escape, which the window 
   }
   assert.equal(await page.evaluate(() => window.escapesOutside), 0);
   assert.equal(await page.$('dialog[open]'), null);
-  assert.equal(await value(page, ids.weight), '6857.23602483274');
+  assert.equal(await value(page, ids.weight), START.weight);
   // The next file runs as ever.
   const got = await batchOutcome(page, manyRows('small.csv', 3));
   assert.equal(got.status, 'small.csv: 3 computed, 0 refused.');
@@ -1203,7 +1198,7 @@ test('a browser without WebAssembly gets a message, not an empty page', async ()
   await page.evaluateOnNewDocument(() => {
     delete window.WebAssembly;
   });
-  await page.goto(pathToFileURL(page_path).href);
+  await page.goto(pathToFileURL(PAGE_PATH).href);
   await page.waitForSelector('#page-problem:not([hidden])', {timeout: 5000});
   const text = await page.$eval('#page-problem', e => e.textContent);
   assert.match(text, /needs WebAssembly/);
@@ -1212,38 +1207,36 @@ test('a browser without WebAssembly gets a message, not an empty page', async ()
 });
 
 test('a Turkish browser: the same digits and the same \'.\'; "0,3" refused', async () => {
-  const turkish = await browserKind.launch({turkish: true});
+  const turkish = await launch({turkish: true});
   try {
-    const page = await open('', undefined, turkish, browserKind.prepareTurkish);
+    const page = await open('', undefined, turkish, prepareTurkish);
     assert.deepEqual(await page.evaluate(() => [navigator.language, (0.3).toLocaleString()]), [
       'tr-TR',
       '0,3',
     ]);
-    assert.equal(await value(page, ids.weight), '6857.23602483274');
-    assert.equal(await value(page, ids.length), '436.766625785525');
-    await retype(page, IDC_OUTER, '2150');
-    await retype(page, IDC_INNER, '130');
-    await retype(page, IDC_WIDTH, '3000');
-    await retype(page, ids.thickness, '0,3');
+    assert.equal(await value(page, ids.weight), START.weight);
+    assert.equal(await value(page, ids.length), START.length);
+    // The thickness with a decimal comma, as the window refuses it.
+    const [thickness] = LARGEST.inputs.slice(3);
+    await typeInputs(page, [...LARGEST.inputs.slice(0, 3), thickness.replace('.', ',')]);
     await page.keyboard.press('Enter');
     await page.waitForSelector('dialog.message-box[open]');
     assert.equal(
       await page.$eval('dialog.message-box .message p', p => p.textContent),
-      'Please enter a number.'
+      refusal('DecimalComma').message
     );
     await page.keyboard.press('Enter');
     await page.waitForFunction(() => !document.querySelector('dialog.message-box'));
     assert.equal(await value(page, ids.weight), '0');
-    await retype(page, ids.thickness, '0.3');
+    await retype(page, ids.thickness, thickness);
     await page.keyboard.press('Enter');
     await page.waitForFunction(
       id => document.querySelector(`[data-id="${id}"]`).value !== '0',
       {timeout: 3000},
       ids.weight
     );
-    // The worked table's 2150 / 130 / 3000 / 0.3 mm row.
-    assert.equal(await value(page, ids.length), '12051.191299179');
-    assert.equal(await value(page, ids.weight), '85141.6665286997');
+    assert.equal(await value(page, ids.length), LARGEST.length);
+    assert.equal(await value(page, ids.weight), LARGEST.weight);
   } finally {
     await turkish.close();
   }
@@ -1288,7 +1281,7 @@ test("the batch part's own lines in the browser's language; palvenor-calc's word
     },
   ];
   for (const language of languages) {
-    const within = language.turkish ? await browserKind.launch({turkish: true}) : browser;
+    const within = language.turkish ? await launch({turkish: true}) : browser;
     try {
       const page = await open('', undefined, within);
       const statuses = [];

@@ -11,10 +11,10 @@ import {createServer} from 'node:http';
 import {tmpdir} from 'node:os';
 import {extname, join, normalize} from 'node:path';
 import {pathToFileURL} from 'node:url';
-import puppeteer from 'puppeteer-core';
+import {BROWSER, LAUNCHERS, launch} from './browsers.mjs';
+import {coil} from './scenarios.mjs';
 
 const SITE = process.env.PALVENOR_SITE;
-const BROWSER = process.env.PALVENOR_BROWSER || 'chromium';
 // Ids as res/resource.h and numtext/input_limits.h give them.
 const IDC_OUTER = 3000,
   IDC_INNER = 3001,
@@ -22,22 +22,6 @@ const IDC_OUTER = 3000,
   IDC_WEIGHT = 3003,
   IDC_LENGTH = 3004,
   IDC_THICKNESS = 3005;
-
-const launchers = {
-  chromium: () =>
-    puppeteer.launch({
-      executablePath: process.env.PALVENOR_CHROMIUM || '/usr/bin/chromium',
-      headless: true,
-      args: ['--no-sandbox', '--disable-gpu'],
-    }),
-  firefox: () =>
-    puppeteer.launch({
-      browser: 'firefox',
-      protocol: 'webDriverBiDi',
-      executablePath: process.env.PALVENOR_FIREFOX || '/usr/bin/firefox-esr',
-      headless: true,
-    }),
-};
 
 const TYPES = {
   '.html': 'text/html; charset=utf-8',
@@ -78,8 +62,8 @@ let browser;
 const errors = [];
 before(async () => {
   assert.ok(SITE, 'PALVENOR_SITE names the site folder');
-  assert.ok(launchers[BROWSER], `PALVENOR_BROWSER is chromium or firefox, not ${BROWSER}`);
-  browser = await launchers[BROWSER]();
+  assert.ok(LAUNCHERS[BROWSER], `PALVENOR_BROWSER is chromium or firefox, not ${BROWSER}`);
+  browser = await launch();
   assert.match(await browser.version(), BROWSER === 'firefox' ? /^firefox\//i : /chrom/i);
 });
 after(async () => {
@@ -246,27 +230,28 @@ test('the worker takes the page over; with the server gone the page opens and ca
     await calculated(page);
     // Nothing answers at that address any more: the page came through the worker.
     assert.ok(await page.evaluate(() => navigator.serviceWorker.controller !== null));
-    // 1300 / 760 / 1000 / 2 mm: the worked table's first row, computed at start-up.
-    assert.equal(await value(page, IDC_WEIGHT), '6857.23602483274');
-    assert.equal(await value(page, IDC_LENGTH), '436.766625785525');
-    // The worked table's 2150 / 130 / 3000 / 0.3 mm row, typed; Enter presses HESAPLA.
-    await retype(page, IDC_OUTER, '2150');
-    await retype(page, IDC_INNER, '130');
-    await retype(page, IDC_WIDTH, '3000');
-    await retype(page, IDC_THICKNESS, '0.3');
+    // The worked coil computed at start-up.
+    const start = coil('start');
+    assert.equal(await value(page, IDC_WEIGHT), start.weight);
+    assert.equal(await value(page, IDC_LENGTH), start.length);
+    // Another worked coil, typed; Enter presses HESAPLA.
+    const typed = coil('largest_thinnest');
+    for (const [i, id] of [IDC_OUTER, IDC_INNER, IDC_WIDTH, IDC_THICKNESS].entries()) {
+      await retype(page, id, typed.inputs[i]);
+    }
     await page.keyboard.press('Enter');
     await page.waitForFunction(
       id => document.querySelector(`[data-id="${id}"]`).value !== '0',
       {},
       IDC_WEIGHT
     );
-    assert.equal(await value(page, IDC_LENGTH), '12051.191299179');
-    assert.equal(await value(page, IDC_WEIGHT), '85141.6665286997');
+    assert.equal(await value(page, IDC_LENGTH), typed.length);
+    assert.equal(await value(page, IDC_WEIGHT), typed.weight);
 
     // The folder itself, as a launcher may open it, is the calculator too.
     await page.goto(server.url);
     await calculated(page);
-    assert.equal(await value(page, IDC_LENGTH), '436.766625785525');
+    assert.equal(await value(page, IDC_LENGTH), start.length);
   } finally {
     await page?.close();
     await server.stop();

@@ -7,11 +7,10 @@ set -euo pipefail
 windows_exe=$(realpath "$1")
 linux_program=$(realpath "$2")
 here=$(dirname "$(realpath "$0")")
+. "$here/../common/test_helpers.sh"
 . "$here/wine_env.sh"
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
+make_work_dir
 
 # Runs the Windows program alone and compares its standard output with $work/expected.out, its
 # standard error and exit status with the given ones.
@@ -22,8 +21,7 @@ expect_windows() {
   (cd "$work" && wine "$windows_exe" "$@" </dev/null >windows.out 2>windows.err) || status=$?
   if [ "$status" != "$expected_status" ] || [ "$(cat "$work/windows.err")" != "$expected_err" ] ||
     ! cmp -s "$work/windows.out" "$work/expected.out"; then
-    echo "FAIL $what: exit $status, $(wc -c <"$work/windows.out") bytes out, error: $(cat "$work/windows.err")"
-    failures=$((failures + 1))
+    fail "$what: exit $status, $(wc -c <"$work/windows.out") bytes out, error: $(cat "$work/windows.err")"
   else
     echo "ok   $what (exit $status)"
   fi
@@ -49,8 +47,4 @@ done
 expect_windows "a device by its Unix path" 2 \
   'palvenor-calc: cannot open Z:\dev\null: a device, not a file' 'Z:\dev\null'
 
-if ((failures)); then
-  echo "cli_windows_test: $failures checks failed"
-  exit 1
-fi
-echo "cli_windows_test: /? and device names as Windows users expect"
+finish cli_windows_test

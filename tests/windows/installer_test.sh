@@ -26,18 +26,14 @@ hold_file=$(realpath "$4")
 zip=$(realpath "$5")
 page=${6:+$(realpath "$6")}
 here=$(dirname "$(realpath "$0")")
+. "$here/../common/test_helpers.sh"
 . "$here/wine_env.sh"
 
 uninstall_root='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall'
 key="$uninstall_root\\PALVENOR"
-work=$(mktemp -d)
+make_work_dir
 writers=()
 programs=()
-
-fail() {
-  echo "installer_test: $*" >&2
-  exit 1
-}
 
 # Ends what the test started: the writers whose end stops palvenor-calc.exe and hold_file.exe,
 # and the window, which has no input to end.
@@ -52,7 +48,7 @@ stop_programs() {
   writers=()
   programs=()
 }
-trap 'stop_programs; rm -rf "$work"' EXIT
+at_exit stop_programs
 
 # Unix paths of the per-user folders, from Wine's own answer.
 windows_path() { wine cmd /c "echo $1" | tr -d '\r'; }
@@ -75,7 +71,7 @@ run_line() {
 expect_status() { # STATUS WHAT COMMAND_LINE
   local status=0
   run_line "$3" || status=$?
-  [ "$status" = "$1" ] || fail "$2: exit status $status, expected $1"
+  [ "$status" = "$1" ] || die "$2: exit status $status, expected $1"
 }
 setup_windows=$(winepath -w "$setup")
 setup_line() { printf '"%s" /S%s' "$setup_windows" "${1:+ /D=$1}"; }
@@ -95,7 +91,7 @@ wait_removed() {
     fi
     sleep 0.25
   done
-  fail "$1/uninstall.exe or the entry still there: $(ls -A "$1" 2>&1)"
+  die "$1/uninstall.exe or the entry still there: $(ls -A "$1" 2>&1)"
 }
 
 # What a run that fails must leave as it found it: each file's bytes and change time (a file
@@ -137,7 +133,7 @@ start_program() {
     fi
     sleep 0.2
   done
-  fail "$1 did not start"
+  die "$1 did not start"
 }
 
 # Another program holds the file open without sharing it.
@@ -155,32 +151,32 @@ hold() {
     fi
     sleep 0.2
   done
-  fail "could not hold $1: $(cat "$work/held")"
+  die "could not hold $1: $(cat "$work/held")"
 }
 
 check_link() { # LINK WINDOWS_TARGET
-  [ -f "$1" ] || fail "no Start menu link at $1"
+  [ -f "$1" ] || die "no Start menu link at $1"
   # The link names its target in ANSI or UTF-16: without the NUL bytes, both read as text.
-  LC_ALL=C tr -d '\000' <"$1" | grep -aqiF "$2" || fail "the Start menu link $1 is not to $2"
+  LC_ALL=C tr -d '\000' <"$1" | grep -aqiF "$2" || die "the Start menu link $1 is not to $2"
 }
 
 links_gone() {
-  [ ! -e "$link" ] || fail "Start menu link still there after uninstalling"
-  [ ! -e "$page_link" ] || fail "the page's Start menu link still there after uninstalling"
+  [ ! -e "$link" ] || die "Start menu link still there after uninstalling"
+  [ ! -e "$page_link" ] || die "the page's Start menu link still there after uninstalling"
 }
 
 check_installed() { # UNIX_DIR WINDOWS_DIR
   local dir=$1 windows=$2 file name
   for file in palvenor.exe palvenor-calc.exe README.txt uninstall.exe; do
-    [ -f "$dir/$file" ] || fail "$file not installed in $dir"
+    [ -f "$dir/$file" ] || die "$file not installed in $dir"
   done
   check_link "$link" "$windows\\palvenor.exe"
   if [ -n "$page" ]; then
-    cmp -s "$page" "$dir/palvenor.html" || fail "$dir/palvenor.html is not the page given"
+    cmp -s "$page" "$dir/palvenor.html" || die "$dir/palvenor.html is not the page given"
     check_link "$page_link" "$windows\\palvenor.html"
   else
-    [ ! -e "$dir/palvenor.html" ] || fail "palvenor.html installed, no page given"
-    [ ! -e "$page_link" ] || fail "the page's Start menu link made, no page given"
+    [ ! -e "$dir/palvenor.html" ] || die "palvenor.html installed, no page given"
+    [ ! -e "$page_link" ] || die "the page's Start menu link made, no page given"
   fi
   # Settings > Apps counts KiB, rounded up here.
   local bytes
@@ -201,11 +197,11 @@ check_installed() { # UNIX_DIR WINDOWS_DIR
   values=$(entry)
   for name in "${!want[@]}"; do
     [ "$(value_in "$values" "$name")" = "${want[$name]}" ] ||
-      fail "entry's $name: '$(value_in "$values" "$name")', expected '${want[$name]}'"
+      die "entry's $name: '$(value_in "$values" "$name")', expected '${want[$name]}'"
   done
   local entries
   entries=$(wine reg query "$uninstall_root" /s | tr -d '\r' | grep -c '^ *DisplayName \+REG_SZ \+PALVENOR$')
-  [ "$entries" = 1 ] || fail "$entries entries named PALVENOR"
+  [ "$entries" = 1 ] || die "$entries entries named PALVENOR"
 }
 
 # A left-over install from an interrupted run would hide a missing file.
@@ -223,14 +219,14 @@ check_installed "$install_dir" "$install_windows"
 # The first worked coil, as the calculator prints it.
 expected=$'outer_diameter_mm,inner_diameter_mm,width_mm,thickness_mm,length_m,weight_kg,error\n1300,760,1000,2,436.766625785525,6857.23602483274,\n'
 actual=$(wine "$install_dir/palvenor-calc.exe" 1300 760 1000 2; echo x)
-[ "${actual%x}" = "$expected" ] || fail "installed palvenor-calc printed: ${actual%x}"
+[ "${actual%x}" = "$expected" ] || die "installed palvenor-calc printed: ${actual%x}"
 # The zip holds what the installer installed (its uninstaller aside), in one folder.
 unzip -q "$zip" -d "$work/zip"
 zipped="$work/zip/$(basename "$zip" .zip)"
 [ "$(cd "$zipped" && find . | sort)" = "$(cd "$install_dir" && find . ! -name uninstall.exe | sort)" ] ||
-  fail "the zip holds: $(cd "$work/zip" && find . -type f | sort | paste -sd ' ')"
+  die "the zip holds: $(cd "$work/zip" && find . -type f | sort | paste -sd ' ')"
 for file in "$zipped"/*; do
-  cmp -s "$file" "$install_dir/${file##*/}" || fail "${file##*/} differs between the zip and the installation"
+  cmp -s "$file" "$install_dir/${file##*/}" || die "${file##*/} differs between the zip and the installation"
 done
 # The page's link opened as the Start menu opens it: the shell follows the link and hands its
 # target to the program registered for .html files (here Wine's winebrowser, passing it on to a
@@ -243,18 +239,18 @@ if [ -n "$page" ]; then
   wine reg add 'HKCR\.html' /ve /d PalvenorTestPage /f >/dev/null
   wine reg add 'HKCR\PalvenorTestPage\shell\open\command' /ve \
     /d '"C:\windows\system32\winebrowser.exe" "%1"' /f >/dev/null
-  wine start "$(winepath -w "$page_link")" </dev/null >/dev/null 2>&1 || fail "the shell would not open $page_link"
+  wine start "$(winepath -w "$page_link")" </dev/null >/dev/null 2>&1 || die "the shell would not open $page_link"
   for _ in $(seq 100); do
     [ -f "$work/opened" ] && break
     sleep 0.1
   done
-  opened=$(cat "$work/opened" 2>/dev/null) || fail "opening $page_link reached no browser"
+  opened=$(cat "$work/opened" 2>/dev/null) || die "opening $page_link reached no browser"
   [[ "$opened" == file://* ]] && [ "$(realpath "${opened#file://}")" = "$(realpath "$install_dir/palvenor.html")" ] ||
-    fail "opening $page_link gave the browser '$opened', not $install_dir/palvenor.html"
+    die "opening $page_link gave the browser '$opened', not $install_dir/palvenor.html"
 fi
 # The read-me is a Windows text file throughout (older Notepads show LF alone as one line).
 if LC_ALL=C grep -qv $'\r$' "$install_dir/README.txt"; then
-  fail "README.txt has lines without CR LF: $(LC_ALL=C grep -nv $'\r$' "$install_dir/README.txt" | head -3)"
+  die "README.txt has lines without CR LF: $(LC_ALL=C grep -nv $'\r$' "$install_dir/README.txt" | head -3)"
 fi
 
 # A running copy: nothing changes, not even the read-me the next install puts back.
@@ -265,24 +261,24 @@ for program in palvenor.exe palvenor-calc.exe; do
   start_program "$install_dir/$program"
   before=$(snapshot "$install_dir")
   expect_status 3 "setup /S while $program runs" "$(setup_line)"
-  [ "$(snapshot "$install_dir")" = "$before" ] || fail "setup /S changed files while $program ran"
+  [ "$(snapshot "$install_dir")" = "$before" ] || die "setup /S changed files while $program ran"
   expect_status 3 "silent uninstall while $program runs" "$(entry_value QuietUninstallString)"
   [ "$(snapshot "$install_dir")" = "$before" ] ||
-    fail "the silent uninstall changed files while $program ran"
+    die "the silent uninstall changed files while $program ran"
   stop_programs
 done
 expect_status 0 "setup /S once nothing runs" "$(setup_line)"
-cmp -s "$readme" "$work/README.txt" || fail "setup /S did not put README.txt back"
+cmp -s "$readme" "$work/README.txt" || die "setup /S did not put README.txt back"
 
 # A file another program holds open (an editor that locks the read-me).
 echo "changed since installing" >"$readme"
 hold "$readme"
 before=$(snapshot "$install_dir")
 expect_status 2 "setup /S while a file is held open" "$(setup_line)"
-[ "$(snapshot "$install_dir")" = "$before" ] || fail "setup /S changed files while one was held"
+[ "$(snapshot "$install_dir")" = "$before" ] || die "setup /S changed files while one was held"
 expect_status 2 "silent uninstall while a file is held open" "$(entry_value QuietUninstallString)"
 [ "$(snapshot "$install_dir")" = "$before" ] ||
-  fail "the silent uninstall changed files while one was held"
+  die "the silent uninstall changed files while one was held"
 stop_programs
 
 # Read-only files are the installation's own: replaced, and removed.
@@ -294,16 +290,16 @@ mark_read_only() {
   run_line "$command"
   for file in "$@"; do
     # Wine keeps the mark as a file without write permission.
-    [[ "$(stat -c %A "$install_dir/$file")" != *w* ]] || fail "attrib +r did not mark $file"
+    [[ "$(stat -c %A "$install_dir/$file")" != *w* ]] || die "attrib +r did not mark $file"
   done
 }
 mark_read_only README.txt palvenor.exe
 expect_status 0 "setup /S over read-only files" "$(setup_line)"
-cmp -s "$readme" "$work/README.txt" || fail "setup /S did not replace a read-only README.txt"
+cmp -s "$readme" "$work/README.txt" || die "setup /S did not replace a read-only README.txt"
 mark_read_only README.txt palvenor.exe palvenor-calc.exe
 expect_status 0 "silent uninstall of read-only files" "$(entry_value QuietUninstallString)"
 wait_removed "$install_dir"
-[ ! -e "$install_dir" ] || fail "$install_dir still there after uninstalling: $(ls -A "$install_dir")"
+[ ! -e "$install_dir" ] || die "$install_dir still there after uninstalling: $(ls -A "$install_dir")"
 links_gone
 
 # Moving the installation, and an orphan.
@@ -317,24 +313,24 @@ for _ in $(seq 120); do
   [ -e "$orphan_dir/uninstall.exe" ] || break
   sleep 0.25
 done
-[ "$(ls -A "$orphan_dir")" = coils.csv ] || fail "the orphan's folder holds: $(ls -A "$orphan_dir")"
+[ "$(ls -A "$orphan_dir")" = coils.csv ] || die "the orphan's folder holds: $(ls -A "$orphan_dir")"
 [ "$(snapshot "$install_dir")" = "$before" ] ||
-  fail "an orphaned copy's uninstaller changed the live installation"
+  die "an orphaned copy's uninstaller changed the live installation"
 start_program "$install_dir/palvenor-calc.exe"
 before=$(snapshot "$install_dir" "$other_dir")
 expect_status 3 "moving while palvenor-calc.exe runs from the old folder" "$(setup_line "$other_windows")"
 [ "$(snapshot "$install_dir" "$other_dir")" = "$before" ] ||
-  fail "moving changed files while palvenor-calc.exe ran from the old folder"
+  die "moving changed files while palvenor-calc.exe ran from the old folder"
 stop_programs
 expect_status 0 "setup /S into another folder" "$(setup_line "$other_windows")"
 check_installed "$other_dir" "$other_windows"
-[ "$(ls -A "$install_dir")" = coils.csv ] || fail "the old folder holds: $(ls -A "$install_dir")"
+[ "$(ls -A "$install_dir")" = coils.csv ] || die "the old folder holds: $(ls -A "$install_dir")"
 
 # A bare uninstall.exe /S hands over to a copy and returns at once.
 wine "$other_dir/uninstall.exe" /S
 wait_removed "$other_dir"
-[ ! -e "$other_dir" ] || fail "$other_dir still there after uninstalling: $(ls -A "$other_dir")"
+[ ! -e "$other_dir" ] || die "$other_dir still there after uninstalling: $(ls -A "$other_dir")"
 links_gone
-[ "$(ls -A "$install_dir")" = coils.csv ] || fail "uninstalling touched the user's file"
+[ "$(ls -A "$install_dir")" = coils.csv ] || die "uninstalling touched the user's file"
 rm -rf "$install_dir" "$(dirname "$other_dir")"
 echo "installer_test: install, running copies, held and read-only files, moving and uninstalling under Wine passed"

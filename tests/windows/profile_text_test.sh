@@ -9,22 +9,14 @@ set -uo pipefail
 exe=$(realpath "$1")
 driver=$(realpath "$2")
 here=$(dirname "$(realpath "$0")")
+. "$here/../common/test_helpers.sh"
 . "$here/wine_gui_env.sh"
 app_pid=
-work=$(mktemp -d)
-trap '[ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null; wine_gui_end; rm -rf "$work"' EXIT
+make_work_dir
+at_exit wine_gui_end
+at_exit '[ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null'
 
 profile="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming/palvenor.INI"
-failures=0
-check() {
-  if [ "$2" == "$3" ]; then
-    echo "ok   $1"
-  else
-    echo "FAIL $1: got '$2', expected '$3'"
-    failures=$((failures + 1))
-  fi
-}
-
 utf16le() { iconv -f UTF-8 -t UTF-16LE; }
 with_mark() {
   printf '\xff\xfe'
@@ -64,8 +56,4 @@ printf '; mine\r[Settings]\rxpos=150\rypos=100\r' >"$work/cr.ini"
 printf '; mine\r[Settings]\rxpos=170\rypos=120\r' >"$work/cr.after"
 run_case "CR line ends" "$work/cr.ini" "150 100" "$work/cr.after"
 
-if ((failures)); then
-  echo "profile_text_test: $failures checks failed"
-  exit 1
-fi
-echo "profile_text_test: UTF-16 and UTF-8 with their marks read and kept, UTF-16 without one left alone; CR kept"
+finish profile_text_test

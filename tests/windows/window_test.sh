@@ -11,36 +11,31 @@ set -uo pipefail
 . "${PALVENOR_RESOURCE_IDS:?names resource_ids.sh of the build}"
 exe=$(realpath "$1")
 driver=$(realpath "$2")
-# The caption banner as the window starts: the maker's details around the program's title.
-banner="   $3  Çelik Sac Rulo Ağırlık ve Uzunluk Hesaplama Programı  $4  $5  Tel.:$6  "
-about_notice=$7
 here=$(dirname "$(realpath "$0")")
+. "$here/../common/test_helpers.sh"
+# The caption banner as the window starts, with the maker's details this build was given.
+banner=$(scenario banner window)
+banner=${banner/"{name}"/$3}
+banner=${banner/"{web}"/$4}
+banner=${banner/"{email}"/$5}
+banner=${banner/"{phone}"/$6}
+about_notice=$7
 . "$here/wine_gui_env.sh"
 
-work=$(mktemp -d)
+make_work_dir
 app_pid=
-cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
-  wine_gui_end
-  rm -rf "$work"
-}
-trap cleanup EXIT
+at_exit wine_gui_end
+at_exit '[ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null'
 
 appdata="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming"
 profile="$appdata/palvenor.INI"
-failures=0
-fail() {
-  echo "FAIL $*"
-  failures=$((failures + 1))
-}
-# check WHAT ACTUAL EXPECTED
-check() {
-  if [ "$2" == "$3" ]; then
-    echo "ok   $1"
-  else
-    fail "$1: got '$2', expected '$3'"
-  fi
-}
+# The worked coils: inputs D d G t, then length and weight as the window shows them.
+mapfile -t start_coil < <(scenario coil start)
+mapfile -t typed_coil < <(scenario coil largest_thinnest)
+((${#start_coil[@]} == 6 && ${#typed_coil[@]} == 6)) || die "worked coils missing from the scenarios"
+# A refused coil: D d G t, the refused field, the message.
+mapfile -t refused_coil < <(scenario refusal InnerNotANumber)
+((${#refused_coil[@]} == 6)) || die "no refusal InnerNotANumber in the scenarios"
 
 # The driver's lines, without the one naming the window it found.
 drive() { wine "$driver" "$@" 2>>"$work/driver.err" | grep -v '^main '; }
@@ -81,9 +76,10 @@ check_exit() {
   check "$1: exit status" "$status" 0
 }
 
-# The dialog's keyboard order: HESAPLA, D, d, width, thickness. Tab from where the focus is to
-# the field, at least one press: Tab selects the whole text, so typing replaces it.
-tab_order=("$IDOK" "$IDC_OUTER_DIAMETER" "$IDC_INNER_DIAMETER" "$IDC_WIDTH" "$IDC_THICKNESS")
+# The dialog's keyboard order, as ids. Tab from where the focus is to the field, at least one
+# press: Tab selects the whole text, so typing replaces it.
+tab_order=()
+while read -r stop; do tab_order+=("${!stop:?the tab stop $stop has no id}"); done < <(scenario tab window)
 tab_to() {
   local now from=0 to=0 i presses
   now=$(drive wait-main 1000 focus | awk '$1 == "focus" { print $2 }')
@@ -106,12 +102,24 @@ fields_when_weight() {
   echo "$reading"
 }
 
+# Types the four texts into D, d, G and t, from field to field with Tab.
+type_inputs() {
+  tab_to "$IDC_OUTER_DIAMETER"
+  xdotool type --delay 20 "$1"
+  local text
+  for text in "${@:2:3}"; do
+    xdotool key Tab
+    if [ -n "$text" ]; then xdotool type --delay 20 "$text"; else xdotool key BackSpace; fi
+  done
+}
+
 # --- A first start with no profile: the start-up values, full texts.
 rm -rf "$profile"
 start_app || exit 1
 reading=$(drive wait-main 1000 fields)
-for expected in "$IDC_OUTER_DIAMETER 1300" "$IDC_INNER_DIAMETER 760" "$IDC_WIDTH 1000" \
-  "$IDC_WEIGHT 6857.23602483274" "$IDC_LENGTH 436.766625785525" "$IDC_THICKNESS 2"; do
+for expected in "$IDC_OUTER_DIAMETER ${start_coil[0]}" "$IDC_INNER_DIAMETER ${start_coil[1]}" \
+  "$IDC_WIDTH ${start_coil[2]}" "$IDC_THICKNESS ${start_coil[3]}" \
+  "$IDC_LENGTH ${start_coil[4]}" "$IDC_WEIGHT ${start_coil[5]}"; do
   check "start-up field ${expected% *}" "$(field "${expected% *}" "$reading")" "${expected#* }"
 done
 
@@ -142,43 +150,42 @@ later_title=$(title_of)
 is_banner_turn "$later_title" && [ "$later_title" != "$first_title" ] &&
   echo "ok   banner scrolls" || fail "banner did not scroll: '$first_title' then '$later_title'"
 
-# --- Real keys: the second worked coil, Tab from field to field, Return calculates.
+# --- Real keys: a worked coil, Tab from field to field, Return calculates.
 xdotool windowfocus --sync "$xid"
-tab_to "$IDC_OUTER_DIAMETER"
-xdotool type --delay 20 2150
-xdotool key Tab
-xdotool type --delay 20 130
-xdotool key Tab
-xdotool type --delay 20 3000
-xdotool key Tab
-xdotool type --delay 20 0.3
+type_inputs "${typed_coil[@]:0:4}"
 xdotool key Return
-reading=$(fields_when_weight 85141.6665286997)
-check "typed coil: weight" "$(field "$IDC_WEIGHT" "$reading")" 85141.6665286997
-check "typed coil: length" "$(field "$IDC_LENGTH" "$reading")" 12051.191299179
+reading=$(fields_when_weight "${typed_coil[5]}")
+check "typed coil: weight" "$(field "$IDC_WEIGHT" "$reading")" "${typed_coil[5]}"
+check "typed coil: length" "$(field "$IDC_LENGTH" "$reading")" "${typed_coil[4]}"
 check "typed coil: inputs" "$(field "$IDC_OUTER_DIAMETER" "$reading") \
 $(field "$IDC_INNER_DIAMETER" "$reading") $(field "$IDC_WIDTH" "$reading") \
-$(field "$IDC_THICKNESS" "$reading")" "2150 130 3000 0.3"
+$(field "$IDC_THICKNESS" "$reading")" "${typed_coil[*]:0:4}"
 # Typing one character clears both results at once, before any Calculate; Calculate again
 # brings them back.
 xdotool type 1
 reading=$(fields_when_weight 0)
 check "one typed character: results" "$(results "$reading")" "0 0"
 tab_to "$IDC_THICKNESS"
-xdotool type --delay 20 0.3
+xdotool type --delay 20 "${typed_coil[3]}"
 xdotool key alt+h
-reading=$(fields_when_weight 85141.6665286997)
+reading=$(fields_when_weight "${typed_coil[5]}")
 check "Alt+H (&HESAPLA) after the change: results" "$(results "$reading")" \
-  "85141.6665286997 12051.191299179"
+  "${typed_coil[5]} ${typed_coil[4]}"
 
 # --- Refusals: a message box titled with the application's name, over the window; closed, the
-# focus is back in the refused field and the results read 0.
-refusals=("$IDC_INNER_DIAMETER abc Return Please enter a number."
-  "$IDC_OUTER_DIAMETER 5000 driver Please enter a number between 300 and 2150.")
-for refusal in "${refusals[@]}"; do
-  read -r id typed closer message <<<"$refusal"
-  tab_to "$id"
-  xdotool type --delay 20 "$typed"
+# focus is back in the refused field and the results read 0. One box closed with Return, the
+# other by the driver's click on OK.
+declare -A field_ids=([D]=$IDC_OUTER_DIAMETER [d]=$IDC_INNER_DIAMETER [G]=$IDC_WIDTH
+  [t]=$IDC_THICKNESS)
+declare -A field_index=([D]=0 [d]=1 [G]=2 [t]=3)
+for refusal in "InnerNotANumber Return" "OuterAboveRange driver"; do
+  read -r name closer <<<"$refusal"
+  mapfile -t row < <(scenario refusal "$name")
+  ((${#row[@]} == 6)) || die "no refusal $name in the scenarios"
+  id=${field_ids[${row[4]}]}
+  typed=${row[${field_index[${row[4]}]}]}
+  message=${row[5]}
+  type_inputs "${row[@]:0:4}"
   xdotool key Return
   check "$typed in $id: message box" "$(drive wait-main 1000 box palvenor 5000)" \
     "box $message"$'\n'"icons 1"
@@ -206,8 +213,7 @@ done
 # --- Command 11 under a refusal box: the About box opens over it, and closing it leaves the
 # calculator to the refusal box: still disabled, HESAPLA clicked with the mouse opens no second
 # box. Only the refusal box's end gives the calculator its input back.
-tab_to "$IDC_INNER_DIAMETER"
-xdotool type --delay 20 abc
+type_inputs "${refused_coil[@]:0:4}"
 xdotool key Return
 drive wait-main 1000 box palvenor 5000 >/dev/null
 about=$(drive wait-main 1000 command "$ID_SHOW_ABOUT" 1 wait-count "About PALVENOR" 1 5000)
@@ -288,8 +294,7 @@ check "closed minimised: profile" "$(tr -d '\r' <"$profile" | grep -A2 -x '\[Set
 # program ends with 0 once the box is gone.
 start_app
 xdotool windowfocus --sync "$xid"
-tab_to "$IDC_INNER_DIAMETER"
-xdotool type --delay 20 abc
+type_inputs "${refused_coil[@]:0:4}"
 xdotool key Return
 drive wait-main 1000 box palvenor 5000 >/dev/null
 drive wait-main 1000 close
@@ -360,11 +365,10 @@ copy_name="Bobinler_Şubat"
 cp "$exe" "$work/$copy_name.exe"
 start_app "$work/$copy_name.exe"
 xdotool windowfocus --sync "$xid"
-tab_to "$IDC_WIDTH"
-xdotool type --delay 20 x
+type_inputs "${refused_coil[@]:0:4}"
 xdotool key Return
 check "copy $copy_name: message box" "$(drive wait-main 1000 box "$copy_name" 5000)" \
-  "box Please enter a number."$'\n'"icons 1"
+  "box ${refused_coil[5]}"$'\n'"icons 1"
 xdotool key Return
 drive wait-main 1000 wait-count "$copy_name" 0 5000 move 60 40 >/dev/null
 xdotool key alt+F4
@@ -388,8 +392,7 @@ check "Turkish user locale under Wine" "$(LC_ALL=tr_TR.UTF-8 wine "$driver" loca
 LC_ALL=tr_TR.UTF-8 start_app && check "Turkish: place from [SETTINGS] XPOS YPOS" \
   "$(corner "$main")" "150 100"
 reading=$(drive wait-main 1000 fields)
-check "Turkish: results" "$(results "$reading")" \
-  "6857.23602483274 436.766625785525"
+check "Turkish: results" "$(results "$reading")" "${start_coil[5]} ${start_coil[4]}"
 drive wait-main 1000 move 160 110 close
 check_exit "Turkish"
 check "Turkish: the profile's own names kept, values replaced" "$(tr -d '\r' <"$profile")" \
@@ -419,8 +422,4 @@ for pid in $(pgrep -x winedbg.exe; pgrep -f 'winedbg'); do
 done
 check "no winedbg in the prefix" "$debuggers" ""
 
-if ((failures)); then
-  echo "window_test: $failures checks failed"
-  exit 1
-fi
-echo "window_test: palvenor.exe under Wine passed"
+finish window_test

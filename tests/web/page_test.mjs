@@ -23,7 +23,7 @@ import {basename, join} from 'node:path';
 import {pathToFileURL} from 'node:url';
 import puppeteer from 'puppeteer-core';
 
-const page_path = process.env.PALVENOR_PAGE;
+const pagePath = process.env.PALVENOR_PAGE;
 const BROWSER = process.env.PALVENOR_BROWSER || 'chromium';
 // Ids as res/resource.h and numtext/input_limits.h give them: the build writes them for the
 // page's scripts (PALVENOR_IDS names that file).
@@ -89,7 +89,7 @@ let browser;
 const errors = [];
 
 before(async () => {
-  assert.ok(page_path, 'PALVENOR_PAGE names the page');
+  assert.ok(pagePath, 'PALVENOR_PAGE names the page');
   assert.ok(browserKind, `PALVENOR_BROWSER is chromium or firefox, not ${BROWSER}`);
   browser = await browserKind.launch();
   // The run is in the browser it names.
@@ -112,7 +112,7 @@ async function open(
   page.on('console', m => {
     if (m.type() === 'error') errors.push(m.text());
   });
-  await page.goto(pathToFileURL(page_path).href + hash);
+  await page.goto(pathToFileURL(pagePath).href + hash);
   // The program has calculated once it has written the results.
   await page.waitForFunction(
     id => {
@@ -1202,7 +1202,7 @@ test('a browser without WebAssembly gets a message, not an empty page', async ()
   await page.evaluateOnNewDocument(() => {
     delete window.WebAssembly;
   });
-  await page.goto(pathToFileURL(page_path).href);
+  await page.goto(pathToFileURL(pagePath).href);
   await page.waitForSelector('#page-problem:not([hidden])', {timeout: 5000});
   const text = await page.$eval('#page-problem', e => e.textContent);
   assert.match(text, /needs WebAssembly/);

@@ -14,7 +14,7 @@ struct WorkedCoil {
   const char* weight;
 };
 
-inline constexpr WorkedCoil kWorkedCoils[] = {
+inline constexpr WorkedCoil WORKED_COILS[] = {
     {1300, 760, 1000, 2, "436.766625785525", "6857.23602483274"},
     {1000, 500, 1250, 1.5, "392.59640803419", "5778.52838075323"},
     {2150, 130, 3000, 0.5, "7230.72123077524", "85141.7424923784"},

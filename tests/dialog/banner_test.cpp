@@ -22,7 +22,7 @@ std::ptrdiff_t Characters(const std::string& text) {
 
 bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
-const std::string kTitle = "Çelik Sac Rulo Ağırlık ve Uzunluk Hesaplama Programı";
+const std::string TITLE = "Çelik Sac Rulo Ağırlık ve Uzunluk Hesaplama Programı";
 
 bool DefaultSettings() {
   return std::strcmp(PALVENOR_MAKER_NAME, "Palvenor Works") == 0 &&
@@ -43,7 +43,7 @@ TEST(BannerTextTest, TitleHasFiftyTwoCharacters) {
 }
 
 TEST(BannerTextTest, SegmentsInOrder) {
-  const std::string expected = "   " + Utf8(PALVENOR_MAKER_NAME) + "  " + kTitle + "  " +
+  const std::string expected = "   " + Utf8(PALVENOR_MAKER_NAME) + "  " + TITLE + "  " +
                                Utf8(PALVENOR_MAKER_WEB) + "  " + Utf8(PALVENOR_MAKER_EMAIL) +
                                "  Tel.:" + Utf8(PALVENOR_MAKER_PHONE) + "  ";
   EXPECT_EQ(BannerText(), expected);
@@ -93,14 +93,14 @@ struct RotationCase {
 
 void PrintTo(const RotationCase& c, std::ostream* out) { *out << c.name; }
 
-class RotateBannerCaseTest : public ::testing::TestWithParam<RotationCase> {};
+class CRotateBannerCaseTest : public ::testing::TestWithParam<RotationCase> {};
 
-TEST_P(RotateBannerCaseTest, MovesOneWholeCharacter) {
+TEST_P(CRotateBannerCaseTest, MovesOneWholeCharacter) {
   EXPECT_EQ(RotateBanner(Utf8(GetParam().before)), Utf8(GetParam().after));
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Characters, RotateBannerCaseTest,
+    Characters, CRotateBannerCaseTest,
     ::testing::Values(RotationCase{"Empty", "", ""}, RotationCase{"OneAscii", "A", "A"},
                       RotationCase{"OneTurkish", "ı", "ı"},
                       RotationCase{"OneOutsideBmp", "\U0001F600", "\U0001F600"},

@@ -8,20 +8,20 @@
 namespace palvenor::test {
 namespace {
 
-class HiDpiTest : public WindowTest {
+class CHiDpiTest : public CWindowTest {
  protected:
   void SetUp() override {
     ASSERT_EQ(qgetenv("QT_SCALE_FACTOR"), "2") << "run with QT_SCALE_FACTOR=2";
-    WindowTest::SetUp();
+    CWindowTest::SetUp();
   }
 };
 
-TEST_F(HiDpiTest, LayoutStaysInLogicalPixels) {
-  EXPECT_EQ(window->devicePixelRatio(), 2.0);
+TEST_F(CHiDpiTest, LayoutStaysInLogicalPixels) {
+  EXPECT_EQ(m_window->devicePixelRatio(), 2.0);
   // The client area is the template's 273 x 135 units in the font's logical metrics.
-  const DialogBaseUnits units = MeasureDialogBaseUnits(window->font());
-  EXPECT_EQ(window->size(), ToQRect(MapDialogRect(units, {20, 20, 273, 135})).size());
-  const auto* picture = window->findChild<PictureControl*>();
+  const DialogBaseUnits units = MeasureDialogBaseUnits(m_window->font());
+  EXPECT_EQ(m_window->size(), ToQRect(MapDialogRect(units, {20, 20, 273, 135})).size());
+  const auto* picture = m_window->findChild<CPictureControl*>();
   ASSERT_NE(picture, nullptr);
   // The picture control sits at (4, 4) units and shows the drawing at its own size.
   EXPECT_EQ(picture->geometry(), QRect(ToQPoint(MapDialogPoint(units, 4, 4)), QSize(165, 150)));

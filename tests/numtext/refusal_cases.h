@@ -18,7 +18,7 @@ struct RefusalCase {
   std::string_view message;
 };
 
-inline constexpr RefusalCase kRefusalCases[] = {
+inline constexpr RefusalCase REFUSAL_CASES[] = {
     {.name = "Accepted",
      .texts = {"1300", "760", "1000", "2"},
      .refusedField = std::nullopt,

@@ -16,18 +16,19 @@ set -euo pipefail
 build=$1 runs=$2 idle=$3
 probe="$build/bench/first_window"
 median() { sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
-measure() {  # prints the median start-up ms and the median peak KiB of $runs runs
-  local samples
-  samples=$(for _ in $(seq "$runs"); do "$probe" 300 "$@"; done)
-  echo "$(cut -d' ' -f1 <<<"$samples" | median) $(cut -d' ' -f2 <<<"$samples" | median)"
-}
+# The two programs start in turns, so that a change in the machine's load falls on both alike.
 "$probe" 300 "$build/bench/minimal_qt" >/dev/null  # warm the caches once for both
 "$probe" 300 "$build/app/palvenor" >/dev/null
-read -r base_ms base_kib < <(measure "$build/bench/minimal_qt")
-read -r app_ms app_kib < <(measure "$build/app/palvenor")
+samples=$(for _ in $(seq "$runs"); do
+  echo "base $("$probe" 300 "$build/bench/minimal_qt")"
+  echo "app $("$probe" 300 "$build/app/palvenor")"
+done)
+column() { awk -v who="$1" -v col="$2" '$1 == who {print $col}' <<<"$samples" | median; }
+base_ms=$(column base 2) base_kib=$(column base 3)
+app_ms=$(column app 2) app_kib=$(column app 3)
 awk -v a="$app_ms" -v b="$base_ms" -v am="$app_kib" -v bm="$base_kib" 'BEGIN {
-  printf "start-up to first window: palvenor %.1f ms, minimal Qt %.1f ms, ratio %.2f (goal <= 1.20)\n", a, b, a / b
-  printf "peak resident memory:     palvenor %d KiB, minimal Qt %d KiB, ratio %.2f (goal <= 1.20)\n", am, bm, am / bm
+  printf "start-up to first window: palvenor %.1f ms, minimal Qt %.1f ms, ratio %.3f (goal <= 1.05)\n", a, b, a / b
+  printf "peak resident memory:     palvenor %d KiB, minimal Qt %d KiB, ratio %.3f (goal <= 1.06)\n", am, bm, am / bm
 }'
 
 "$build/app/palvenor" & pid=$!

@@ -94,5 +94,6 @@ row "palvenor / minimal" \
   "$(ratio "$(column_median palvenor 3)" "$(column_median minimal 3)")" \
   "$(ratio "$(stat -c %s "$palvenor")" "$(stat -c %s "$minimal")")" \
   "$(ratio "$(stripped_size "$palvenor")" "$(stripped_size "$minimal")")"
+echo "Goals: palvenor / minimal at most 1.20 in start-up (fastest) and in memory."
 echo "Each start: $(tr '\n' ';' <"$work/palvenor") (palvenor: ms rss peak)"
 echo "Each start: $(tr '\n' ';' <"$work/minimal") (minimal: ms rss peak)"

@@ -22,8 +22,10 @@ endif()
 # The window's exchange reports refusals by exception, also across a message box that waits
 # for the user: exceptions are caught (emscripten's default is not to), and Asyncify lets C++
 # wait inside the modal loops (it unwinds through the invoke_ wrappers of try blocks too).
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1
+# A target that sets PALVENOR_NO_EXCEPTIONS is built and linked without them.
+set(palvenor_exceptions $<$<NOT:$<BOOL:$<TARGET_PROPERTY:PALVENOR_NO_EXCEPTIONS>>>:-fexceptions>)
+add_compile_options(${palvenor_exceptions})
+add_link_options(${palvenor_exceptions} -sALLOW_MEMORY_GROWTH=1
                  # The WebAssembly inside the JavaScript: the page works from file://, and Node
                  # (whose fetch refuses a plain path) runs the suites the same way.
                  -sSINGLE_FILE=1)

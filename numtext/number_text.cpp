@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "numtext/short_decimal.h"
+
 namespace palvenor {
 namespace {
 
@@ -70,6 +72,7 @@ double ConvertInCLocale(std::string_view number) {
     if (c == CLocale{}) std::abort();
     return c;
   }();
+  if (const std::optional<double> value = ShortDecimalValue(number)) return *value;
   // strtod needs a terminated string; typed numbers are short, so spare the allocation.
   char buffer[64];
   if (number.size() < sizeof buffer) {
@@ -103,9 +106,13 @@ std::string FormatFieldNumber(double value) {
   std::string text(buffer, result.ptr);
 #else
   // A library without the floating-point to_chars (emscripten's libc++): its C library is
-  // musl's, whose printf is exact and knows no locale but "C".
-  const int length = std::snprintf(buffer, sizeof buffer, "%.15g", value);
-  std::string text(buffer, static_cast<std::size_t>(length));
+  // musl's, whose printf is exact and knows no locale but "C", and slow there: the common
+  // values are written without it.
+  std::string text;
+  if (!FormatPrecision15(value, text)) {
+    const int length = std::snprintf(buffer, sizeof buffer, "%.15g", value);
+    text.assign(buffer, static_cast<std::size_t>(length));
+  }
 #endif
   // The fields show a three-digit exponent ("1e-005"), not the C library's two.
   const std::size_t e = text.find('e');

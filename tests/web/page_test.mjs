@@ -880,7 +880,8 @@ function manyRows(name, rows) {
   writeFileSync(file, '1300,760,1000,2\n'.repeat(rows));
   return file;
 }
-const BIG_ROWS = 400000;
+// Enough that a run outlasts the keys and clicks a test sends while it goes on.
+const BIG_ROWS = 1200000;
 const batchState = page => page.$eval('#batch', e => e.dataset.state);
 
 async function startBatch(page, file) {

@@ -34,11 +34,14 @@ check: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j$(JOBS) -LE slow
 
 # Fails if a tracked C, C++ or JavaScript file is not laid out as .clang-format or
-# .prettierrc.json says, or if ESLint finds a fault in the JavaScript (eslint.config.mjs);
-# changes nothing. Prettier and ESLint come from npm, pinned in package-lock.json.
+# .prettierrc.json says, if a C++ name is not in the style of .clang-tidy (in the Windows and
+# browser ports' files too once `make windows`/`make web` configured them), or if ESLint finds
+# a fault in the JavaScript (eslint.config.mjs); changes nothing. Prettier and ESLint come
+# from npm, pinned in package-lock.json.
 format-check: deps
 	@bash scripts/install-deps.sh --lint
 	git ls-files -z '*.cpp' '*.h' '*.c' | xargs -0 -r clang-format --dry-run -Werror
+	bash scripts/check-names.sh $(JOBS)
 	npm ci --no-audit --no-fund --silent
 	git ls-files -z '*.js' '*.mjs' | xargs -0 -r npx --no-install prettier --check
 	git ls-files -z '*.js' '*.mjs' | xargs -0 -r npx --no-install eslint --max-warnings 0
@@ -143,4 +146,4 @@ bench: build
 	bash bench/run.sh $(BUILD_DIR)
 
 clean:
-	rm -rf $(BUILD_DIR) $(WINDOWS_BUILD_DIR) $(WINDOWS_PACKAGES) $(ARM64_BUILD_DIR) $(WEB_BUILD_DIR)
+	rm -rf $(BUILD_DIR) build-lint $(WINDOWS_BUILD_DIR) $(WINDOWS_PACKAGES) $(ARM64_BUILD_DIR) $(WEB_BUILD_DIR)

@@ -10,6 +10,9 @@ export default [
       eqeqeq: 'error',
       'prefer-const': 'error',
       'no-shadow': 'error',
+      // Names as in the C++: camelBack; properties are left alone (the page's JSON and the
+      // emscripten module's C names).
+      camelcase: ['error', {properties: 'never'}],
     },
   },
   {

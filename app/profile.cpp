@@ -20,8 +20,8 @@ std::string ProfilePath(const std::string& profileFileName) {
 int GetProfileInt(const std::string& path, std::string_view section, std::string_view key,
                   int defaultValue) {
   if (path.empty()) return defaultValue;
-  const WholeFile file = ReadWholeFile(path, kMaxProfileBytes);
-  if (file.state != FileState::kRead) return defaultValue;
+  const WholeFile file = ReadWholeFile(path, MAX_PROFILE_BYTES);
+  if (file.state != FileState::READ) return defaultValue;
   const std::optional<ProfileText> profile = DecodeProfile(file.bytes);
   if (!profile) return defaultValue;
   const std::optional<std::string_view> value = FindProfileValue(profile->text, section, key);
@@ -31,8 +31,8 @@ int GetProfileInt(const std::string& path, std::string_view section, std::string
 bool WriteProfileInts(const std::string& path, std::string_view section,
                       const std::vector<ProfileIntEntry>& entries) {
   if (path.empty()) return false;
-  const WholeFile file = ReadWholeFile(path, kMaxProfileBytes);
-  if (file.state == FileState::kUnusable) return false;
+  const WholeFile file = ReadWholeFile(path, MAX_PROFILE_BYTES);
+  if (file.state == FileState::UNUSABLE) return false;
   std::optional<ProfileText> profile = DecodeProfile(file.bytes);
   if (!profile) return false;
   for (const ProfileIntEntry& entry : entries) {
@@ -40,12 +40,12 @@ bool WriteProfileInts(const std::string& path, std::string_view section,
   }
   const std::string bytes = EncodeProfile(*profile);
   // A file the reader would refuse would never be read or saved again.
-  if (bytes.size() > kMaxProfileBytes) return false;
+  if (bytes.size() > MAX_PROFILE_BYTES) return false;
   return ReplaceFileAtomically(path, bytes);
 }
 
 int RemoveStaleSaveLeftovers(const std::string& path) {
-  return RemoveSaveLeftovers(path, kStaleSaveLeftoverSeconds);
+  return RemoveSaveLeftovers(path, STALE_SAVE_LEFTOVER_SECONDS);
 }
 
 }  // namespace palvenor

@@ -14,12 +14,12 @@ namespace palvenor {
 // and are never rewritten, so a huge or garbage file cannot stall start-up or shutdown.
 // Writing keeps to the same limit: a save whose result would be larger is not made, so a file
 // one save has written is always one the next start reads.
-inline constexpr std::size_t kMaxProfileBytes = 1024 * 1024;
+inline constexpr std::size_t MAX_PROFILE_BYTES = 1024 * 1024;
 
 // A save writes a temporary file next to the profile and renames it over the profile. One
 // killed in between leaves `<profile>.XXXXXX` (six letters or digits) behind. Such a file older
 // than this is no other instance's save under way (a save takes milliseconds) but a leftover.
-inline constexpr std::int64_t kStaleSaveLeftoverSeconds = 10 * 60;
+inline constexpr std::int64_t STALE_SAVE_LEFTOVER_SECONDS = 10 * 60;
 
 // All paths and names are UTF-8.
 
@@ -37,7 +37,7 @@ std::string ProfilePath(const std::string& profileFileName);
 // - A line ends at CR LF, LF or a lone CR.
 // - A file may begin with a UTF-8 byte-order mark, or be UTF-16 (little- or big-endian) with
 //   its mark, as Notepad saves "Unicode": the text counts, not the mark.
-// - A missing or unreadable file, a directory, a file over kMaxProfileBytes, UTF-16 that is
+// - A missing or unreadable file, a directory, a file over MAX_PROFILE_BYTES, UTF-16 that is
 //   not well formed, text with a NUL in its first two bytes (UTF-16 without its mark, UTF-32),
 //   a missing section or key, or an empty value give `defaultValue`.
 int GetProfileInt(const std::string& path, std::string_view section, std::string_view key,
@@ -59,14 +59,14 @@ struct ProfileIntEntry {
 // The new file keeps the old one's permissions, owner and group: a profile saved once by
 // root stays its user's. A link is followed: the file it names is replaced.
 // Returns false, leaving the file untouched, when it cannot be read whole (unreadable, not
-// a regular file, over kMaxProfileBytes, UTF-16 that is not well formed or without its mark),
-// when the result would be over kMaxProfileBytes, or when it cannot be replaced (read-only
+// a regular file, over MAX_PROFILE_BYTES, UTF-16 that is not well formed or without its mark),
+// when the result would be over MAX_PROFILE_BYTES, or when it cannot be replaced (read-only
 // file or folder, an owner or group the new file cannot be given).
 bool WriteProfileInts(const std::string& path, std::string_view section,
                       const std::vector<ProfileIntEntry>& entries);
 
 // Deletes the leftovers of killed saves of the profile at `path`: regular files named
-// `<profile>.XXXXXX` older than kStaleSaveLeftoverSeconds. Younger ones may be another running
+// `<profile>.XXXXXX` older than STALE_SAVE_LEFTOVER_SECONDS. Younger ones may be another running
 // instance's save and are kept; so is anything else in the folder. Returns how many went.
 int RemoveStaleSaveLeftovers(const std::string& path);
 

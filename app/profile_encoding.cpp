@@ -5,9 +5,9 @@
 namespace palvenor {
 namespace {
 
-constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
-constexpr std::string_view kUtf16LeMark = "\xFF\xFE";
-constexpr std::string_view kUtf16BeMark = "\xFE\xFF";
+constexpr std::string_view UTF8_MARK = "\xEF\xBB\xBF";
+constexpr std::string_view UTF16_LE_MARK = "\xFF\xFE";
+constexpr std::string_view UTF16_BE_MARK = "\xFE\xFF";
 
 // Nothing for an odd number of bytes.
 std::optional<std::u16string> UnitsOf(std::string_view bytes, bool bigEndian) {
@@ -44,17 +44,17 @@ bool IsWiderTextWithoutItsMark(std::string_view text) {
 
 std::optional<ProfileText> Decode(std::string_view bytes) {
   auto startsWith = [&](std::string_view mark) { return bytes.substr(0, mark.size()) == mark; };
-  if (startsWith(kUtf8Mark)) {
-    return ProfileText{TextForm::kUtf8Mark, std::string(bytes.substr(kUtf8Mark.size()))};
+  if (startsWith(UTF8_MARK)) {
+    return ProfileText{TextForm::UTF8_MARK, std::string(bytes.substr(UTF8_MARK.size()))};
   }
-  if (!startsWith(kUtf16LeMark) && !startsWith(kUtf16BeMark)) {
-    return ProfileText{TextForm::kBytes, std::string(bytes)};
+  if (!startsWith(UTF16_LE_MARK) && !startsWith(UTF16_BE_MARK)) {
+    return ProfileText{TextForm::BYTES, std::string(bytes)};
   }
-  const bool bigEndian = startsWith(kUtf16BeMark);
+  const bool bigEndian = startsWith(UTF16_BE_MARK);
   const std::optional<std::u16string> units = UnitsOf(bytes.substr(2), bigEndian);
   std::optional<std::string> text = units ? Utf16ToUtf8(*units) : std::nullopt;
   if (!text) return std::nullopt;
-  return ProfileText{bigEndian ? TextForm::kUtf16Be : TextForm::kUtf16Le, std::move(*text)};
+  return ProfileText{bigEndian ? TextForm::UTF16_BE : TextForm::UTF16_LE, std::move(*text)};
 }
 
 }  // namespace
@@ -68,13 +68,13 @@ std::optional<ProfileText> DecodeProfile(std::string_view bytes) {
 std::string EncodeProfile(const ProfileText& profile) {
   // The text came from well-formed UTF-16 and gained only ASCII: nothing is replaced.
   switch (profile.form) {
-    case TextForm::kUtf8Mark:
-      return std::string(kUtf8Mark) + profile.text;
-    case TextForm::kUtf16Le:
-      return std::string(kUtf16LeMark) + BytesOf(Utf8ToUtf16Replacing(profile.text), false);
-    case TextForm::kUtf16Be:
-      return std::string(kUtf16BeMark) + BytesOf(Utf8ToUtf16Replacing(profile.text), true);
-    case TextForm::kBytes:
+    case TextForm::UTF8_MARK:
+      return std::string(UTF8_MARK) + profile.text;
+    case TextForm::UTF16_LE:
+      return std::string(UTF16_LE_MARK) + BytesOf(Utf8ToUtf16Replacing(profile.text), false);
+    case TextForm::UTF16_BE:
+      return std::string(UTF16_BE_MARK) + BytesOf(Utf8ToUtf16Replacing(profile.text), true);
+    case TextForm::BYTES:
       break;
   }
   return profile.text;

@@ -9,10 +9,10 @@
 
 namespace palvenor {
 
-enum class TextForm { kBytes, kUtf8Mark, kUtf16Le, kUtf16Be };
+enum class TextForm { BYTES, UTF8_MARK, UTF16_LE, UTF16_BE };
 
 struct ProfileText {
-  TextForm form = TextForm::kBytes;
+  TextForm form = TextForm::BYTES;
   std::string text;  // without the mark; UTF-8 for a UTF-16 file
 };
 

@@ -20,8 +20,8 @@ bool IsSeparator(char c) { return PATH_SEPARATORS.find(c) != std::string_view::n
 
 WholeFile ReadWholeFile(const std::string& path, std::size_t maxBytes) {
   const OpenedFile opened = OpenRegularFile(path);
-  if (opened.state != FileState::kRead) return {opened.state, {}};
-  if (opened.file->Size() > maxBytes) return {FileState::kUnusable, {}};
+  if (opened.state != FileState::READ) return {opened.state, {}};
+  if (opened.file->Size() > maxBytes) return {FileState::UNUSABLE, {}};
   // Sized from the file, not the limit: reading a 30-byte profile must not cost a 1 MiB
   // buffer. A file that grew since is read on, one byte past the limit at most.
   std::string bytes;
@@ -30,12 +30,12 @@ WholeFile ReadWholeFile(const std::string& path, std::size_t maxBytes) {
   while (bytes.size() <= maxBytes) {
     const std::size_t wanted = std::min(sizeof buffer, maxBytes + 1 - bytes.size());
     const std::int64_t got = opened.file->Read(buffer, wanted);
-    if (got < 0) return {FileState::kUnusable, {}};
+    if (got < 0) return {FileState::UNUSABLE, {}};
     if (got == 0) break;
     bytes.append(buffer, static_cast<std::size_t>(got));
   }
-  if (bytes.size() > maxBytes) return {FileState::kUnusable, {}};
-  return {FileState::kRead, std::move(bytes)};
+  if (bytes.size() > maxBytes) return {FileState::UNUSABLE, {}};
+  return {FileState::READ, std::move(bytes)};
 }
 
 FolderAndName SplitPath(const std::string& path) {

@@ -17,14 +17,14 @@ namespace palvenor {
 // ---- The shared rules (profile_file.cpp) -----------------------------------------------------
 
 enum class FileState {
-  kMissing,   // nothing at the path (nor at its folder)
-  kRead,      // a regular file, read whole
-  kUnusable,  // something is there, but no regular file of at most the limit that can be read
+  MISSING,   // nothing at the path (nor at its folder)
+  READ,      // a regular file, read whole
+  UNUSABLE,  // something is there, but no regular file of at most the limit that can be read
 };
 
 struct WholeFile {
-  FileState state = FileState::kMissing;
-  std::string bytes;  // kRead only
+  FileState state = FileState::MISSING;
+  std::string bytes;  // READ only
 };
 
 // The bytes of the regular file at `path` when it has at most `maxBytes` of them. Never opens
@@ -95,12 +95,12 @@ class CReadableFile {
 };
 
 struct OpenedFile {
-  FileState state = FileState::kMissing;  // kRead: `file` is open; kUnusable: no regular file
+  FileState state = FileState::MISSING;  // READ: `file` is open; UNUSABLE: no regular file
   std::unique_ptr<CReadableFile> file;
 };
 
 // Opens the regular file at `path` for reading; anything else there (a folder, a FIFO, a
-// device) is kUnusable, and is never waited for.
+// device) is UNUSABLE, and is never waited for.
 OpenedFile OpenRegularFile(const std::string& path);
 
 bool IsFolder(const std::string& path);

@@ -21,17 +21,17 @@ const std::string_view PATH_SEPARATORS = "/";
 namespace {
 
 // Closes the descriptor however the function that opened it returns.
-class Descriptor {
+class CDescriptor {
  public:
-  explicit Descriptor(int fd) : m_fd(fd) {}
-  ~Descriptor() {
+  explicit CDescriptor(int fd) : m_fd(fd) {}
+  ~CDescriptor() {
     if (m_fd >= 0) close(m_fd);
   }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
+  CDescriptor(const CDescriptor&) = delete;
+  CDescriptor& operator=(const CDescriptor&) = delete;
 
-  int get() const { return m_fd; }
-  bool valid() const { return m_fd >= 0; }
+  int Get() const { return m_fd; }
+  bool Valid() const { return m_fd >= 0; }
   // Hands the descriptor over to whoever closes it next.
   int Release() { return std::exchange(m_fd, -1); }
   // Closes now, reporting what close reports: a write's error may only show here.
@@ -51,13 +51,13 @@ class CPosixReadableFile : public CReadableFile {
   std::uint64_t Size() const override { return m_size; }
   std::int64_t Read(char* buffer, std::size_t size) override {
     for (;;) {
-      const ssize_t got = read(m_fd.get(), buffer, size);
+      const ssize_t got = read(m_fd.Get(), buffer, size);
       if (got >= 0 || errno != EINTR) return got;
     }
   }
 
  private:
-  Descriptor m_fd;
+  CDescriptor m_fd;
   std::uint64_t m_size;
 };
 
@@ -113,8 +113,8 @@ bool TakeOwnerAndModeOf(const struct stat& old, int newFile) {
 
 // The rename is only durable once the folder is on disk too.
 void SyncFolder(const std::string& folder) {
-  Descriptor fd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (fd.valid()) fsync(fd.get());
+  CDescriptor fd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd.Valid()) fsync(fd.Get());
 }
 
 std::int64_t Nanoseconds(const timespec& t) {
@@ -125,14 +125,14 @@ std::int64_t Nanoseconds(const timespec& t) {
 
 OpenedFile OpenRegularFile(const std::string& path) {
   // Non-blocking, so a FIFO opens at once; it is refused below like anything but a file.
-  Descriptor fd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  CDescriptor fd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   struct stat info {};
-  if (!fd.valid()) {
-    return {stat(path.c_str(), &info) == 0 ? FileState::kUnusable : FileState::kMissing, {}};
+  if (!fd.Valid()) {
+    return {stat(path.c_str(), &info) == 0 ? FileState::UNUSABLE : FileState::MISSING, {}};
   }
-  if (fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return {FileState::kUnusable, {}};
-  return {FileState::kRead, std::make_unique<CPosixReadableFile>(
-                                fd.Release(), static_cast<std::uint64_t>(info.st_size))};
+  if (fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return {FileState::UNUSABLE, {}};
+  return {FileState::READ, std::make_unique<CPosixReadableFile>(
+                               fd.Release(), static_cast<std::uint64_t>(info.st_size))};
 }
 
 bool IsFolder(const std::string& path) {
@@ -150,10 +150,10 @@ bool ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
   // A rename replaces even a read-only file; its user made it so to keep it as it is.
   if (replacing && (!S_ISREG(old.st_mode) || access(target.c_str(), W_OK) != 0)) return false;
   std::string temporary;
-  Descriptor fd(CreateTemporaryNextTo(target, temporary));
-  if (!fd.valid()) return false;
-  bool written = (!replacing || TakeOwnerAndModeOf(old, fd.get())) && WriteAll(fd.get(), bytes) &&
-                 fsync(fd.get()) == 0;
+  CDescriptor fd(CreateTemporaryNextTo(target, temporary));
+  if (!fd.Valid()) return false;
+  bool written = (!replacing || TakeOwnerAndModeOf(old, fd.Get())) && WriteAll(fd.Get(), bytes) &&
+                 fsync(fd.Get()) == 0;
   written = fd.Close() && written;
   if (!written || rename(temporary.c_str(), target.c_str()) != 0) {
     unlink(temporary.c_str());

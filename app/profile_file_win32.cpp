@@ -23,17 +23,17 @@ const std::string_view PATH_SEPARATORS = "\\/";
 namespace {
 
 // Closes the handle however the function that opened it returns.
-class Handle {
+class CHandle {
  public:
-  explicit Handle(HANDLE handle) : m_handle(handle) {}
-  ~Handle() {
-    if (valid()) CloseHandle(m_handle);
+  explicit CHandle(HANDLE handle) : m_handle(handle) {}
+  ~CHandle() {
+    if (Valid()) CloseHandle(m_handle);
   }
-  Handle(const Handle&) = delete;
-  Handle& operator=(const Handle&) = delete;
+  CHandle(const CHandle&) = delete;
+  CHandle& operator=(const CHandle&) = delete;
 
-  HANDLE get() const { return m_handle; }
-  bool valid() const { return m_handle != INVALID_HANDLE_VALUE && m_handle != nullptr; }
+  HANDLE Get() const { return m_handle; }
+  bool Valid() const { return m_handle != INVALID_HANDLE_VALUE && m_handle != nullptr; }
   // Hands the handle over to whoever closes it next.
   HANDLE Release() { return std::exchange(m_handle, INVALID_HANDLE_VALUE); }
   // Closes now, reporting what closing reports.
@@ -54,12 +54,12 @@ class CWin32ReadableFile : public CReadableFile {
   std::int64_t Read(char* buffer, std::size_t size) override {
     const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size, 1 << 20));
     DWORD got = 0;
-    if (!ReadFile(m_file.get(), buffer, wanted, &got, nullptr)) return -1;
+    if (!ReadFile(m_file.Get(), buffer, wanted, &got, nullptr)) return -1;
     return got;
   }
 
  private:
-  Handle m_file;
+  CHandle m_file;
   std::uint64_t m_size;
 };
 
@@ -70,15 +70,15 @@ std::wstring FollowLinks(const std::wstring& path) {
   if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
     return path;
   }
-  Handle file(CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                          nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-  if (!file.valid()) return path;
+  CHandle file(CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!file.Valid()) return path;
   std::wstring target(MAX_PATH, L'\0');
-  DWORD length = GetFinalPathNameByHandleW(file.get(), target.data(),
+  DWORD length = GetFinalPathNameByHandleW(file.Get(), target.data(),
                                            static_cast<DWORD>(target.size()), FILE_NAME_NORMALIZED);
   if (length >= target.size()) {
     target.resize(length + 1);
-    length = GetFinalPathNameByHandleW(file.get(), target.data(), static_cast<DWORD>(target.size()),
+    length = GetFinalPathNameByHandleW(file.Get(), target.data(), static_cast<DWORD>(target.size()),
                                        FILE_NAME_NORMALIZED);
   }
   if (length == 0 || length >= target.size()) return path;
@@ -133,24 +133,24 @@ OpenedFile OpenRegularFile(const std::string& path) {
   const std::optional<std::wstring> wide = WidenExactly(path);
   if (!wide || wide->empty()) return {};
   // Shared for deleting too: a save of another instance may replace the file meanwhile.
-  Handle file(CreateFileW(wide->c_str(), GENERIC_READ,
-                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.valid()) {
+  CHandle file(CreateFileW(wide->c_str(), GENERIC_READ,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.Valid()) {
     // A folder cannot be opened this way at all: it exists, so it is unusable, not missing.
     const bool exists = GetFileAttributesW(wide->c_str()) != INVALID_FILE_ATTRIBUTES;
-    return {exists ? FileState::kUnusable : FileState::kMissing, {}};
+    return {exists ? FileState::UNUSABLE : FileState::MISSING, {}};
   }
   // Only files on a disk: a device (CON, NUL, COM1) or a pipe might never end.
   BY_HANDLE_FILE_INFORMATION info{};
   LARGE_INTEGER size{};
-  if (GetFileType(file.get()) != FILE_TYPE_DISK || !GetFileInformationByHandle(file.get(), &info) ||
+  if (GetFileType(file.Get()) != FILE_TYPE_DISK || !GetFileInformationByHandle(file.Get(), &info) ||
       (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ||
-      !GetFileSizeEx(file.get(), &size) || size.QuadPart < 0) {
-    return {FileState::kUnusable, {}};
+      !GetFileSizeEx(file.Get(), &size) || size.QuadPart < 0) {
+    return {FileState::UNUSABLE, {}};
   }
-  return {FileState::kRead, std::make_unique<CWin32ReadableFile>(
-                                file.Release(), static_cast<std::uint64_t>(size.QuadPart))};
+  return {FileState::READ, std::make_unique<CWin32ReadableFile>(
+                               file.Release(), static_cast<std::uint64_t>(size.QuadPart))};
 }
 
 bool IsFolder(const std::string& path) {
@@ -178,9 +178,9 @@ bool ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
     return false;
   }
   std::wstring temporary;
-  Handle file(CreateTemporaryNextTo(target, temporary));
-  if (!file.valid()) return false;
-  bool written = WriteAll(file.get(), bytes) && FlushFileBuffers(file.get()) != 0;
+  CHandle file(CreateTemporaryNextTo(target, temporary));
+  if (!file.Valid()) return false;
+  bool written = WriteAll(file.Get(), bytes) && FlushFileBuffers(file.Get()) != 0;
   written = file.Close() && written;
   if (!written || !MoveIntoPlace(temporary, target, replacing)) {
     DeleteFileW(temporary.c_str());
@@ -215,9 +215,9 @@ std::vector<std::string> FilesOlderThan(const std::string& folder, std::int64_t 
   const std::uint64_t ageTicks = age * 10000000;  // FILETIME counts 100 ns
   do {
     // No links: their targets are not ours to judge; no folders or devices.
-    constexpr DWORD kNotAFile =
+    constexpr DWORD NOT_A_FILE =
         FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE;
-    if ((entry.dwFileAttributes & kNotAFile) == 0 && nowTicks >= ageTicks &&
+    if ((entry.dwFileAttributes & NOT_A_FILE) == 0 && nowTicks >= ageTicks &&
         Ticks(entry.ftLastWriteTime) < nowTicks - ageTicks) {
       names.push_back(Narrow(entry.cFileName));
     }

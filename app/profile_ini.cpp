@@ -10,14 +10,14 @@
 namespace palvenor {
 namespace {
 
-enum class LineKind { kOther, kSection, kKey };
+enum class LineKind { OTHER, SECTION, KEY };
 
 // One line of the file as offsets into its bytes, so edits can keep everything else.
 struct ProfileLine {
   std::size_t begin = 0;
   std::size_t contentEnd = 0;  // before its line end: "\r\n", "\n" or "\r"
   std::size_t end = 0;         // after the line end; equals contentEnd on an unterminated last line
-  LineKind kind = LineKind::kOther;
+  LineKind kind = LineKind::OTHER;
   std::string_view name;       // section or key name, trimmed
   std::size_t valueBegin = 0;  // key lines: first byte of the value after '=' and blanks
 };
@@ -65,7 +65,7 @@ void ClassifyLine(std::string_view text, ProfileLine& line) {
   }
   if (trimmed.front() == '[') {
     const std::size_t close = trimmed.find(']');
-    line.kind = LineKind::kSection;
+    line.kind = LineKind::SECTION;
     line.name = TrimBlanks(
         trimmed.substr(1, (close == std::string_view::npos ? trimmed.size() : close) - 1));
     return;
@@ -74,7 +74,7 @@ void ClassifyLine(std::string_view text, ProfileLine& line) {
   if (equals == std::string_view::npos) {
     return;  // a bare word is no key: it is kept, never read or replaced
   }
-  line.kind = LineKind::kKey;
+  line.kind = LineKind::KEY;
   line.name = TrimBlanks(content.substr(0, equals));
   line.valueBegin = SkipBlanks(text, line.begin + equals + 1, line.contentEnd);
 }
@@ -120,7 +120,7 @@ KeyLookup FindKey(std::string_view text, std::string_view section, std::string_v
   for (std::size_t begin = 0; begin < text.size();) {
     const ProfileLine line = ReadLine(text, begin);
     begin = line.end;
-    if (line.kind == LineKind::kSection) {
+    if (line.kind == LineKind::SECTION) {
       if (lookup.sectionFound) {
         break;
       }
@@ -128,7 +128,7 @@ KeyLookup FindKey(std::string_view text, std::string_view section, std::string_v
         lookup.sectionFound = true;
         lookup.insertAfter = line;
       }
-    } else if (lookup.sectionFound && line.kind == LineKind::kKey) {
+    } else if (lookup.sectionFound && line.kind == LineKind::KEY) {
       if (EqualsIgnoringAsciiCase(line.name, key)) {
         lookup.keyLine = line;
         break;

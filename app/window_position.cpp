@@ -30,16 +30,16 @@ Span VerticalSpan(const Rect& r) { return {r.top, std::int64_t{r.top} + r.height
 }  // namespace
 
 Point LoadWindowPosition(const std::string& profilePath) {
-  return {GetProfileInt(profilePath, kPositionSection, kPositionLeftKey, 0),
-          GetProfileInt(profilePath, kPositionSection, kPositionTopKey, 0)};
+  return {GetProfileInt(profilePath, POSITION_SECTION, POSITION_LEFT_KEY, 0),
+          GetProfileInt(profilePath, POSITION_SECTION, POSITION_TOP_KEY, 0)};
 }
 
 bool SaveWindowPosition(const std::string& profilePath, Point position) {
   if (profilePath.empty()) {
     return false;
   }
-  return WriteProfileInts(profilePath, kPositionSection,
-                          {{kPositionLeftKey, position.x}, {kPositionTopKey, position.y}});
+  return WriteProfileInts(profilePath, POSITION_SECTION,
+                          {{POSITION_LEFT_KEY, position.x}, {POSITION_TOP_KEY, position.y}});
 }
 
 Point PositionOnScreen(Point remembered, Size frameSize, const std::vector<Rect>& availableAreas,

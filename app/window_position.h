@@ -8,9 +8,9 @@
 
 namespace palvenor {
 
-inline constexpr char kPositionSection[] = "Settings";
-inline constexpr char kPositionLeftKey[] = "xpos";
-inline constexpr char kPositionTopKey[] = "ypos";
+inline constexpr char POSITION_SECTION[] = "Settings";
+inline constexpr char POSITION_LEFT_KEY[] = "xpos";
+inline constexpr char POSITION_TOP_KEY[] = "ypos";
 
 // A window position is the left and top of the window's normal (restored) outer rectangle,
 // frame included, relative to the top-left corner of the primary screen's available area.

@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("Calculate", Calculate);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
-  palvenor::bench::RatioReporter reporter(
+  palvenor::bench::CRatioReporter reporter(
       "One Calculate", isatty(STDOUT_FILENO) ? benchmark::ConsoleReporter::OO_Color
                                              : benchmark::ConsoleReporter::OO_None);
   benchmark::RunSpecifiedBenchmarks(&reporter);

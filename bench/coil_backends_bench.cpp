@@ -31,9 +31,9 @@ int main(int argc, char** argv) {
   using namespace palvenor;
   InitFloatingPoint();
   benchmark::RegisterBenchmark("PlainDouble", BenchCoils<bench::PlainWeight>);
-  if constexpr (LongDoubleExtended::kAvailable) {
+  if constexpr (CLongDoubleExtended::AVAILABLE) {
     benchmark::RegisterBenchmark("LongDoubleExtended",
-                                 BenchCoils<bench::ExtendedWeight<LongDoubleExtended>>);
+                                 BenchCoils<bench::ExtendedWeight<CLongDoubleExtended>>);
   }
   benchmark::RegisterBenchmark("SoftExtended", BenchCoils<bench::ExtendedWeight<SoftExtended>>);
   benchmark::Initialize(&argc, argv);
@@ -41,9 +41,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   // Colour only on a terminal: the script's output is often kept in a file.
-  bench::RatioReporter reporter("One length-and-weight calculation",
-                                isatty(STDOUT_FILENO) ? benchmark::ConsoleReporter::OO_Color
-                                                      : benchmark::ConsoleReporter::OO_None);
+  bench::CRatioReporter reporter("One length-and-weight calculation",
+                                 isatty(STDOUT_FILENO) ? benchmark::ConsoleReporter::OO_Color
+                                                       : benchmark::ConsoleReporter::OO_None);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintRatios("PlainDouble");
   benchmark::Shutdown();

@@ -64,9 +64,9 @@ int main(int argc, char** argv) {
   constexpr int SLICES_PER_ROUND = 25;
   constexpr double SLICE_SECONDS = 0.2e-3;
   std::vector<Backend> backends = {{"PlainDouble", Run<bench::PlainWeight>, 1, {}}};
-  if constexpr (LongDoubleExtended::kAvailable) {
+  if constexpr (CLongDoubleExtended::AVAILABLE) {
     backends.push_back(
-        {"LongDoubleExtended", Run<bench::ExtendedWeight<LongDoubleExtended>>, 1, {}});
+        {"LongDoubleExtended", Run<bench::ExtendedWeight<CLongDoubleExtended>>, 1, {}});
   }
   backends.push_back({"SoftExtended", Run<bench::ExtendedWeight<SoftExtended>>, 1, {}});
 

@@ -17,7 +17,7 @@
 namespace {
 
 // Arguments as the coil formulas produce them (1 .. 1e6), a quarter of them just above 1.
-const std::array<double, 1024> kArguments = [] {
+const std::array<double, 1024> ARGUMENTS = [] {
   std::array<double, 1024> a{};
   std::mt19937_64 random(3);
   std::uniform_real_distribution<double> coil(1.0, 1e6);
@@ -50,7 +50,7 @@ template <double (*Log)(double)>
 void BenchLog(benchmark::State& state) {
   std::size_t next = 0;
   for (auto _ : state) {
-    double z = kArguments[next++ % kArguments.size()];
+    double z = ARGUMENTS[next++ % ARGUMENTS.size()];
     benchmark::DoNotOptimize(z);
     benchmark::DoNotOptimize(Log(z));
   }
@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
     return 2;
   }
-  palvenor::bench::RatioReporter reporter(
+  palvenor::bench::CRatioReporter reporter(
       "One correctly rounded ln", isatty(STDOUT_FILENO) ? benchmark::ConsoleReporter::OO_Color
                                                         : benchmark::ConsoleReporter::OO_None);
   benchmark::RunSpecifiedBenchmarks(&reporter);

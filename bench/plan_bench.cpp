@@ -44,8 +44,8 @@ std::vector<Case> MakeCases() {
 }
 
 const std::vector<Case>& Cases() {
-  static const std::vector<Case> cases = MakeCases();
-  return cases;
+  static const std::vector<Case> CASES = MakeCases();
+  return CASES;
 }
 
 void Forward(benchmark::State& state) {
@@ -120,9 +120,9 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("CutPlanOf10Pieces", CutPlanOfTenPieces);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
-  palvenor::bench::RatioReporter reporter("The planner", isatty(STDOUT_FILENO)
-                                                             ? benchmark::ConsoleReporter::OO_Color
-                                                             : benchmark::ConsoleReporter::OO_None);
+  palvenor::bench::CRatioReporter reporter(
+      "The planner", isatty(STDOUT_FILENO) ? benchmark::ConsoleReporter::OO_Color
+                                           : benchmark::ConsoleReporter::OO_None);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintRatios("Forward");
   std::printf("  goal: each Solve at most 10x\n");

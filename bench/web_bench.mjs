@@ -8,8 +8,8 @@ import {pathToFileURL} from 'node:url';
 const require = createRequire(new URL('../tests/web/package.json', import.meta.url));
 const puppeteer = require('puppeteer-core');
 
-const [page_path, list, starts = '5', batch_runs = '3'] = process.argv.slice(2);
-const url = pathToFileURL(page_path).href;
+const [pagePath, list, starts = '5', batchRuns = '3'] = process.argv.slice(2);
+const url = pathToFileURL(pagePath).href;
 const median = values => {
   const sorted = [...values].sort((a, b) => a - b);
   const middle = sorted.length >> 1;
@@ -55,7 +55,7 @@ try {
   });
   let best = Infinity,
     status = '';
-  for (let i = 0; i < Number(batch_runs); ++i) {
+  for (let i = 0; i < Number(batchRuns); ++i) {
     await page.evaluate(() => {
       delete document.getElementById('batch').dataset.state;
     });

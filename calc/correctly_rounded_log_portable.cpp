@@ -75,10 +75,10 @@ namespace palvenor::detail {
 namespace palvenor {
 namespace {
 
-using detail::kLogLn2;
-using detail::kLogReduction;
-using detail::kLogSeries;
+using detail::LOG_LN2;
 using detail::LOG_LN2_SPLIT;
+using detail::LOG_REDUCTION;
+using detail::LOG_SERIES;
 using detail::LogReduction;
 
 struct Pair {
@@ -101,8 +101,8 @@ Pair TwoSum(double a, double b) {
 
 // Veltkamp: hi holds the upper 26 bits, a == hi + lo.
 Pair Split(double a) {
-  constexpr double kSplitter = 134217729.0;  // 2^27 + 1
-  const double t = kSplitter * a;
+  constexpr double SPLITTER = 134217729.0;  // 2^27 + 1
+  const double t = SPLITTER * a;
   const double hi = t - (t - a);
   return {hi, a - hi};
 }
@@ -126,7 +126,7 @@ Pair TwoSquare(double a) {
 
 // z = 2^E (1 + y) / r_i, everything exact: E as a double, the table row, and y.
 struct Reduced {
-  double E;
+  double exponent;
   const LogReduction* row;
   double y;
 };
@@ -145,7 +145,7 @@ Reduced Reduce(double z) {
     e = -1022 - shift;
   }
   const int i = static_cast<int>((m >> 45) & 127);
-  const LogReduction& row = kLogReduction[i];
+  const LogReduction& row = LOG_REDUCTION[i];
   const auto k = static_cast<std::int64_t>(row.r * 256);
   const std::int64_t y = static_cast<std::int64_t>(m) * k - (std::int64_t{1} << 60);
   return {static_cast<double>(e + (i >= 64 ? 1 : 0)), &row, static_cast<double>(y) * 0x1p-60};
@@ -160,18 +160,18 @@ std::array<double, 2> QuickLogParts(double z) {
   const double y = x.y;
   const Pair square = TwoSquare(y);
   const double y2 = square.hi, y4 = y2 * y2;
-  const double t01 = kLogSeries[3][0] + y * kLogSeries[4][0];
-  const double t23 = kLogSeries[5][0] + y * kLogSeries[6][0];
-  const double t45 = kLogSeries[7][0] + y * kLogSeries[8][0];
-  const double t = (t01 + y2 * t23) + y4 * (t45 + y2 * kLogSeries[9][0]);
-  const double p = kLogSeries[2][0] + y * t;
+  const double t01 = LOG_SERIES[3][0] + y * LOG_SERIES[4][0];
+  const double t23 = LOG_SERIES[5][0] + y * LOG_SERIES[6][0];
+  const double t45 = LOG_SERIES[7][0] + y * LOG_SERIES[8][0];
+  const double t = (t01 + y2 * t23) + y4 * (t45 + y2 * LOG_SERIES[9][0]);
+  const double p = LOG_SERIES[2][0] + y * t;
   const double cubic = (y2 * y) * p;
   const Pair c = FastTwoSum(y, -0.5 * y2);
   const Pair c2 = FastTwoSum(c.hi, cubic);
-  const Pair a = FastTwoSum(x.E * LOG_LN2_SPLIT[0], x.row->minusLogR[0]);
+  const Pair a = FastTwoSum(x.exponent * LOG_LN2_SPLIT[0], x.row->minusLogR[0]);
   const Pair h = TwoSum(a.hi, c2.hi);
   const double lo =
-      (((a.lo + h.lo) + (c.lo + c2.lo)) + (x.E * LOG_LN2_SPLIT[1] + x.row->minusLogR[1])) -
+      (((a.lo + h.lo) + (c.lo + c2.lo)) + (x.exponent * LOG_LN2_SPLIT[1] + x.row->minusLogR[1])) -
       0.5 * square.lo;
   return {h.hi, lo};
 }
@@ -202,18 +202,18 @@ std::array<double, K> Distill(std::array<double, N> x) {
 template <int K, int N, int Plain>
 std::array<double, K> LogParts(double z) {
   const Reduced reduced = Reduce(z);
-  const double E = reduced.E;
+  const double exponent = reduced.exponent;
   const LogReduction& t = *reduced.row;
   const double y = reduced.y;
 
   std::array<double, K> p{};
   int next = N - 2;
   if constexpr (Plain > 0) {
-    double q = kLogSeries[N - 1][0];
-    for (; next >= N - Plain; --next) q = kLogSeries[next][0] + y * q;
+    double q = LOG_SERIES[N - 1][0];
+    for (; next >= N - Plain; --next) q = LOG_SERIES[next][0] + y * q;
     p[0] = q;
   } else {
-    for (int j = 0; j < K; ++j) p[j] = kLogSeries[N - 1][j];
+    for (int j = 0; j < K; ++j) p[j] = LOG_SERIES[N - 1][j];
   }
   for (int k = next; k >= 0; --k) {
     std::array<double, 3 * K> x;
@@ -221,14 +221,14 @@ std::array<double, K> LogParts(double z) {
       const Pair yp = TwoProd(y, p[j]);
       x[2 * j] = yp.hi;
       x[2 * j + 1] = yp.lo;
-      x[2 * K + j] = kLogSeries[k][j];
+      x[2 * K + j] = LOG_SERIES[k][j];
     }
     p = Distill<K>(x);
   }
 
   std::array<double, 5 * K> x;
   for (int j = 0; j < K; ++j) {
-    const Pair eLn2 = TwoProd(E, kLogLn2[j]);
+    const Pair eLn2 = TwoProd(exponent, LOG_LN2[j]);
     const Pair yp = TwoProd(y, p[j]);
     x[2 * j] = eLn2.hi;
     x[2 * j + 1] = eLn2.lo;

@@ -41,10 +41,10 @@ struct LogReduction {
   double r;
   std::array<double, 3> minusLogR;
 };
-extern const std::array<LogReduction, 128> kLogReduction;
-extern const std::array<double, 3> kLogLn2;
+extern const std::array<LogReduction, 128> LOG_REDUCTION;
+extern const std::array<double, 3> LOG_LN2;
 extern const std::array<double, 2> LOG_LN2_SPLIT;  // ln 2 with a 42-bit head, and the rest
-extern const std::array<std::array<double, 3>, 21> kLogSeries;
+extern const std::array<std::array<double, 3>, 21> LOG_SERIES;
 
 }  // namespace detail
 }  // namespace palvenor

@@ -13,37 +13,37 @@ namespace palvenor {
 
 // x87 80-bit arithmetic; exact only where long double has a 64-bit significand and the FPU
 // runs at extended precision (InitFloatingPoint).
-class LongDoubleExtended {
+class CLongDoubleExtended {
  public:
-  static constexpr bool kAvailable = LDBL_MANT_DIG == 64;
+  static constexpr bool AVAILABLE = LDBL_MANT_DIG == 64;
 
-  LongDoubleExtended(double value) : value_(value) {}  // NOLINT: doubles enter exactly
+  CLongDoubleExtended(double value) : m_value(value) {}  // NOLINT: doubles enter exactly
 
-  friend LongDoubleExtended operator+(LongDoubleExtended a, LongDoubleExtended b) {
-    return LongDoubleExtended(a.value_ + b.value_, 0);
+  friend CLongDoubleExtended operator+(CLongDoubleExtended a, CLongDoubleExtended b) {
+    return CLongDoubleExtended(a.m_value + b.m_value, 0);
   }
-  friend LongDoubleExtended operator-(LongDoubleExtended a, LongDoubleExtended b) {
-    return LongDoubleExtended(a.value_ - b.value_, 0);
+  friend CLongDoubleExtended operator-(CLongDoubleExtended a, CLongDoubleExtended b) {
+    return CLongDoubleExtended(a.m_value - b.m_value, 0);
   }
-  friend LongDoubleExtended operator*(LongDoubleExtended a, LongDoubleExtended b) {
-    return LongDoubleExtended(a.value_ * b.value_, 0);
+  friend CLongDoubleExtended operator*(CLongDoubleExtended a, CLongDoubleExtended b) {
+    return CLongDoubleExtended(a.m_value * b.m_value, 0);
   }
-  friend LongDoubleExtended operator/(LongDoubleExtended a, LongDoubleExtended b) {
-    return LongDoubleExtended(a.value_ / b.value_, 0);
+  friend CLongDoubleExtended operator/(CLongDoubleExtended a, CLongDoubleExtended b) {
+    return CLongDoubleExtended(a.m_value / b.m_value, 0);
   }
-  friend LongDoubleExtended Sqrt(LongDoubleExtended a) {
-    return LongDoubleExtended(sqrtl(a.value_), 0);
+  friend CLongDoubleExtended Sqrt(CLongDoubleExtended a) {
+    return CLongDoubleExtended(sqrtl(a.m_value), 0);
   }
   // Rounds to the nearest double: a value the model marks as stored.
-  double Store() const { return static_cast<double>(value_); }
+  double Store() const { return static_cast<double>(m_value); }
 
  private:
-  LongDoubleExtended(long double value, int) : value_(value) {}
-  long double value_;
+  CLongDoubleExtended(long double value, int) : m_value(value) {}
+  long double m_value;
 };
 
 #if LDBL_MANT_DIG == 64
-using Extended = LongDoubleExtended;
+using Extended = CLongDoubleExtended;
 #else
 using Extended = SoftExtended;
 #endif

@@ -17,71 +17,72 @@ using soft_extended::U128;
 SoftExtended SoftExtended::RoundSubnormal(bool negative, std::int32_t exponent, std::uint64_t hi,
                                           std::uint64_t lo) {
   // Below the normal range the x87 keeps fewer bits, at a fixed position: round there, once.
-  const U128 x = ShiftRightJam({hi, lo}, static_cast<std::uint32_t>(kMinNormalExponent - exponent));
+  const U128 x =
+      ShiftRightJam({hi, lo}, static_cast<std::uint32_t>(MIN_NORMAL_EXPONENT - exponent));
   std::uint64_t kept = x.hi;
-  if (x.lo > kTop || (x.lo == kTop && (kept & 1))) ++kept;  // at most 2^63: the least normal
+  if (x.lo > TOP || (x.lo == TOP && (kept & 1))) ++kept;  // at most 2^63: the least normal
   if (kept == 0) return Zero(negative);
   const int shift = CountLeadingZeros64(kept);
-  return {negative, kMinNormalExponent - shift, kept << shift, kFinite};
+  return {negative, MIN_NORMAL_EXPONENT - shift, kept << shift, KIND_FINITE};
 }
 
 SoftExtended SoftExtended::PropagateNaN(SoftExtended a, SoftExtended b) {
   // As the x87: of two NaNs the one with the larger significand, the positive one of two
   // equal ones; quietened.
   SoftExtended nan = a;
-  if (a.kind_ != kNaN) {
+  if (a.m_kind != KIND_NAN) {
     nan = b;
-  } else if (b.kind_ == kNaN) {
-    if (b.significand_ > a.significand_) nan = b;
-    if (b.significand_ == a.significand_) nan.negative_ = a.negative_ && b.negative_;
+  } else if (b.m_kind == KIND_NAN) {
+    if (b.m_significand > a.m_significand) nan = b;
+    if (b.m_significand == a.m_significand) nan.m_negative = a.m_negative && b.m_negative;
   }
-  nan.significand_ |= kQuiet;
+  nan.m_significand |= QUIET;
   return nan;
 }
 
 SoftExtended SoftExtended::AddSpecial(std::uint64_t aSignificand, std::uint64_t aPacked,
                                       std::uint64_t bSignificand, std::uint64_t bPacked) {
   const SoftExtended a = Unpacked(aSignificand, aPacked), b = Unpacked(bSignificand, bPacked);
-  if ((a.kind_ | b.kind_) & kNaN) return PropagateNaN(a, b);
-  if (a.kind_ == kInfinity) {
-    return b.kind_ == kInfinity && a.negative_ != b.negative_ ? DefaultNaN() : a;
+  if ((a.m_kind | b.m_kind) & KIND_NAN) return PropagateNaN(a, b);
+  if (a.m_kind == KIND_INFINITY) {
+    return b.m_kind == KIND_INFINITY && a.m_negative != b.m_negative ? DefaultNaN() : a;
   }
-  if (b.kind_ == kInfinity) return b;
-  if (a.kind_ == kZero) return b.kind_ == kZero ? Zero(a.negative_ && b.negative_) : b;
+  if (b.m_kind == KIND_INFINITY) return b;
+  if (a.m_kind == KIND_ZERO) return b.m_kind == KIND_ZERO ? Zero(a.m_negative && b.m_negative) : b;
   return a;  // b is zero
 }
 
 SoftExtended SoftExtended::SubtractSpecial(std::uint64_t aSignificand, std::uint64_t aPacked,
                                            std::uint64_t bSignificand, std::uint64_t bPacked) {
   const SoftExtended a = Unpacked(aSignificand, aPacked), b = Unpacked(bSignificand, bPacked);
-  if ((a.kind_ | b.kind_) & kNaN) return PropagateNaN(a, b);  // a NaN keeps its sign
+  if ((a.m_kind | b.m_kind) & KIND_NAN) return PropagateNaN(a, b);  // a NaN keeps its sign
   return AddSpecial(aSignificand, aPacked, bSignificand, bPacked ^ (std::uint64_t{1} << 32));
 }
 
 SoftExtended SoftExtended::MultiplySpecial(std::uint64_t aSignificand, std::uint64_t aPacked,
                                            std::uint64_t bSignificand, std::uint64_t bPacked) {
   const SoftExtended a = Unpacked(aSignificand, aPacked), b = Unpacked(bSignificand, bPacked);
-  if ((a.kind_ | b.kind_) & kNaN) return PropagateNaN(a, b);
-  const bool negative = a.negative_ != b.negative_;
-  if ((a.kind_ | b.kind_) == (kInfinity | kZero)) return DefaultNaN();
-  if ((a.kind_ | b.kind_) & kInfinity) return Infinity(negative);
+  if ((a.m_kind | b.m_kind) & KIND_NAN) return PropagateNaN(a, b);
+  const bool negative = a.m_negative != b.m_negative;
+  if ((a.m_kind | b.m_kind) == (KIND_INFINITY | KIND_ZERO)) return DefaultNaN();
+  if ((a.m_kind | b.m_kind) & KIND_INFINITY) return Infinity(negative);
   return Zero(negative);
 }
 
 SoftExtended SoftExtended::DivideSpecial(std::uint64_t aSignificand, std::uint64_t aPacked,
                                          std::uint64_t bSignificand, std::uint64_t bPacked) {
   const SoftExtended a = Unpacked(aSignificand, aPacked), b = Unpacked(bSignificand, bPacked);
-  if ((a.kind_ | b.kind_) & kNaN) return PropagateNaN(a, b);
-  const bool negative = a.negative_ != b.negative_;
-  if (a.kind_ == b.kind_) return DefaultNaN();  // inf / inf, 0 / 0
-  if (a.kind_ == kInfinity || b.kind_ == kZero) return Infinity(negative);
+  if ((a.m_kind | b.m_kind) & KIND_NAN) return PropagateNaN(a, b);
+  const bool negative = a.m_negative != b.m_negative;
+  if (a.m_kind == b.m_kind) return DefaultNaN();  // inf / inf, 0 / 0
+  if (a.m_kind == KIND_INFINITY || b.m_kind == KIND_ZERO) return Infinity(negative);
   return Zero(negative);  // 0 / x, x / inf
 }
 
 SoftExtended SoftExtended::SqrtSpecial(std::uint64_t significand, std::uint64_t packed) {
   const SoftExtended a = Unpacked(significand, packed);
-  if (a.kind_ == kNaN) return PropagateNaN(a, a);
-  if (a.kind_ == kZero || !a.negative_) return a;  // sqrt(-0) is -0; sqrt(+inf) is +inf
+  if (a.m_kind == KIND_NAN) return PropagateNaN(a, a);
+  if (a.m_kind == KIND_ZERO || !a.m_negative) return a;  // sqrt(-0) is -0; sqrt(+inf) is +inf
   return DefaultNaN();
 }
 
@@ -89,21 +90,21 @@ double SoftExtended::StoreOutsideNormalRange(std::uint64_t significand, std::uin
   // Here only what the inline path leaves: zeros, infinities, NaNs, and finite values beyond
   // the double's normal exponents.
   const SoftExtended x = Unpacked(significand, packed);
-  const std::uint64_t sign = static_cast<std::uint64_t>(x.negative_) << 63;
-  constexpr std::uint64_t kFraction = (std::uint64_t{1} << 52) - 1;
-  constexpr std::uint64_t kInfinityBits = std::uint64_t{0x7FF} << 52;
-  switch (x.kind_) {
-    case kZero:
+  const std::uint64_t sign = static_cast<std::uint64_t>(x.m_negative) << 63;
+  constexpr std::uint64_t FRACTION = (std::uint64_t{1} << 52) - 1;
+  constexpr std::uint64_t INFINITY_BITS = std::uint64_t{0x7FF} << 52;
+  switch (x.m_kind) {
+    case KIND_ZERO:
       return std::bit_cast<double>(sign);
-    case kInfinity:
-      return std::bit_cast<double>(sign | kInfinityBits);
-    case kNaN:  // the payload's top bits, as the x87 stores it
-      return std::bit_cast<double>(sign | kInfinityBits | ((significand >> 11) & kFraction));
-    case kFinite:
+    case KIND_INFINITY:
+      return std::bit_cast<double>(sign | INFINITY_BITS);
+    case KIND_NAN:  // the payload's top bits, as the x87 stores it
+      return std::bit_cast<double>(sign | INFINITY_BITS | ((significand >> 11) & FRACTION));
+    case KIND_FINITE:
       break;
   }
-  std::int32_t exponent = x.exponent_;
-  if (exponent > 1023) return std::bit_cast<double>(sign | kInfinityBits);
+  std::int32_t exponent = x.m_exponent;
+  if (exponent > 1023) return std::bit_cast<double>(sign | INFINITY_BITS);
   // Below 2^-1022 the double keeps fewer bits: round at the subnormal position directly.
   const int shift = exponent >= -1022 ? 11 : 11 + (-1022 - exponent);
   if (shift > 64) return std::bit_cast<double>(sign);  // below half the least subnormal
@@ -117,31 +118,31 @@ double SoftExtended::StoreOutsideNormalRange(std::uint64_t significand, std::uin
     kept >>= 1;
     ++exponent;
   }
-  if (exponent > 1023) return std::bit_cast<double>(sign | kInfinityBits);
+  if (exponent > 1023) return std::bit_cast<double>(sign | INFINITY_BITS);
   return std::bit_cast<double>(sign | (static_cast<std::uint64_t>(exponent + 1023) << 52) |
-                               (kept & kFraction));
+                               (kept & FRACTION));
 }
 
 SoftExtended::X87Bits SoftExtended::ToX87Bits() const {
-  std::uint64_t significand = significand_;
+  std::uint64_t significand = m_significand;
   std::uint16_t top = 0;
-  switch (kind_) {
-    case kZero:
+  switch (m_kind) {
+    case KIND_ZERO:
       significand = 0;
       break;
-    case kInfinity:
-    case kNaN:
+    case KIND_INFINITY:
+    case KIND_NAN:
       top = 0x7FFF;
       break;
-    case kFinite:
-      if (exponent_ >= kMinNormalExponent) {
-        top = static_cast<std::uint16_t>(exponent_ + 16383);
+    case KIND_FINITE:
+      if (m_exponent >= MIN_NORMAL_EXPONENT) {
+        top = static_cast<std::uint16_t>(m_exponent + 16383);
       } else {
-        significand >>= kMinNormalExponent - exponent_;  // exact: rounded there
+        significand >>= MIN_NORMAL_EXPONENT - m_exponent;  // exact: rounded there
       }
       break;
   }
-  top |= static_cast<std::uint16_t>(negative_ ? 0x8000 : 0);
+  top |= static_cast<std::uint16_t>(m_negative ? 0x8000 : 0);
   return {top, significand};
 }
 
@@ -150,12 +151,12 @@ SoftExtended SoftExtended::FromX87Bits(X87Bits bits) {
   const std::int32_t biased = bits.signExponent & 0x7FFF;
   const std::uint64_t significand = bits.significand;
   if (biased == 0x7FFF) {
-    return {negative, 0, significand, (significand << 1) == 0 ? kInfinity : kNaN};
+    return {negative, 0, significand, (significand << 1) == 0 ? KIND_INFINITY : KIND_NAN};
   }
   if (significand == 0) return Zero(negative);
   const int shift = CountLeadingZeros64(significand);
-  const std::int32_t exponent = biased == 0 ? kMinNormalExponent : biased - 16383;
-  return {negative, exponent - shift, significand << shift, kFinite};
+  const std::int32_t exponent = biased == 0 ? MIN_NORMAL_EXPONENT : biased - 16383;
+  return {negative, exponent - shift, significand << shift, KIND_FINITE};
 }
 
 #if LDBL_MANT_DIG == 64

@@ -157,28 +157,29 @@ class SoftExtended {
   constexpr SoftExtended(double value);  // NOLINT: doubles enter exactly
 
   PALVENOR_SOFT_EXTENDED_INLINE friend SoftExtended operator+(SoftExtended a, SoftExtended b) {
-    if ((a.kind_ | b.kind_) != kFinite)
-      return Copied(AddSpecial(a.significand_, a.Packed(), b.significand_, b.Packed()));
+    if ((a.m_kind | b.m_kind) != KIND_FINITE)
+      return Copied(AddSpecial(a.m_significand, a.Packed(), b.m_significand, b.Packed()));
     return AddFinite(a, b);
   }
   PALVENOR_SOFT_EXTENDED_INLINE friend SoftExtended operator-(SoftExtended a, SoftExtended b) {
-    if ((a.kind_ | b.kind_) != kFinite)
-      return Copied(SubtractSpecial(a.significand_, a.Packed(), b.significand_, b.Packed()));
-    b.negative_ = !b.negative_;
+    if ((a.m_kind | b.m_kind) != KIND_FINITE)
+      return Copied(SubtractSpecial(a.m_significand, a.Packed(), b.m_significand, b.Packed()));
+    b.m_negative = !b.m_negative;
     return AddFinite(a, b);
   }
   PALVENOR_SOFT_EXTENDED_INLINE friend SoftExtended operator*(SoftExtended a, SoftExtended b) {
-    if ((a.kind_ | b.kind_) != kFinite)
-      return Copied(MultiplySpecial(a.significand_, a.Packed(), b.significand_, b.Packed()));
+    if ((a.m_kind | b.m_kind) != KIND_FINITE)
+      return Copied(MultiplySpecial(a.m_significand, a.Packed(), b.m_significand, b.Packed()));
     return MultiplyFinite(a, b);
   }
   PALVENOR_SOFT_EXTENDED_INLINE friend SoftExtended operator/(SoftExtended a, SoftExtended b) {
-    if ((a.kind_ | b.kind_) != kFinite)
-      return Copied(DivideSpecial(a.significand_, a.Packed(), b.significand_, b.Packed()));
+    if ((a.m_kind | b.m_kind) != KIND_FINITE)
+      return Copied(DivideSpecial(a.m_significand, a.Packed(), b.m_significand, b.Packed()));
     return DivideFinite(a, b);
   }
   PALVENOR_SOFT_EXTENDED_INLINE friend SoftExtended Sqrt(SoftExtended a) {
-    if (a.kind_ != kFinite || a.negative_) return Copied(SqrtSpecial(a.significand_, a.Packed()));
+    if (a.m_kind != KIND_FINITE || a.m_negative)
+      return Copied(SqrtSpecial(a.m_significand, a.Packed()));
     return SqrtFinite(a);
   }
   // Rounds to the nearest double, ties to even, with double subnormals and overflow.
@@ -186,13 +187,13 @@ class SoftExtended {
     // Within the double's normal exponents: the 53 bits kept, rounded by the 11 below. The
     // exponent field is added to the kept bits with their leading one, so that a carry out of
     // the significand moves into the exponent (and from the largest double to infinity).
-    if (kind_ == kFinite && static_cast<std::uint32_t>(exponent_ + 1022) <= 2045) [[likely]] {
-      std::uint64_t kept = significand_ >> 11;
-      kept += ((significand_ & 0x7FF) + 0x3FF + (kept & 1)) >> 11;
-      return std::bit_cast<double>((static_cast<std::uint64_t>(negative_) << 63) |
-                                   ((static_cast<std::uint64_t>(exponent_ + 1022) << 52) + kept));
+    if (m_kind == KIND_FINITE && static_cast<std::uint32_t>(m_exponent + 1022) <= 2045) [[likely]] {
+      std::uint64_t kept = m_significand >> 11;
+      kept += ((m_significand & 0x7FF) + 0x3FF + (kept & 1)) >> 11;
+      return std::bit_cast<double>((static_cast<std::uint64_t>(m_negative) << 63) |
+                                   ((static_cast<std::uint64_t>(m_exponent + 1022) << 52) + kept));
     }
-    return StoreOutsideNormalRange(significand_, Packed());
+    return StoreOutsideNormalRange(m_significand, Packed());
   }
 
   // The x87 encoding itself, on any machine: sign and biased exponent, then the significand
@@ -213,34 +214,36 @@ class SoftExtended {
 
  private:
   // Finite values are nonzero; zeros, infinities and NaNs take the slow paths.
-  enum Kind : std::uint16_t { kFinite = 0, kZero = 1, kInfinity = 2, kNaN = 4 };
+  enum Kind : std::uint16_t { KIND_FINITE = 0, KIND_ZERO = 1, KIND_INFINITY = 2, KIND_NAN = 4 };
   // x87 limits for the exponent of the leading bit.
-  static constexpr std::int32_t kMinNormalExponent = -16382;
-  static constexpr std::int32_t kMaxExponent = 16383;
-  static constexpr std::uint64_t kTop = std::uint64_t{1} << 63;
-  static constexpr std::uint64_t kQuiet = std::uint64_t{1} << 62;
+  static constexpr std::int32_t MIN_NORMAL_EXPONENT = -16382;
+  static constexpr std::int32_t MAX_EXPONENT = 16383;
+  static constexpr std::uint64_t TOP = std::uint64_t{1} << 63;
+  static constexpr std::uint64_t QUIET = std::uint64_t{1} << 62;
 
   constexpr SoftExtended(bool negative, std::int32_t exponent, std::uint64_t significand, Kind kind)
-      : significand_(significand), exponent_(exponent), negative_(negative), kind_(kind) {}
+      : m_significand(significand), m_exponent(exponent), m_negative(negative), m_kind(kind) {}
 
-  static constexpr SoftExtended Zero(bool negative) { return {negative, 0, 0, kZero}; }
-  static constexpr SoftExtended Infinity(bool negative) { return {negative, 0, kTop, kInfinity}; }
+  static constexpr SoftExtended Zero(bool negative) { return {negative, 0, 0, KIND_ZERO}; }
+  static constexpr SoftExtended Infinity(bool negative) {
+    return {negative, 0, TOP, KIND_INFINITY};
+  }
   // The x87's answer to an invalid operation ("real indefinite").
-  static constexpr SoftExtended DefaultNaN() { return {true, 0, kTop | kQuiet, kNaN}; }
+  static constexpr SoftExtended DefaultNaN() { return {true, 0, TOP | QUIET, KIND_NAN}; }
 
   // Rounds the exact value (-1)^negative * (hi + lo / 2^64) * 2^(exponent - 63), hi's top bit
   // set and anything below lo's last bit folded into it, to the format.
   PALVENOR_SOFT_EXTENDED_INLINE static SoftExtended Round(bool negative, std::int32_t exponent,
                                                           std::uint64_t hi, std::uint64_t lo) {
-    if (exponent >= kMinNormalExponent) [[likely]] {
-      if (lo > kTop || (lo == kTop && (hi & 1))) {
+    if (exponent >= MIN_NORMAL_EXPONENT) [[likely]] {
+      if (lo > TOP || (lo == TOP && (hi & 1))) {
         if (++hi == 0) {
-          hi = kTop;
+          hi = TOP;
           ++exponent;
         }
       }
-      if (exponent > kMaxExponent) return Infinity(negative);
-      return {negative, exponent, hi, kFinite};
+      if (exponent > MAX_EXPONENT) return Infinity(negative);
+      return {negative, exponent, hi, KIND_FINITE};
     }
     return Copied(RoundSubnormal(negative, exponent, hi, lo));
   }
@@ -248,17 +251,17 @@ class SoftExtended {
   // A value an out-of-line function returned, taken apart: in WebAssembly it comes back in
   // memory, and a value merged with it would have to live there too.
   PALVENOR_SOFT_EXTENDED_INLINE static SoftExtended Copied(SoftExtended v) {
-    return Unpacked(v.significand_, v.Packed());
+    return Unpacked(v.m_significand, v.Packed());
   }
   static SoftExtended RoundSubnormal(bool negative, std::int32_t exponent, std::uint64_t hi,
                                      std::uint64_t lo);
   static double StoreOutsideNormalRange(std::uint64_t significand, std::uint64_t packed);
   static SoftExtended AddFinite(SoftExtended a, SoftExtended b);
   PALVENOR_SOFT_EXTENDED_INLINE static SoftExtended MultiplyFinite(SoftExtended a, SoftExtended b) {
-    const soft_extended::U128 p = soft_extended::Mul64(a.significand_, b.significand_);
-    const bool negative = a.negative_ != b.negative_;
-    const std::int32_t exponent = a.exponent_ + b.exponent_;
-    if (p.hi & kTop) return Round(negative, exponent + 1, p.hi, p.lo);
+    const soft_extended::U128 p = soft_extended::Mul64(a.m_significand, b.m_significand);
+    const bool negative = a.m_negative != b.m_negative;
+    const std::int32_t exponent = a.m_exponent + b.m_exponent;
+    if (p.hi & TOP) return Round(negative, exponent + 1, p.hi, p.lo);
     return Round(negative, exponent, (p.hi << 1) | (p.lo >> 63), p.lo << 1);
   }
   static SoftExtended DivideFinite(SoftExtended a, SoftExtended b);
@@ -268,8 +271,8 @@ class SoftExtended {
   // The rare cases out of line, each value handed over as two integers: a value passed whole
   // would have to live in memory all along (WebAssembly passes it by its address).
   std::uint64_t Packed() const {
-    return static_cast<std::uint32_t>(exponent_) | (std::uint64_t{negative_} << 32) |
-           (std::uint64_t{kind_} << 48);
+    return static_cast<std::uint32_t>(m_exponent) | (std::uint64_t{m_negative} << 32) |
+           (std::uint64_t{m_kind} << 48);
   }
   static SoftExtended Unpacked(std::uint64_t significand, std::uint64_t packed) {
     return {((packed >> 32) & 1) != 0,
@@ -286,61 +289,61 @@ class SoftExtended {
                                     std::uint64_t bSignificand, std::uint64_t bPacked);
   static SoftExtended SqrtSpecial(std::uint64_t significand, std::uint64_t packed);
 
-  std::uint64_t significand_;  // finite: top bit set; NaN: the x87 significand
-  std::int32_t exponent_;      // finite: of the top bit, unbounded below for subnormals
-  std::uint16_t negative_;     // 0 or 1; 16 bits so that the value fills 16 bytes, no padding
-  Kind kind_;
+  std::uint64_t m_significand;  // finite: top bit set; NaN: the x87 significand
+  std::int32_t m_exponent;      // finite: of the top bit, unbounded below for subnormals
+  std::uint16_t m_negative;     // 0 or 1; 16 bits so that the value fills 16 bytes, no padding
+  Kind m_kind;
 };
 
 constexpr SoftExtended::SoftExtended(double value)
-    : significand_(0), exponent_(0), negative_(false), kind_(kFinite) {
+    : m_significand(0), m_exponent(0), m_negative(false), m_kind(KIND_FINITE) {
   const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
-  negative_ = (bits >> 63) != 0;
+  m_negative = (bits >> 63) != 0;
   const std::int32_t biased = static_cast<std::int32_t>((bits >> 52) & 0x7FF);
   const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
   if (biased == 0x7FF) {
-    kind_ = fraction == 0 ? kInfinity : kNaN;
-    significand_ = kTop | (fraction << 11) | (fraction == 0 ? 0 : kQuiet);  // loads quieten
+    m_kind = fraction == 0 ? KIND_INFINITY : KIND_NAN;
+    m_significand = TOP | (fraction << 11) | (fraction == 0 ? 0 : QUIET);  // loads quieten
   } else if (biased != 0) {
-    significand_ = kTop | (fraction << 11);
-    exponent_ = biased - 1023;
+    m_significand = TOP | (fraction << 11);
+    m_exponent = biased - 1023;
   } else if (fraction == 0) {
-    kind_ = kZero;
+    m_kind = KIND_ZERO;
   } else {
     const int shift = soft_extended::CountLeadingZeros64(fraction);
-    significand_ = fraction << shift;
-    exponent_ = -1074 + 63 - shift;
+    m_significand = fraction << shift;
+    m_exponent = -1074 + 63 - shift;
   }
 }
 
 PALVENOR_SOFT_EXTENDED_INLINE SoftExtended SoftExtended::AddFinite(SoftExtended a, SoftExtended b) {
-  if (a.exponent_ < b.exponent_ ||
-      (a.exponent_ == b.exponent_ && a.significand_ < b.significand_)) {
+  if (a.m_exponent < b.m_exponent ||
+      (a.m_exponent == b.m_exponent && a.m_significand < b.m_significand)) {
     std::swap(a, b);
   }
   // |a| >= |b|. b aligned to a's last place: the bits that stay (high) and, below them, those
   // shifted out (low), everything past 64 places down folded into low's last bit.
-  const auto d = static_cast<std::uint32_t>(a.exponent_ - b.exponent_);
+  const auto d = static_cast<std::uint32_t>(a.m_exponent - b.m_exponent);
   std::uint64_t high = 0, low = 1;
   if (d < 64) {
-    high = b.significand_ >> d;
-    low = (b.significand_ << 1) << (63 - d);
+    high = b.m_significand >> d;
+    low = (b.m_significand << 1) << (63 - d);
   } else if (d < 128) {
-    low = (b.significand_ >> (d - 64)) | (((b.significand_ << 1) << (127 - d)) != 0);
+    low = (b.m_significand >> (d - 64)) | (((b.m_significand << 1) << (127 - d)) != 0);
   }
-  if (a.negative_ == b.negative_) {
-    const std::uint64_t sum = a.significand_ + high;
+  if (a.m_negative == b.m_negative) {
+    const std::uint64_t sum = a.m_significand + high;
     if (sum < high) {  // carried into a 65th bit
-      return Round(a.negative_, a.exponent_ + 1, (sum >> 1) | kTop,
+      return Round(a.m_negative, a.m_exponent + 1, (sum >> 1) | TOP,
                    (sum << 63) | (low >> 1) | (low & 1));
     }
-    return Round(a.negative_, a.exponent_, sum, low);
+    return Round(a.m_negative, a.m_exponent, sum, low);
   }
-  std::uint64_t hi = a.significand_ - high - (low != 0);
+  std::uint64_t hi = a.m_significand - high - (low != 0);
   std::uint64_t lo = 0 - low;
-  if (hi & kTop) return Round(a.negative_, a.exponent_, hi, lo);
+  if (hi & TOP) return Round(a.m_negative, a.m_exponent, hi, lo);
   if (d >= 2) {  // hi >= 2^62: one place to the left, the folded bit stays a nonzero bit
-    return Round(a.negative_, a.exponent_ - 1, (hi << 1) | (lo >> 63), lo << 1);
+    return Round(a.m_negative, a.m_exponent - 1, (hi << 1) | (lo >> 63), lo << 1);
   }
   // Exponents at most one apart: exact, and it may cancel to any depth.
   if ((hi | lo) == 0) return Zero(false);  // x - x is +0
@@ -355,44 +358,45 @@ PALVENOR_SOFT_EXTENDED_INLINE SoftExtended SoftExtended::AddFinite(SoftExtended 
     hi = lo << zeros;
     lo = 0;
   }
-  return Round(a.negative_, a.exponent_ - shift, hi, lo);
+  return Round(a.m_negative, a.m_exponent - shift, hi, lo);
 }
 
 PALVENOR_SOFT_EXTENDED_INLINE SoftExtended SoftExtended::DivideFinite(SoftExtended a,
                                                                       SoftExtended b) {
-  std::int32_t exponent = a.exponent_ - b.exponent_;
+  std::int32_t exponent = a.m_exponent - b.m_exponent;
   // Halving and the like: exact unless the result leaves the normal range.
-  if (b.significand_ == kTop) return Round(a.negative_ != b.negative_, exponent, a.significand_, 0);
+  if (b.m_significand == TOP)
+    return Round(a.m_negative != b.m_negative, exponent, a.m_significand, 0);
   // The quotient of the significands scaled into [2^63, 2^64), with its remainder.
-  soft_extended::U128 n{a.significand_, 0};
-  if (a.significand_ >= b.significand_) {
-    n = {a.significand_ >> 1, a.significand_ << 63};
+  soft_extended::U128 n{a.m_significand, 0};
+  if (a.m_significand >= b.m_significand) {
+    n = {a.m_significand >> 1, a.m_significand << 63};
   } else {
     --exponent;
   }
   std::uint64_t remainder;
-  const std::uint64_t quotient = soft_extended::Divide128By64(n, b.significand_, remainder);
+  const std::uint64_t quotient = soft_extended::Divide128By64(n, b.m_significand, remainder);
   // The remainder against half the divisor says above, at or below the halfway point.
-  const std::uint64_t rest = b.significand_ - remainder;
+  const std::uint64_t rest = b.m_significand - remainder;
   const std::uint64_t below = remainder == 0      ? 0
-                              : remainder > rest  ? kTop | 1
-                              : remainder == rest ? kTop
+                              : remainder > rest  ? TOP | 1
+                              : remainder == rest ? TOP
                                                   : 1;
-  return Round(a.negative_ != b.negative_, exponent, quotient, below);
+  return Round(a.m_negative != b.m_negative, exponent, quotient, below);
 }
 
 PALVENOR_SOFT_EXTENDED_INLINE SoftExtended SoftExtended::SqrtFinite(SoftExtended a) {
   // a = n * 2^k with k even and n in [2^126, 2^128): the root is isqrt(n) * 2^(k/2), 64 bits.
   const soft_extended::U128 n =
-      (a.exponent_ & 1) ? soft_extended::U128{a.significand_, 0}
-                        : soft_extended::U128{a.significand_ >> 1, a.significand_ << 63};
+      (a.m_exponent & 1) ? soft_extended::U128{a.m_significand, 0}
+                         : soft_extended::U128{a.m_significand >> 1, a.m_significand << 63};
   soft_extended::U128 remainder;
   const std::uint64_t root = soft_extended::SquareRoot128(n, remainder);
   // The remainder lies in [0, 2 root]; a root is never a half-integer, so there are no ties.
   const std::uint64_t below = (remainder.hi == 0 && remainder.lo == 0)     ? 0
-                              : (remainder.hi != 0 || remainder.lo > root) ? kTop | 1
+                              : (remainder.hi != 0 || remainder.lo > root) ? TOP | 1
                                                                            : 1;
-  return Round(false, a.exponent_ >> 1, root, below);
+  return Round(false, a.m_exponent >> 1, root, below);
 }
 
 }  // namespace palvenor

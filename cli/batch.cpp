@@ -12,10 +12,10 @@
 namespace palvenor::cli {
 namespace {
 
-using InputTexts = std::array<std::string_view, kInputFieldCount>;
+using InputTexts = std::array<std::string_view, INPUT_FIELD_COUNT>;
 using CoilTexts = std::array<std::string_view, COIL_QUANTITY_COUNT>;
 
-constexpr std::string_view kErrorColumnName = "error";
+constexpr std::string_view ERROR_COLUMN_NAME = "error";
 constexpr std::array<CoilQuantity, 3> GIVEN_OR_COMPUTED = {
     CoilQuantity::OUTER_DIAMETER, CoilQuantity::LENGTH, CoilQuantity::WEIGHT};
 
@@ -24,24 +24,24 @@ std::size_t Index(CoilQuantity quantity) { return static_cast<std::size_t>(quant
 // The input's column names: the header line itself, kept rather than copied (it may hold a
 // million fields, and a copy of each as a string would take many times its bytes), or names
 // made here.
-class ColumnNames {
+class CColumnNames {
  public:
-  explicit ColumnNames(std::vector<std::string> names) : m_made(std::move(names)) {}
-  explicit ColumnNames(CsvRecord&& record) : m_record(std::move(record)) {}
+  explicit CColumnNames(std::vector<std::string> names) : m_made(std::move(names)) {}
+  explicit CColumnNames(CCsvRecord&& record) : m_record(std::move(record)) {}
   std::size_t Size() const { return m_record ? m_record->Size() : m_made.size(); }
   std::string_view operator[](std::size_t i) const {
     return m_record ? (*m_record)[i] : std::string_view(m_made[i]);
   }
 
  private:
-  std::optional<CsvRecord> m_record;
+  std::optional<CCsvRecord> m_record;
   std::vector<std::string> m_made;
 };
 
 // How a run reads its rows: by position (D, d, G, t in mm) or by the header's names.
 struct Layout {
   bool named = false;
-  ColumnNames header{std::vector<std::string>()};  // the output's first columns
+  CColumnNames header{std::vector<std::string>()};  // the output's first columns
   std::vector<CoilQuantity> added;  // the quantities the header lacks, written after it
   std::vector<std::string> addedNames;
   // Named only: the column of each quantity, and the units the names give.
@@ -55,13 +55,13 @@ struct Layout {
 // A column as messages name it: an unnamed positional column by its default name.
 std::string ColumnName(const Layout& layout, std::size_t column) {
   const std::string_view name = layout.header[column];
-  if (!layout.named && name.empty() && column < kInputFieldCount) {
-    return std::string(kDefaultColumnNames[column]);
+  if (!layout.named && name.empty() && column < INPUT_FIELD_COUNT) {
+    return std::string(DEFAULT_COLUMN_NAMES[column]);
   }
   return std::string(name);
 }
 
-Layout PositionalLayout(ColumnNames header) {
+Layout PositionalLayout(CColumnNames header) {
   Layout layout;
   layout.header = std::move(header);
   layout.added = {CoilQuantity::LENGTH, CoilQuantity::WEIGHT};
@@ -70,14 +70,14 @@ Layout PositionalLayout(ColumnNames header) {
 }
 
 Layout DefaultLayout() {
-  return PositionalLayout(ColumnNames(
-      std::vector<std::string>(kDefaultColumnNames.begin(), kDefaultColumnNames.end())));
+  return PositionalLayout(CColumnNames(
+      std::vector<std::string>(DEFAULT_COLUMN_NAMES.begin(), DEFAULT_COLUMN_NAMES.end())));
 }
 
 // A header names columns, so none of its fields is a number. A first line with any number in
 // it is a coil, even one with a bad field (a decimal comma): computed or refused, never taken
 // for names and lost.
-bool IsHeader(const CsvRecord& record) {
+bool IsHeader(const CCsvRecord& record) {
   if (record.TooLong()) {
     return false;  // its fields are not known; refused as a row, it loses nothing
   }
@@ -91,7 +91,7 @@ bool IsHeader(const CsvRecord& record) {
 
 // The index of the first field holding a NUL byte, or nothing. No text file has one: it means
 // a binary or UTF-16 file, and a name or number with one would show cut short.
-std::optional<std::size_t> FieldWithNul(const CsvRecord& record) {
+std::optional<std::size_t> FieldWithNul(const CCsvRecord& record) {
   for (std::size_t i = 0; i < record.Size(); ++i) {
     if (record[i].find('\0') != std::string_view::npos) {
       return i;
@@ -141,7 +141,7 @@ struct HeaderReading {
 // some of them is read by position only where each stands in its own place, in millimetres
 // (outer_diameter_mm,inner_diameter_mm,width_mm,t); anywhere else it would be read wrongly,
 // so it is refused.
-HeaderReading ReadHeader(CsvRecord&& record) {
+HeaderReading ReadHeader(CCsvRecord&& record) {
   HeaderReading reading;
   if (FieldWithNul(record)) {
     reading.problem =
@@ -172,15 +172,15 @@ HeaderReading ReadHeader(CsvRecord&& record) {
     imperial[q] = imperial[q] || column->imperial;
   }
   const std::string lacked = LackedNames(present);
-  if (!anyKnown || (lacked.size() != 0 && inPlace && record.Size() == kInputFieldCount)) {
-    if (record.Size() != kInputFieldCount) {
+  if (!anyKnown || (lacked.size() != 0 && inPlace && record.Size() == INPUT_FIELD_COUNT)) {
+    if (record.Size() != INPUT_FIELD_COUNT) {
       reading.problem =
           "the header line must name 4 columns (outer diameter, inner diameter, width, "
           "thickness), not " +
           std::to_string(record.Size());
       return reading;
     }
-    reading.layout = PositionalLayout(ColumnNames(std::move(record)));
+    reading.layout = PositionalLayout(CColumnNames(std::move(record)));
     return reading;
   }
   if (!lacked.empty()) {
@@ -206,7 +206,7 @@ HeaderReading ReadHeader(CsvRecord&& record) {
   }
   Layout& layout = reading.layout;
   layout.named = true;
-  layout.header = ColumnNames(std::move(record));
+  layout.header = CColumnNames(std::move(record));
   layout.columnOf = columnOf;
   // A quantity the header lacks is added in the sizes' system of units.
   const bool imperialSizes = inches.has_value();
@@ -229,18 +229,18 @@ HeaderReading ReadHeader(CsvRecord&& record) {
   return reading;
 }
 
-void WriteHeader(CsvWriter& out, const Layout& layout) {
+void WriteHeader(CCsvWriter& out, const Layout& layout) {
   for (std::size_t i = 0; i < layout.header.Size(); ++i) {
     out.Field(layout.header[i]);
   }
   for (const std::string& name : layout.addedNames) {
     out.Field(name);
   }
-  out.Field(kErrorColumnName);
+  out.Field(ERROR_COLUMN_NAME);
   out.EndRow();
 }
 
-void WriteResults(CsvWriter& out, std::string_view length, std::string_view weight,
+void WriteResults(CCsvWriter& out, std::string_view length, std::string_view weight,
                   std::string_view error) {
   out.Field(length);
   out.Field(weight);
@@ -249,7 +249,7 @@ void WriteResults(CsvWriter& out, std::string_view length, std::string_view weig
 }
 
 // Writes the coil's row; true when it was computed, false when refused.
-bool WriteCoil(CsvWriter& out, const Layout& layout, const InputTexts& texts,
+bool WriteCoil(CCsvWriter& out, const Layout& layout, const InputTexts& texts,
                double densityFactor) {
   for (std::string_view text : texts) {
     out.Field(text);
@@ -267,9 +267,9 @@ bool WriteCoil(CsvWriter& out, const Layout& layout, const InputTexts& texts,
 }
 
 // A row read by name: its fields as given, with the outer diameter, length or weight it left
-// blank filled in, then those the header lacks, then the error. Row: a CsvRecord, or texts.
+// blank filled in, then those the header lacks, then the error. Row: a CCsvRecord, or texts.
 template <class Row>
-bool WriteNamedCoil(CsvWriter& out, const Layout& layout, const Row& record) {
+bool WriteNamedCoil(CCsvWriter& out, const Layout& layout, const Row& record) {
   CoilTexts texts{};
   for (std::size_t q = 0; q < COIL_QUANTITY_COUNT; ++q) {
     if (layout.columnOf[q]) texts[q] = record[*layout.columnOf[q]];
@@ -314,9 +314,9 @@ bool WriteNamedCoil(CsvWriter& out, const Layout& layout, const Row& record) {
   return false;
 }
 
-std::string MalformedRecordMessage(const CsvRecord& record, std::size_t columns) {
+std::string MalformedRecordMessage(const CCsvRecord& record, std::size_t columns) {
   if (record.TooLong()) {
-    return "The row is longer than 1 MiB (" + std::to_string(kMaxRecordBytes) + " bytes).";
+    return "The row is longer than 1 MiB (" + std::to_string(MAX_RECORD_BYTES) + " bytes).";
   }
   if (record.UnterminatedQuote()) {
     return "A quoted field has no closing quote.";
@@ -331,7 +331,7 @@ std::string MalformedRecordMessage(const CsvRecord& record, std::size_t columns)
 // Every field is echoed, and the results stay under their names, where a reader going by the
 // header looks for them: the header's columns (padded with empty fields when fewer; the message
 // tells how many there were), the empty results and the message, then any further fields.
-void WriteMalformedRecord(CsvWriter& out, const Layout& layout, const CsvRecord& record,
+void WriteMalformedRecord(CCsvWriter& out, const Layout& layout, const CCsvRecord& record,
                           std::string_view message) {
   const std::size_t columns = layout.header.Size();
   for (std::size_t i = 0; i < columns; ++i) {
@@ -347,7 +347,7 @@ void WriteMalformedRecord(CsvWriter& out, const Layout& layout, const CsvRecord&
   out.EndRow();
 }
 
-bool WriteRecord(CsvWriter& out, const Layout& layout, const CsvRecord& record,
+bool WriteRecord(CCsvWriter& out, const Layout& layout, const CCsvRecord& record,
                  double densityFactor) {
   std::string malformed = MalformedRecordMessage(record, layout.header.Size());
   if (!malformed.empty()) {
@@ -365,33 +365,33 @@ bool WriteRecord(CsvWriter& out, const Layout& layout, const CsvRecord& record,
   return WriteCoil(out, layout, {record[0], record[1], record[2], record[3]}, densityFactor);
 }
 
-ExitStatus FinishOutput(CsvWriter& out, ByteSink& output, std::string& diagnostic,
+ExitStatus FinishOutput(CCsvWriter& out, CByteSink& output, std::string& diagnostic,
                         bool allComputed) {
   if (!out.Finish()) {
     diagnostic = output.Error();
-    return kUsageOrIoError;
+    return USAGE_OR_IO_ERROR;
   }
-  return allComputed ? kAllComputed : kSomeRefused;
+  return allComputed ? ALL_COMPUTED : SOME_REFUSED;
 }
 
 }  // namespace
 
-ExitStatus RunBatch(ByteSource& input, ByteSink& output, std::string& diagnostic,
+ExitStatus RunBatch(CByteSource& input, CByteSink& output, std::string& diagnostic,
                     BatchCounts* counts, double density) {
-  CsvReader reader(input);
+  CCsvReader reader(input);
   CsvDialect dialect = reader.ReadDialect();
-  CsvRecord record;
+  CCsvRecord record;
   bool haveRecord = reader.ReadRecord(record);
   if (!input.Error().empty()) {
     diagnostic = input.Error();
-    return kUsageOrIoError;
+    return USAGE_OR_IO_ERROR;
   }
   Layout layout = DefaultLayout();
   if (haveRecord && IsHeader(record)) {
     HeaderReading header = ReadHeader(std::move(record));
     if (!header.problem.empty()) {
       diagnostic = std::move(header.problem);
-      return kUsageOrIoError;
+      return USAGE_OR_IO_ERROR;
     }
     layout = std::move(header.layout);
     haveRecord = reader.ReadRecord(record);
@@ -399,7 +399,7 @@ ExitStatus RunBatch(ByteSource& input, ByteSink& output, std::string& diagnostic
   layout.settings.density = density;
   const double densityFactor = DensityFactor(density);
 
-  CsvWriter out(output, dialect.separator, dialect.crlf);
+  CCsvWriter out(output, dialect.separator, dialect.crlf);
   if (dialect.byteOrderMark) {
     out.WriteByteOrderMark();
   }
@@ -413,22 +413,22 @@ ExitStatus RunBatch(ByteSource& input, ByteSink& output, std::string& diagnostic
   ExitStatus status = FinishOutput(out, output, diagnostic, allComputed);
   if (!input.Error().empty()) {
     diagnostic = input.Error();
-    return kUsageOrIoError;
+    return USAGE_OR_IO_ERROR;
   }
   return status;
 }
 
-ExitStatus RunSingleCoil(const InputTexts& texts, ByteSink& output, std::string& diagnostic,
+ExitStatus RunSingleCoil(const InputTexts& texts, CByteSink& output, std::string& diagnostic,
                          double density) {
   const Layout layout = DefaultLayout();
-  CsvWriter out(output, ',', false);
+  CCsvWriter out(output, ',', false);
   WriteHeader(out, layout);
   bool computed = WriteCoil(out, layout, texts, DensityFactor(density));
   return FinishOutput(out, output, diagnostic, computed);
 }
 
 ExitStatus RunNamedCoil(const CoilTexts& texts, CoilQuantity given, const CoilSettings& settings,
-                        ByteSink& output, std::string& diagnostic) {
+                        CByteSink& output, std::string& diagnostic) {
   Layout layout;
   layout.named = true;
   layout.only = given;
@@ -437,9 +437,9 @@ ExitStatus RunNamedCoil(const CoilTexts& texts, CoilQuantity given, const CoilSe
     names.push_back(CoilColumnName(ColumnInUnits(static_cast<CoilQuantity>(q), settings.units)));
     layout.columnOf[q] = q;
   }
-  layout.header = ColumnNames(std::move(names));
+  layout.header = CColumnNames(std::move(names));
   layout.settings = settings;
-  CsvWriter out(output, ',', false);
+  CCsvWriter out(output, ',', false);
   WriteHeader(out, layout);
   // The texts as the one row of a list with every column named.
   struct {
@@ -452,8 +452,8 @@ ExitStatus RunNamedCoil(const CoilTexts& texts, CoilQuantity given, const CoilSe
 }
 
 ExitStatus WriteResultTable(const ResultTable& table, std::string_view refusalError,
-                            ByteSink& output, std::string& diagnostic) {
-  CsvWriter out(output, ',', false);
+                            CByteSink& output, std::string& diagnostic) {
+  CCsvWriter out(output, ',', false);
   for (const std::string& column : table.columns) {
     out.Field(column);
   }

@@ -16,13 +16,13 @@
 namespace palvenor::cli {
 
 enum ExitStatus : int {
-  kAllComputed = 0,
-  kSomeRefused = 1,
-  kUsageOrIoError = 2,
+  ALL_COMPUTED = 0,
+  SOME_REFUSED = 1,
+  USAGE_OR_IO_ERROR = 2,
 };
 
 // Column names of the four inputs when the input has no header line.
-inline constexpr std::array<std::string_view, kInputFieldCount> kDefaultColumnNames = {
+inline constexpr std::array<std::string_view, INPUT_FIELD_COUNT> DEFAULT_COLUMN_NAMES = {
     "outer_diameter_mm", "inner_diameter_mm", "width_mm", "thickness_mm"};
 
 // How many rows of a run were computed and how many refused (the page shows them).
@@ -32,25 +32,26 @@ struct BatchCounts {
 };
 
 // Reads CSV coils from `input` and writes the result CSV to `output`, one row per record.
-// Returns the exit status; for kUsageOrIoError `diagnostic` says what went wrong. With
+// Returns the exit status; for USAGE_OR_IO_ERROR `diagnostic` says what went wrong. With
 // `counts`, also counts the rows written. The density (kg/m³, already checked) weighs every
 // row.
-ExitStatus RunBatch(ByteSource& input, ByteSink& output, std::string& diagnostic,
+ExitStatus RunBatch(CByteSource& input, CByteSink& output, std::string& diagnostic,
                     BatchCounts* counts = nullptr, double density = STEEL_DENSITY);
 
 // One coil from four texts (D, d, G, t), written as a result CSV with the default header.
-ExitStatus RunSingleCoil(const std::array<std::string_view, kInputFieldCount>& texts,
-                         ByteSink& output, std::string& diagnostic, double density = STEEL_DENSITY);
+ExitStatus RunSingleCoil(const std::array<std::string_view, INPUT_FIELD_COUNT>& texts,
+                         CByteSink& output, std::string& diagnostic,
+                         double density = STEEL_DENSITY);
 
 // One coil from its quantities' texts (CoilQuantity order) giving `given` (outer diameter,
 // length or weight), written as a result CSV: the six columns in the settings' units, then
 // error.
 ExitStatus RunNamedCoil(const std::array<std::string_view, COIL_QUANTITY_COUNT>& texts,
-                        CoilQuantity given, const CoilSettings& settings, ByteSink& output,
+                        CoilQuantity given, const CoilSettings& settings, CByteSink& output,
                         std::string& diagnostic);
 
 // A plan's table as CSV; a refused request as one row of empty fields and `refusalError`.
 ExitStatus WriteResultTable(const ResultTable& table, std::string_view refusalError,
-                            ByteSink& output, std::string& diagnostic);
+                            CByteSink& output, std::string& diagnostic);
 
 }  // namespace palvenor::cli

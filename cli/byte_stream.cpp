@@ -19,67 +19,68 @@ std::string DescribeError(std::string_view action, const std::string& name, int 
 
 }  // namespace
 
-FileSource::FileSource(std::FILE* file, std::string name) : file_(file), name_(std::move(name)) {}
+CFileSource::CFileSource(std::FILE* file, std::string name)
+    : m_file(file), m_name(std::move(name)) {}
 
-std::size_t FileSource::Read(char* buffer, std::size_t size) {
+std::size_t CFileSource::Read(char* buffer, std::size_t size) {
   errno = 0;
-  std::size_t count = std::fread(buffer, 1, size, file_);
-  if (count == 0 && std::ferror(file_) && errno_ == 0) {
-    errno_ = errno != 0 ? errno : EIO;
+  std::size_t count = std::fread(buffer, 1, size, m_file);
+  if (count == 0 && std::ferror(m_file) && m_errno == 0) {
+    m_errno = errno != 0 ? errno : EIO;
   }
   return count;
 }
 
-std::string FileSource::Error() const {
-  return errno_ == 0 ? std::string() : DescribeError("read", name_, errno_);
+std::string CFileSource::Error() const {
+  return m_errno == 0 ? std::string() : DescribeError("read", m_name, m_errno);
 }
 
-FileSink::FileSink(std::FILE* file, std::string name) : file_(file), name_(std::move(name)) {}
+CFileSink::CFileSink(std::FILE* file, std::string name) : m_file(file), m_name(std::move(name)) {}
 
-bool FileSink::Write(std::string_view bytes) {
-  if (failed_) {
+bool CFileSink::Write(std::string_view bytes) {
+  if (m_failed) {
     return false;
   }
   errno = 0;
-  if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) {
+  if (std::fwrite(bytes.data(), 1, bytes.size(), m_file) != bytes.size()) {
     return Fail();
   }
   return true;
 }
 
-bool FileSink::Flush() {
-  if (failed_) {
+bool CFileSink::Flush() {
+  if (m_failed) {
     return false;
   }
   errno = 0;
-  if (std::fflush(file_) != 0 || std::ferror(file_)) {
+  if (std::fflush(m_file) != 0 || std::ferror(m_file)) {
     return Fail();
   }
   return true;
 }
 
-bool FileSink::Fail() {
-  failed_ = true;
-  errno_ = errno != 0 ? errno : EIO;
+bool CFileSink::Fail() {
+  m_failed = true;
+  m_errno = errno != 0 ? errno : EIO;
   return false;
 }
 
-std::string FileSink::Error() const {
-  return failed_ ? DescribeError("write to", name_, errno_) : std::string();
+std::string CFileSink::Error() const {
+  return m_failed ? DescribeError("write to", m_name, m_errno) : std::string();
 }
 
-std::size_t StringSource::Read(char* buffer, std::size_t size) {
-  std::size_t count = std::min(size, text_.size());
+std::size_t CStringSource::Read(char* buffer, std::size_t size) {
+  std::size_t count = std::min(size, m_text.size());
   if (count == 0) {
     return 0;
   }
-  std::memcpy(buffer, text_.data(), count);
-  text_.remove_prefix(count);
+  std::memcpy(buffer, m_text.data(), count);
+  m_text.remove_prefix(count);
   return count;
 }
 
-bool StringSink::Write(std::string_view bytes) {
-  text_.append(bytes);
+bool CStringSink::Write(std::string_view bytes) {
+  m_text.append(bytes);
   return true;
 }
 

@@ -9,18 +9,18 @@
 
 namespace palvenor::cli {
 
-class ByteSource {
+class CByteSource {
  public:
-  virtual ~ByteSource() = default;
+  virtual ~CByteSource() = default;
   // Reads up to `size` bytes; 0 means end of input or a read error (see Error()).
   virtual std::size_t Read(char* buffer, std::size_t size) = 0;
   // Empty while nothing has gone wrong; otherwise a sentence for the user.
   virtual std::string Error() const = 0;
 };
 
-class ByteSink {
+class CByteSink {
  public:
-  virtual ~ByteSink() = default;
+  virtual ~CByteSink() = default;
   // False when the bytes could not be written; Error() then says why.
   virtual bool Write(std::string_view bytes) = 0;
   virtual bool Flush() = 0;
@@ -28,53 +28,53 @@ class ByteSink {
 };
 
 // Reads from a FILE* that it does not own; `name` appears in error messages.
-class FileSource : public ByteSource {
+class CFileSource : public CByteSource {
  public:
-  FileSource(std::FILE* file, std::string name);
+  CFileSource(std::FILE* file, std::string name);
   std::size_t Read(char* buffer, std::size_t size) override;
   std::string Error() const override;
 
  private:
-  std::FILE* file_;
-  std::string name_;
-  int errno_ = 0;
+  std::FILE* m_file;
+  std::string m_name;
+  int m_errno = 0;
 };
 
 // Writes to a FILE* that it does not own.
-class FileSink : public ByteSink {
+class CFileSink : public CByteSink {
  public:
-  FileSink(std::FILE* file, std::string name);
+  CFileSink(std::FILE* file, std::string name);
   bool Write(std::string_view bytes) override;
   bool Flush() override;
   std::string Error() const override;
 
  private:
   bool Fail();
-  std::FILE* file_;
-  std::string name_;
-  int errno_ = 0;
-  bool failed_ = false;
+  std::FILE* m_file;
+  std::string m_name;
+  int m_errno = 0;
+  bool m_failed = false;
 };
 
-class StringSource : public ByteSource {
+class CStringSource : public CByteSource {
  public:
-  explicit StringSource(std::string_view text) : text_(text) {}
+  explicit CStringSource(std::string_view text) : m_text(text) {}
   std::size_t Read(char* buffer, std::size_t size) override;
   std::string Error() const override { return {}; }
 
  private:
-  std::string_view text_;
+  std::string_view m_text;
 };
 
-class StringSink : public ByteSink {
+class CStringSink : public CByteSink {
  public:
   bool Write(std::string_view bytes) override;
   bool Flush() override { return true; }
   std::string Error() const override { return {}; }
-  const std::string& Text() const { return text_; }
+  const std::string& Text() const { return m_text; }
 
  private:
-  std::string text_;
+  std::string m_text;
 };
 
 }  // namespace palvenor::cli

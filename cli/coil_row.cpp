@@ -79,11 +79,11 @@ std::optional<CoilQuantity> QuantityOf(PlanField field, CoilQuantity target) {
 // diameters' order, then the density.
 CoilRowResult ComputeForward(const std::array<double, COIL_QUANTITY_COUNT>& values,
                              const CoilSettings& settings) {
-  constexpr std::array<PlanField, kInputFieldCount> FIELDS = {
+  constexpr std::array<PlanField, INPUT_FIELD_COUNT> FIELDS = {
       PlanField::OUTER_DIAMETER, PlanField::INNER_DIAMETER, PlanField::WIDTH, PlanField::THICKNESS};
   // CoilQuantity and the exchange table share the window's order of the four inputs.
-  std::array<double, kInputFieldCount> mm{};
-  for (std::size_t row = 0; row < kInputFieldCount; ++row) {
+  std::array<double, INPUT_FIELD_COUNT> mm{};
+  for (std::size_t row = 0; row < INPUT_FIELD_COUNT; ++row) {
     if (auto refusal =
             CheckWindowInput(values[row], settings.units.size, row, FIELDS[row], &mm[row])) {
       return Refused(static_cast<CoilQuantity>(row), std::move(refusal->message));
@@ -91,7 +91,7 @@ CoilRowResult ComputeForward(const std::array<double, COIL_QUANTITY_COUNT>& valu
   }
   const auto [outer, inner, width, thickness] = mm;
   if (IsInnerLargerThanOuter(outer, inner)) {
-    return Refused(CoilQuantity::INNER_DIAMETER, std::string(kDiameterOrderMessage));
+    return Refused(CoilQuantity::INNER_DIAMETER, std::string(DIAMETER_ORDER_MESSAGE));
   }
   if (auto refusal = CheckDensity(settings.density)) {
     return Refused(std::nullopt, std::move(refusal->message));

@@ -8,9 +8,9 @@
 namespace palvenor::cli {
 namespace {
 
-constexpr std::size_t kChunkSize = std::size_t{1} << 16;
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-constexpr std::string_view kCandidates = ";\t,";
+constexpr std::size_t CHUNK_SIZE = std::size_t{1} << 16;
+constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
+constexpr std::string_view CANDIDATES = ";\t,";
 
 bool IsLineEnd(int c) { return c == '\n' || c == '\r'; }
 
@@ -19,34 +19,34 @@ bool IsLineEnd(int c) { return c == '\n' || c == '\r'; }
 // record's start or right after a separator, so a stray one in a name (5" pipe) is text;
 // inside, "" stands for a quote and a lone one closes; what follows the closing quote up to the
 // separator is kept as it stands.
-class QuoteScanner {
+class CQuoteScanner {
  public:
   enum class Token {
-    kText,          // one byte of a field's text (separators and line ends inside quotes too)
-    kQuote,         // an opening or closing quote, no text
-    kDoubledQuote,  // "" inside quotes: two bytes, one quote of text
-    kSeparator,
-    kLineEnd,  // outside quotes: the record ends here
+    TEXT,           // one byte of a field's text (separators and line ends inside quotes too)
+    QUOTE,          // an opening or closing quote, no text
+    DOUBLED_QUOTE,  // "" inside quotes: two bytes, one quote of text
+    SEPARATOR,
+    LINE_END,  // outside quotes: the record ends here
   };
 
-  explicit QuoteScanner(std::string_view separators) : separators_(separators) {}
-  bool Quoted() const { return quoted_; }
+  explicit CQuoteScanner(std::string_view separators) : m_separators(separators) {}
+  bool Quoted() const { return m_quoted; }
 
-  // The length of the run of kText bytes at the start of `text` that holds no quote and no
+  // The length of the run of TEXT bytes at the start of `text` that holds no quote and no
   // line end, stepped over at once: most of a record.
   std::size_t TextRun(std::string_view text) {
     std::size_t length = 0;
-    if (quoted_) {
+    if (m_quoted) {
       while (length < text.size() && text[length] != '"' && !IsLineEnd(text[length])) {
         ++length;
       }
       return length;
     }
     const auto plain = [this](char c) {
-      return c != '"' && !IsLineEnd(c) && separators_.find(c) == std::string_view::npos;
+      return c != '"' && !IsLineEnd(c) && m_separators.find(c) == std::string_view::npos;
     };
-    if (separators_.size() == 1) {
-      const char separator = separators_.front();
+    if (m_separators.size() == 1) {
+      const char separator = m_separators.front();
       while (length < text.size() && text[length] != separator && text[length] != '"' &&
              !IsLineEnd(text[length])) {
         ++length;
@@ -57,7 +57,7 @@ class QuoteScanner {
       }
     }
     if (length > 0) {
-      fieldStart_ = false;
+      m_fieldStart = false;
     }
     return length;
   }
@@ -66,43 +66,43 @@ class QuoteScanner {
   // quote. Sets `used` to the bytes taken.
   Token Step(int c, int next, std::size_t& used) {
     used = 1;
-    if (quoted_) {
+    if (m_quoted) {
       if (c != '"') {
-        return Token::kText;
+        return Token::TEXT;
       }
       if (next == '"') {
         used = 2;
-        return Token::kDoubledQuote;
+        return Token::DOUBLED_QUOTE;
       }
-      quoted_ = false;
-      return Token::kQuote;
+      m_quoted = false;
+      return Token::QUOTE;
     }
     if (IsLineEnd(c)) {
-      return Token::kLineEnd;
+      return Token::LINE_END;
     }
-    if (separators_.find(static_cast<char>(c)) != std::string_view::npos) {
-      fieldStart_ = true;
-      return Token::kSeparator;
+    if (m_separators.find(static_cast<char>(c)) != std::string_view::npos) {
+      m_fieldStart = true;
+      return Token::SEPARATOR;
     }
-    quoted_ = c == '"' && fieldStart_;
-    fieldStart_ = false;
-    return quoted_ ? Token::kQuote : Token::kText;
+    m_quoted = c == '"' && m_fieldStart;
+    m_fieldStart = false;
+    return m_quoted ? Token::QUOTE : Token::TEXT;
   }
 
  private:
-  std::string_view separators_;
-  bool quoted_ = false;
-  bool fieldStart_ = true;
+  std::string_view m_separators;
+  bool m_quoted = false;
+  bool m_fieldStart = true;
 };
 
 std::size_t CountOutsideQuotes(std::string_view line, char separator) {
   std::size_t count = 0;
-  QuoteScanner scanner(kCandidates);
+  CQuoteScanner scanner(CANDIDATES);
   for (std::size_t i = 0; i < line.size();) {
     const int c = static_cast<unsigned char>(line[i]);
     const int next = i + 1 < line.size() ? static_cast<unsigned char>(line[i + 1]) : EOF;
     std::size_t used = 0;
-    if (scanner.Step(c, next, used) == QuoteScanner::Token::kSeparator && c == separator) {
+    if (scanner.Step(c, next, used) == CQuoteScanner::Token::SEPARATOR && c == separator) {
       ++count;
     }
     i += used;
@@ -113,86 +113,86 @@ std::size_t CountOutsideQuotes(std::string_view line, char separator) {
 }  // namespace
 
 char DetectSeparator(std::string_view line) {
-  std::array<std::size_t, kCandidates.size()> counts{};
-  for (std::size_t i = 0; i < kCandidates.size(); ++i) {
-    counts[i] = CountOutsideQuotes(line, kCandidates[i]);
+  std::array<std::size_t, CANDIDATES.size()> counts{};
+  for (std::size_t i = 0; i < CANDIDATES.size(); ++i) {
+    counts[i] = CountOutsideQuotes(line, CANDIDATES[i]);
     if (counts[i] == 3) {
-      return kCandidates[i];
+      return CANDIDATES[i];
     }
   }
   char best = ',';  // when no candidate occurs
   std::size_t bestCount = 0;
-  for (std::size_t i = 0; i < kCandidates.size(); ++i) {
+  for (std::size_t i = 0; i < CANDIDATES.size(); ++i) {
     if (counts[i] > bestCount) {
-      best = kCandidates[i];
+      best = CANDIDATES[i];
       bestCount = counts[i];
     }
   }
   return best;
 }
 
-void CsvRecord::Clear() {
+void CCsvRecord::Clear() {
   m_text.clear();
   m_fieldEnds.clear();
-  unterminatedQuote_ = false;
-  tooLong_ = false;
+  m_unterminatedQuote = false;
+  m_tooLong = false;
 }
 
-CsvReader::CsvReader(ByteSource& source) : source_(source), buffer_(kChunkSize) {}
+CCsvReader::CCsvReader(CByteSource& source) : m_source(source), m_buffer(CHUNK_SIZE) {}
 
-bool CsvReader::Ensure(std::size_t count) {
-  while (end_ - begin_ < count) {
-    if (exhausted_) {
+bool CCsvReader::Ensure(std::size_t count) {
+  while (m_end - m_begin < count) {
+    if (m_exhausted) {
       return false;
     }
-    if (begin_ > 0) {
-      std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
-      end_ -= begin_;
-      begin_ = 0;
+    if (m_begin > 0) {
+      std::memmove(m_buffer.data(), m_buffer.data() + m_begin, m_end - m_begin);
+      m_end -= m_begin;
+      m_begin = 0;
     }
-    if (end_ == buffer_.size()) {
-      buffer_.resize(buffer_.size() * 2);  // only a line or field longer than a chunk
+    if (m_end == m_buffer.size()) {
+      m_buffer.resize(m_buffer.size() * 2);  // only a line or field longer than a chunk
     }
-    std::size_t got = source_.Read(buffer_.data() + end_, buffer_.size() - end_);
-    end_ += got;
+    std::size_t got = m_source.Read(m_buffer.data() + m_end, m_buffer.size() - m_end);
+    m_end += got;
     // A terminal reports the end once per Ctrl-D: never ask again after a short read of 0.
-    exhausted_ = got == 0;
+    m_exhausted = got == 0;
   }
   return true;
 }
 
-int CsvReader::Peek(std::size_t offset) {
+int CCsvReader::Peek(std::size_t offset) {
   if (!Ensure(offset + 1)) {
     return EOF;
   }
-  return static_cast<unsigned char>(buffer_[begin_ + offset]);
+  return static_cast<unsigned char>(m_buffer[m_begin + offset]);
 }
 
-void CsvReader::SkipBlankLines() {
+void CCsvReader::SkipBlankLines() {
   for (int c = Peek(); IsLineEnd(c); c = Peek()) {
-    begin_ += 1;
+    m_begin += 1;
   }
 }
 
 // Consumes bytes up to the next line end, which it leaves, holding no more than a chunk.
-void CsvReader::SkipLine() {
+void CCsvReader::SkipLine() {
   while (Ensure(1)) {
-    const char* start = buffer_.data() + begin_;
-    const char* limit = buffer_.data() + end_;
+    const char* start = m_buffer.data() + m_begin;
+    const char* limit = m_buffer.data() + m_end;
     const char* stop = std::find_if(start, limit, IsLineEnd);
-    begin_ += stop - start;
+    m_begin += stop - start;
     if (stop != limit) {
       return;
     }
   }
 }
 
-// Finds where the record at begin_ ends, consuming nothing and looking no further than
-// kMaxRecordBytes (and the byte after a quote). With `record`, also splits it into fields, all
+// Finds where the record at m_begin ends, consuming nothing and looking no further than
+// MAX_RECORD_BYTES (and the byte after a quote). With `record`, also splits it into fields, all
 // but the last ended.
-CsvReader::RecordExtent CsvReader::ScanRecord(std::string_view separators, CsvRecord* record) {
-  using Token = QuoteScanner::Token;
-  QuoteScanner scanner(separators);
+CCsvReader::RecordExtent CCsvReader::ScanRecord(std::string_view separators, CCsvRecord* record) {
+  using Token = CQuoteScanner::Token;
+  CQuoteScanner scanner(separators);
   // The look-ahead keeps no text.
   std::string ignored;
   std::string& text = record != nullptr ? record->m_text : ignored;
@@ -202,22 +202,22 @@ CsvReader::RecordExtent CsvReader::ScanRecord(std::string_view separators, CsvRe
   // A quote left open ends the record at its field's first line end, when it has one.
   auto openQuoteEnd = [&](std::size_t offset) {
     if (quotedLineEnd == std::string_view::npos) {
-      return RecordExtent{offset, RecordEnd::kOpenQuote};
+      return RecordExtent{offset, RecordEnd::OPEN_QUOTE};
     }
     text.resize(lengthAtLineEnd);
-    return RecordExtent{quotedLineEnd, RecordEnd::kOpenQuote};
+    return RecordExtent{quotedLineEnd, RecordEnd::OPEN_QUOTE};
   };
-  for (std::size_t offset = 0; offset <= kMaxRecordBytes;) {
+  for (std::size_t offset = 0; offset <= MAX_RECORD_BYTES;) {
     const int c = Peek(offset);
     if (c == EOF) {
-      return scanner.Quoted() ? openQuoteEnd(offset) : RecordExtent{offset, RecordEnd::kComplete};
+      return scanner.Quoted() ? openQuoteEnd(offset) : RecordExtent{offset, RecordEnd::COMPLETE};
     }
-    if (offset == kMaxRecordBytes && (scanner.Quoted() || !IsLineEnd(c))) {
+    if (offset == MAX_RECORD_BYTES && (scanner.Quoted() || !IsLineEnd(c))) {
       break;  // `c` would be one byte too many
     }
-    const char* bytes = buffer_.data() + begin_ + offset;
+    const char* bytes = m_buffer.data() + m_begin + offset;
     if (const std::size_t run =
-            scanner.TextRun({bytes, std::min(end_ - begin_, kMaxRecordBytes) - offset})) {
+            scanner.TextRun({bytes, std::min(m_end - m_begin, MAX_RECORD_BYTES) - offset})) {
       if (record != nullptr) {
         text.append(bytes, run);
       }
@@ -226,7 +226,7 @@ CsvReader::RecordExtent CsvReader::ScanRecord(std::string_view separators, CsvRe
     }
     std::size_t used = 0;
     switch (scanner.Step(c, c == '"' ? Peek(offset + 1) : EOF, used)) {
-      case Token::kText:
+      case Token::TEXT:
         if (IsLineEnd(c) && quotedLineEnd == std::string_view::npos) {
           quotedLineEnd = offset;
           lengthAtLineEnd = text.size();
@@ -235,65 +235,65 @@ CsvReader::RecordExtent CsvReader::ScanRecord(std::string_view separators, CsvRe
           text.push_back(static_cast<char>(c));
         }
         break;
-      case Token::kQuote:
+      case Token::QUOTE:
         quotedLineEnd = std::string_view::npos;
         break;
-      case Token::kDoubledQuote:
+      case Token::DOUBLED_QUOTE:
         if (record != nullptr) {
           text.push_back('"');
         }
         break;
-      case Token::kSeparator:
+      case Token::SEPARATOR:
         if (record != nullptr) {
           record->EndField();
         }
         break;
-      case Token::kLineEnd:
-        return {offset, RecordEnd::kComplete};
+      case Token::LINE_END:
+        return {offset, RecordEnd::COMPLETE};
     }
     offset += used;
   }
   // A quoted field that has not yet passed a line end runs over the bound like any text.
   if (scanner.Quoted() && quotedLineEnd != std::string_view::npos) {
-    return openQuoteEnd(kMaxRecordBytes);
+    return openQuoteEnd(MAX_RECORD_BYTES);
   }
-  return {kMaxRecordBytes, RecordEnd::kTooLong};
+  return {MAX_RECORD_BYTES, RecordEnd::TOO_LONG};
 }
 
-CsvDialect CsvReader::ReadDialect() {
+CsvDialect CCsvReader::ReadDialect() {
   CsvDialect dialect;
-  if (Ensure(kByteOrderMark.size()) &&
-      std::string_view(buffer_.data() + begin_, kByteOrderMark.size()) == kByteOrderMark) {
-    begin_ += kByteOrderMark.size();
+  if (Ensure(BYTE_ORDER_MARK.size()) &&
+      std::string_view(m_buffer.data() + m_begin, BYTE_ORDER_MARK.size()) == BYTE_ORDER_MARK) {
+    m_begin += BYTE_ORDER_MARK.size();
     dialect.byteOrderMark = true;
   }
   SkipBlankLines();
-  const std::size_t length = ScanRecord(kCandidates, nullptr).length;
+  const std::size_t length = ScanRecord(CANDIDATES, nullptr).length;
   dialect.crlf = Peek(length) == '\r' && Peek(length + 1) == '\n';
-  dialect.separator = separator_ = DetectSeparator({buffer_.data() + begin_, length});
+  dialect.separator = m_separator = DetectSeparator({m_buffer.data() + m_begin, length});
   return dialect;
 }
 
-bool CsvReader::ReadRecord(CsvRecord& record) {
+bool CCsvReader::ReadRecord(CCsvRecord& record) {
   SkipBlankLines();
   if (Peek() == EOF) {
     return false;
   }
   record.Clear();
-  const RecordExtent extent = ScanRecord({&separator_, 1}, &record);
-  begin_ += extent.length;
+  const RecordExtent extent = ScanRecord({&m_separator, 1}, &record);
+  m_begin += extent.length;
   // The line end is left to SkipBlankLines.
   switch (extent.end) {
-    case RecordEnd::kComplete:
+    case RecordEnd::COMPLETE:
       record.EndField();
       break;
-    case RecordEnd::kOpenQuote:
+    case RecordEnd::OPEN_QUOTE:
       record.EndField();
-      record.unterminatedQuote_ = true;
+      record.m_unterminatedQuote = true;
       break;
-    case RecordEnd::kTooLong:
+    case RecordEnd::TOO_LONG:
       record.Clear();
-      record.tooLong_ = true;
+      record.m_tooLong = true;
       SkipLine();
       break;
   }

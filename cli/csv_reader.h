@@ -17,14 +17,14 @@ namespace palvenor::cli {
 // The most bytes one record may hold, line ends inside quoted fields included, its own line end
 // not: the reader holds a record whole, and a text without line ends (a binary file, /dev/zero)
 // must not take all memory.
-inline constexpr std::size_t kMaxRecordBytes = std::size_t{1} << 20;
+inline constexpr std::size_t MAX_RECORD_BYTES = std::size_t{1} << 20;
 
 // What the first line of a text says about the rest of it.
 struct CsvDialect {
   char separator = ',';
   bool byteOrderMark = false;  // the text began with a UTF-8 byte-order mark
   // The first line ended with CR LF (rather than LF or CR alone); false when its end lies
-  // beyond kMaxRecordBytes.
+  // beyond MAX_RECORD_BYTES.
   bool crlf = false;
 };
 
@@ -37,7 +37,7 @@ char DetectSeparator(std::string_view line);
 
 // One record's fields, their texts kept one after another in a single string, so that a line of
 // a million separators costs a million offsets, not a million strings.
-class CsvRecord {
+class CCsvRecord {
  public:
   std::size_t Size() const { return m_fieldEnds.size(); }
   // index < Size()
@@ -46,21 +46,21 @@ class CsvRecord {
     return std::string_view(m_text).substr(begin, m_fieldEnds[index] - begin);
   }
   // A quoted field found no closing quote: before the end of the input, or within
-  // kMaxRecordBytes from the record's start. The record then ends at the field's first line end
+  // MAX_RECORD_BYTES from the record's start. The record then ends at the field's first line end
   // (if it has one), so that the next line is read as the next record.
-  bool UnterminatedQuote() const { return unterminatedQuote_; }
-  // The record ran past kMaxRecordBytes. It then has no fields, and it ends at the first line
+  bool UnterminatedQuote() const { return m_unterminatedQuote; }
+  // The record ran past MAX_RECORD_BYTES. It then has no fields, and it ends at the first line
   // end after that many bytes, quoted or not.
-  bool TooLong() const { return tooLong_; }
+  bool TooLong() const { return m_tooLong; }
 
  private:
-  friend class CsvReader;
-  // A record holds at most kMaxRecordBytes of text, so its offsets fit in 32 bits.
+  friend class CCsvReader;
+  // A record holds at most MAX_RECORD_BYTES of text, so its offsets fit in 32 bits.
   using Offset = std::uint32_t;
-  static_assert(kMaxRecordBytes <= UINT32_MAX);
+  static_assert(MAX_RECORD_BYTES <= UINT32_MAX);
 
   // The most fields a record can have: one more than its separators.
-  static constexpr std::size_t MAX_FIELDS = kMaxRecordBytes + 1;
+  static constexpr std::size_t MAX_FIELDS = MAX_RECORD_BYTES + 1;
   // Past this many fields, room for the most is reserved at once: growing step by step would
   // hold the old offsets and their copy together, twice the memory of a row of separators.
   static constexpr std::size_t FIELDS_BEFORE_FULL_RESERVE = 4096;
@@ -77,28 +77,28 @@ class CsvRecord {
   // Storage is kept from record to record so that it is reused.
   std::string m_text;
   std::vector<Offset> m_fieldEnds;
-  bool unterminatedQuote_ = false;
-  bool tooLong_ = false;
+  bool m_unterminatedQuote = false;
+  bool m_tooLong = false;
 };
 
-class CsvReader {
+class CCsvReader {
  public:
-  explicit CsvReader(ByteSource& source);
+  explicit CCsvReader(CByteSource& source);
 
   // Consumes a byte-order mark and blank lines, and looks ahead at the first record without
   // consuming it, as ReadRecord would read it but with any of the candidate separators; the
-  // separator is detected from that record's text (its first kMaxRecordBytes when longer).
+  // separator is detected from that record's text (its first MAX_RECORD_BYTES when longer).
   // Call once, before the first ReadRecord.
   CsvDialect ReadDialect();
 
   // Reads the next record, skipping blank lines. False at the end of the input. Outside
   // quotes, CR LF, LF and a lone CR (old Mac spreadsheets) each end a record.
-  bool ReadRecord(CsvRecord& record);
+  bool ReadRecord(CCsvRecord& record);
 
  private:
-  enum class RecordEnd { kComplete, kOpenQuote, kTooLong };
+  enum class RecordEnd { COMPLETE, OPEN_QUOTE, TOO_LONG };
   struct RecordExtent {
-    std::size_t length;  // bytes from begin_, without the line end
+    std::size_t length;  // bytes from m_begin, without the line end
     RecordEnd end;
   };
 
@@ -106,14 +106,14 @@ class CsvReader {
   int Peek(std::size_t offset = 0);
   void SkipBlankLines();
   void SkipLine();
-  RecordExtent ScanRecord(std::string_view separators, CsvRecord* record);
+  RecordExtent ScanRecord(std::string_view separators, CCsvRecord* record);
 
-  ByteSource& source_;
-  std::vector<char> buffer_;
-  std::size_t begin_ = 0;  // first unread byte
-  std::size_t end_ = 0;    // one past the last buffered byte
-  bool exhausted_ = false;
-  char separator_ = ',';
+  CByteSource& m_source;
+  std::vector<char> m_buffer;
+  std::size_t m_begin = 0;  // first unread byte
+  std::size_t m_end = 0;    // one past the last buffered byte
+  bool m_exhausted = false;
+  char m_separator = ',';
 };
 
 }  // namespace palvenor::cli

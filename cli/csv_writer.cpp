@@ -3,71 +3,71 @@
 namespace palvenor::cli {
 namespace {
 
-constexpr std::size_t kDrainThreshold = std::size_t{1} << 16;
+constexpr std::size_t DRAIN_THRESHOLD = std::size_t{1} << 16;
 
 }  // namespace
 
-CsvWriter::CsvWriter(ByteSink& sink, char separator, bool crlf)
-    : sink_(sink), separator_(separator), lineEnd_(crlf ? "\r\n" : "\n") {
-  buffer_.reserve(2 * kDrainThreshold);
+CCsvWriter::CCsvWriter(CByteSink& sink, char separator, bool crlf)
+    : m_sink(sink), m_separator(separator), m_lineEnd(crlf ? "\r\n" : "\n") {
+  m_buffer.reserve(2 * DRAIN_THRESHOLD);
 }
 
-void CsvWriter::WriteByteOrderMark() { buffer_.append("\xEF\xBB\xBF"); }
+void CCsvWriter::WriteByteOrderMark() { m_buffer.append("\xEF\xBB\xBF"); }
 
-void CsvWriter::Field(std::string_view text) {
-  if (rowStarted_) {
-    buffer_.push_back(separator_);
+void CCsvWriter::Field(std::string_view text) {
+  if (m_rowStarted) {
+    m_buffer.push_back(m_separator);
   }
-  rowStarted_ = true;
+  m_rowStarted = true;
   if (!NeedsQuotes(text)) {
-    buffer_.append(text);
+    m_buffer.append(text);
   } else {
-    buffer_.push_back('"');
+    m_buffer.push_back('"');
     for (char c : text) {
       if (c == '"') {
-        buffer_.push_back('"');
+        m_buffer.push_back('"');
       }
-      buffer_.push_back(c);
+      m_buffer.push_back(c);
     }
-    buffer_.push_back('"');
+    m_buffer.push_back('"');
   }
   // A row of a million fields goes out in blocks too.
-  if (buffer_.size() >= kDrainThreshold) {
+  if (m_buffer.size() >= DRAIN_THRESHOLD) {
     Drain();
   }
 }
 
 // A plain loop: find_first_of calls memchr once per character, which showed in profiles.
-bool CsvWriter::NeedsQuotes(std::string_view text) const {
+bool CCsvWriter::NeedsQuotes(std::string_view text) const {
   for (char c : text) {
-    if (c == separator_ || c == '"' || c == '\r' || c == '\n') {
+    if (c == m_separator || c == '"' || c == '\r' || c == '\n') {
       return true;
     }
   }
   return false;
 }
 
-void CsvWriter::EndRow() {
-  buffer_.append(lineEnd_);
-  rowStarted_ = false;
-  if (buffer_.size() >= kDrainThreshold) {
+void CCsvWriter::EndRow() {
+  m_buffer.append(m_lineEnd);
+  m_rowStarted = false;
+  if (m_buffer.size() >= DRAIN_THRESHOLD) {
     Drain();
   }
 }
 
-void CsvWriter::Drain() {
-  if (good_ && !buffer_.empty()) {
-    good_ = sink_.Write(buffer_);
+void CCsvWriter::Drain() {
+  if (m_good && !m_buffer.empty()) {
+    m_good = m_sink.Write(m_buffer);
   }
-  buffer_.clear();
+  m_buffer.clear();
 }
 
-bool CsvWriter::Finish() {
+bool CCsvWriter::Finish() {
   Drain();
-  if (good_) {
-    good_ = sink_.Flush();
+  if (m_good) {
+    m_good = m_sink.Flush();
   }
-  return good_;
+  return m_good;
 }
 
 }  // namespace palvenor::cli

@@ -8,9 +8,9 @@
 
 namespace palvenor::cli {
 
-class CsvWriter {
+class CCsvWriter {
  public:
-  CsvWriter(ByteSink& sink, char separator, bool crlf);
+  CCsvWriter(CByteSink& sink, char separator, bool crlf);
 
   void WriteByteOrderMark();
   // Adds one field to the current row, quoted when it holds the separator, a quote, CR or LF.
@@ -19,18 +19,18 @@ class CsvWriter {
   // Hands everything buffered to the sink and flushes it. False once any write has failed.
   bool Finish();
   // False once a write has failed; writing on is then pointless.
-  bool Good() const { return good_; }
+  bool Good() const { return m_good; }
 
  private:
   bool NeedsQuotes(std::string_view text) const;
   void Drain();
 
-  ByteSink& sink_;
-  char separator_;
-  std::string_view lineEnd_;
-  std::string buffer_;
-  bool rowStarted_ = false;
-  bool good_ = true;
+  CByteSink& m_sink;
+  char m_separator;
+  std::string_view m_lineEnd;
+  std::string m_buffer;
+  bool m_rowStarted = false;
+  bool m_good = true;
 };
 
 }  // namespace palvenor::cli

@@ -14,13 +14,13 @@
 
 namespace {
 
+using palvenor::cli::ALL_COMPUTED;
 using palvenor::cli::Command;
 using palvenor::cli::CommandLine;
-using palvenor::cli::kAllComputed;
-using palvenor::cli::kUsageOrIoError;
 using palvenor::cli::OptionId;
+using palvenor::cli::USAGE_OR_IO_ERROR;
 
-constexpr std::string_view kUsage =
+constexpr std::string_view USAGE =
     "Usage: palvenor-calc [FILE]\n"
     "       palvenor-calc D d G t\n"
     "       palvenor-calc --inner d --width G --thickness t\n"
@@ -68,7 +68,7 @@ constexpr std::string_view kUsage =
 
 int Fail(const std::string& message) {
   std::fprintf(stderr, "palvenor-calc: %s\n", message.c_str());
-  return kUsageOrIoError;
+  return USAGE_OR_IO_ERROR;
 }
 
 int UsageError(const std::string& message) {
@@ -76,25 +76,25 @@ int UsageError(const std::string& message) {
 }
 
 int PrintText(std::string_view text) {
-  palvenor::cli::FileSink out(stdout, "standard output");
+  palvenor::cli::CFileSink out(stdout, "standard output");
   if (!out.Write(text) || !out.Flush()) {
     return Fail(out.Error());
   }
-  return kAllComputed;
+  return ALL_COMPUTED;
 }
 
 // Runs `write` on standard output; its failure is a message and status 2.
 template <class Write>
 int WriteToStandardOutput(const Write& write) {
-  palvenor::cli::FileSink output(stdout, "standard output");
+  palvenor::cli::CFileSink output(stdout, "standard output");
   std::string diagnostic;
   const palvenor::cli::ExitStatus status = write(output, diagnostic);
-  return status == kUsageOrIoError ? Fail(diagnostic) : status;
+  return status == USAGE_OR_IO_ERROR ? Fail(diagnostic) : status;
 }
 
 int RunOnFile(std::FILE* file, const std::string& name, double density) {
-  palvenor::cli::FileSource input(file, name);
-  return WriteToStandardOutput([&](palvenor::cli::ByteSink& output, std::string& diagnostic) {
+  palvenor::cli::CFileSource input(file, name);
+  return WriteToStandardOutput([&](palvenor::cli::CByteSink& output, std::string& diagnostic) {
     return palvenor::cli::RunBatch(input, output, diagnostic, nullptr, density);
   });
 }
@@ -222,7 +222,7 @@ std::string RefusalError(const palvenor::cli::TableRefusal& refusal, OptionId li
 
 int RunTable(const palvenor::cli::ResultTable& table, OptionId limit) {
   const std::string error = table.refusal ? RefusalError(*table.refusal, limit) : std::string();
-  return WriteToStandardOutput([&](palvenor::cli::ByteSink& output, std::string& diagnostic) {
+  return WriteToStandardOutput([&](palvenor::cli::CByteSink& output, std::string& diagnostic) {
     return palvenor::cli::WriteResultTable(table, error, output, diagnostic);
   });
 }
@@ -267,7 +267,7 @@ int RunNamedCoil(const std::array<std::string, palvenor::cli::COIL_QUANTITY_COUN
                  palvenor::cli::CoilQuantity given, const Settings& settings) {
   std::array<std::string_view, palvenor::cli::COIL_QUANTITY_COUNT> views;
   for (std::size_t i = 0; i < texts.size(); ++i) views[i] = texts[i];
-  return WriteToStandardOutput([&](palvenor::cli::ByteSink& output, std::string& diagnostic) {
+  return WriteToStandardOutput([&](palvenor::cli::CByteSink& output, std::string& diagnostic) {
     return palvenor::cli::RunNamedCoil(views, given, settings.coil, output, diagnostic);
   });
 }
@@ -299,7 +299,7 @@ int RunCalculate(const CommandLine& line, const Settings& settings) {
       return RunNamedCoil({operands[0], operands[1], operands[2], operands[3], "", ""},
                           palvenor::cli::CoilQuantity::OUTER_DIAMETER, settings);
     }
-    return WriteToStandardOutput([&](palvenor::cli::ByteSink& output, std::string& diagnostic) {
+    return WriteToStandardOutput([&](palvenor::cli::CByteSink& output, std::string& diagnostic) {
       return palvenor::cli::RunSingleCoil({operands[0], operands[1], operands[2], operands[3]},
                                           output, diagnostic, settings.coil.density);
     });
@@ -324,7 +324,7 @@ int Run(const std::vector<std::string>& args) {
   const palvenor::cli::CommandLineReading reading = palvenor::cli::ReadCommandLine(args);
   if (!reading.error.empty()) return UsageError(reading.error);
   const CommandLine& line = reading.line;
-  if (line.Has(OptionId::HELP)) return PrintText(kUsage);
+  if (line.Has(OptionId::HELP)) return PrintText(USAGE);
   if (line.Has(OptionId::VERSION)) return PrintText("palvenor-calc " PALVENOR_VERSION "\n");
   const Settings settings = ReadSettings(line);
   if (!settings.error.empty()) return UsageError(settings.error);

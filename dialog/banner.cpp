@@ -7,11 +7,11 @@ namespace palvenor {
 
 // The title reads: steel sheet coil weight and length calculation program.
 const std::string& BannerText() {
-  static const std::string text(
+  static const std::string BANNER_TEXT(
       "   " PALVENOR_MAKER_NAME
       "  Çelik Sac Rulo Ağırlık ve Uzunluk Hesaplama Programı  " PALVENOR_MAKER_WEB
       "  " PALVENOR_MAKER_EMAIL "  Tel.:" PALVENOR_MAKER_PHONE "  ");
-  return text;
+  return BANNER_TEXT;
 }
 
 std::string RotateBanner(std::string_view caption) {

@@ -15,14 +15,14 @@ namespace palvenor {
 namespace {
 
 // The members of the exchange table's rows, in its order (D, d, G, t, weight, length).
-constexpr std::array<double CSheetCoilDlg::*, kExchangeTable.size()> kExchangeValues = {
+constexpr std::array<double CSheetCoilDlg::*, EXCHANGE_TABLE.size()> EXCHANGE_VALUES = {
     &CSheetCoilDlg::m_outerDiameter, &CSheetCoilDlg::m_innerDiameter, &CSheetCoilDlg::m_width,
     &CSheetCoilDlg::m_thickness,     &CSheetCoilDlg::m_weight,        &CSheetCoilDlg::m_length,
 };
-static_assert(kExchangeTable[1].controlId == IDC_INNER_DIAMETER &&
-                  kExchangeTable[3].controlId == IDC_THICKNESS &&
-                  kExchangeTable[4].controlId == IDC_WEIGHT,
-              "kExchangeValues follows the exchange table's order");
+static_assert(EXCHANGE_TABLE[1].controlId == IDC_INNER_DIAMETER &&
+                  EXCHANGE_TABLE[3].controlId == IDC_THICKNESS &&
+                  EXCHANGE_TABLE[4].controlId == IDC_WEIGHT,
+              "EXCHANGE_VALUES follows the exchange table's order");
 
 // Positions are kept relative to the primary screen's work area, which the task bar and panels
 // leave free.
@@ -32,9 +32,9 @@ bool IsClearedResult(double value) { return value == 0.0 || std::isnan(value); }
 
 // Saving only: a coil whose inner diameter exceeds the outer one is refused on the inner field.
 void DDV_DiameterOrder(CDataExchange* pDX, const InputCheck& check,
-                       const std::array<double, kInputFieldCount>& inputs) {
+                       const std::array<double, INPUT_FIELD_COUNT>& inputs) {
   if (!pDX->m_bSaveAndValidate) return;
-  pDX->PrepareEditCtrl(kExchangeTable[check.field].controlId);
+  pDX->PrepareEditCtrl(EXCHANGE_TABLE[check.field].controlId);
   const std::optional<std::string> refusal = NumberRefusal(check, inputs);
   if (!refusal) return;
   AfxMessageBox(*refusal);
@@ -56,36 +56,36 @@ void CSheetCoilDlg::ConnectMessageMap() {
 }
 
 void CSheetCoilDlg::ExchangeInput(CDataExchange* pDX, const InputCheck& check) {
-  const FieldLimits& limits = kExchangeTable[check.field];
-  double& value = this->*kExchangeValues[check.field];
+  const FieldLimits& limits = EXCHANGE_TABLE[check.field];
+  double& value = this->*EXCHANGE_VALUES[check.field];
   switch (check.rule) {
-    case InputRule::kIsNumber:
+    case InputRule::IS_NUMBER:
       DDX_Text(pDX, limits.controlId, value);
       break;
-    case InputRule::kInRange:
+    case InputRule::IN_RANGE:
       DDV_MinMaxDouble(pDX, value, limits.minimum, limits.maximum);
       break;
-    case InputRule::kInnerNoLargerThanOuter:
+    case InputRule::INNER_NO_LARGER_THAN_OUTER:
       DDV_DiameterOrder(pDX, check, {m_outerDiameter, m_innerDiameter, m_width, m_thickness});
       break;
   }
 }
 
 void CSheetCoilDlg::ExchangeResult(CDataExchange* pDX, std::size_t row) {
-  const FieldLimits& limits = kExchangeTable[row];
-  double& value = this->*kExchangeValues[row];
+  const FieldLimits& limits = EXCHANGE_TABLE[row];
+  double& value = this->*EXCHANGE_VALUES[row];
   DDX_Text(pDX, limits.controlId, value);
   DDV_MinMaxDouble(pDX, value, limits.minimum, limits.maximum);
 }
 
 void CSheetCoilDlg::DoDataExchange(CDataExchange* pDX) {
   CDialog::DoDataExchange(pDX);
-  if (m_exchangeScope == ExchangeScope::kAllFields) {
-    for (const InputCheck& check : kInputChecks) ExchangeInput(pDX, check);
+  if (m_exchangeScope == ExchangeScope::ALL_FIELDS) {
+    for (const InputCheck& check : INPUT_CHECKS) ExchangeInput(pDX, check);
   }
   // The results are written, never read back: the user cannot edit them.
   if (!pDX->m_bSaveAndValidate) {
-    for (std::size_t row = kInputFieldCount; row < kExchangeTable.size(); ++row) {
+    for (std::size_t row = INPUT_FIELD_COUNT; row < EXCHANGE_TABLE.size(); ++row) {
       ExchangeResult(pDX, row);
     }
   }
@@ -124,11 +124,11 @@ void CSheetCoilDlg::CaptureWindowPosition() {
 }
 
 void CSheetCoilDlg::SetCaptionTexts() {
-  for (const CaptionText& caption : kSheetCoilCaptionTexts) {
+  for (const CaptionText& caption : SHEET_COIL_CAPTION_TEXTS) {
     SetDlgItemText(caption.controlId, caption.text);
   }
   // A screen reader names each value by its row's caption.
-  for (const ValueRow& row : kSheetCoilValueRows) {
+  for (const ValueRow& row : SHEET_COIL_VALUE_ROWS) {
     SetItemAccessibleName(row.valueId, GetDlgItemText(row.captionId));
   }
 }
@@ -138,18 +138,18 @@ void CSheetCoilDlg::Calculate() {
   m_weight = ComputeCoilWeight(m_width, m_length, m_thickness);
   // A result of 0 or NaN reads as cleared: the inputs then stay as typed.
   m_exchangeScope = IsClearedResult(m_weight) || IsClearedResult(m_length)
-                        ? ExchangeScope::kResultsOnly
-                        : ExchangeScope::kAllFields;
+                        ? ExchangeScope::RESULTS_ONLY
+                        : ExchangeScope::ALL_FIELDS;
 }
 
 void CSheetCoilDlg::ClearResults() {
   m_length = 0.0;
   m_weight = 0.0;
-  m_exchangeScope = ExchangeScope::kResultsOnly;
+  m_exchangeScope = ExchangeScope::RESULTS_ONLY;
 }
 
 void CSheetCoilDlg::OnOK() {
-  m_exchangeScope = ExchangeScope::kAllFields;
+  m_exchangeScope = ExchangeScope::ALL_FIELDS;
   if (!UpdateData(true)) {
     // A refusal ends the Calculate: no result from refused values, and only the result
     // fields are rewritten, so the user's texts and the refused field's selection stay.

@@ -28,8 +28,8 @@ class CSheetCoilDlg : public CDialog {
   // Which fields an exchange moves. Cleared results (zero or NaN) move only the two results,
   // so the user's texts stay as typed; results on display belong to the inputs beside them,
   // and Calculate takes the inputs in whatever the results show.
-  enum class ExchangeScope { kResultsOnly, kAllFields };
-  ExchangeScope m_exchangeScope = ExchangeScope::kAllFields;
+  enum class ExchangeScope { RESULTS_ONLY, ALL_FIELDS };
+  ExchangeScope m_exchangeScope = ExchangeScope::ALL_FIELDS;
 
   void OnInputChanged();
   // A command sent to the window, as a menu or an outside program would: ID_SHOW_ABOUT opens

@@ -56,11 +56,11 @@ bool CDialog::UpdateData(bool bSaveAndValidate) {
   } catch (const CUserException&) {
     // The refusal has been shown already.
   } catch (const CNotSupportedException&) {
-    AfxMessageBox(kUnsupportedOperationMessage);
+    AfxMessageBox(UNSUPPORTED_OPERATION_MESSAGE);
   } catch (const std::bad_alloc&) {
-    AfxMessageBox(kOutOfMemoryMessage);
+    AfxMessageBox(OUT_OF_MEMORY_MESSAGE);
   } catch (...) {
-    AfxMessageBox(kInternalErrorMessage);
+    AfxMessageBox(INTERNAL_ERROR_MESSAGE);
   }
   --m_exchangeDepth;
   return completed;

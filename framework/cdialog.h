@@ -2,7 +2,7 @@
 // Create -> OnInitDialog, OnOK/OnCancel commands, UpdateData, DestroyWindow -> OnDestroy ->
 // PostNcDestroy. Subclasses override the virtuals as they did there.
 //
-// This header is the same on every platform. The window itself (DialogWindow) belongs to the
+// This header is the same on every platform. The window itself (CDialogWindow) belongs to the
 // port that the program links: framework/qt, framework/win32 or framework/dom. The members
 // marked "port" are defined there; the rest, including the message dispatch, once here.
 #pragma once
@@ -20,7 +20,7 @@ namespace palvenor {
 
 class CDataExchange;
 class DialogWindowBase;  // the hooks of the port's window (framework/dialog_window_base.h)
-class DialogWindow;      // the port's window
+class CDialogWindow;     // the port's window
 
 class CDialog {
  public:
@@ -84,7 +84,7 @@ class CDialog {
   const DialogTemplate& Template() const { return m_template; }
   CDialog* Parent() const { return m_pParent; }
   // The port's window, nullptr before Create or DoModal and after DoModal (port).
-  DialogWindow* Window() const;
+  CDialogWindow* Window() const;
 
  protected:
   // Builds the window and its controls, centres it when the template says so, runs
@@ -128,7 +128,7 @@ class CDialog {
   int m_modalResult = -1;
   bool m_modalEnded = false;
 
-  friend class DialogWindow;
+  friend class CDialogWindow;
 };
 
 }  // namespace palvenor

@@ -33,7 +33,7 @@ void DDX_Text(CDataExchange* pDX, int nIDC, double& value) {
   }
   const std::optional<double> number = ParseFieldNumber(dlg->GetDlgItemText(nIDC));
   if (!number) {
-    AfxMessageBox(kNotANumberMessage);
+    AfxMessageBox(NOT_A_NUMBER_MESSAGE);
     pDX->Fail();
   }
   value = *number;

@@ -1,4 +1,4 @@
-// What every port's DialogWindow has: the dialog whose message map it feeds, and the hooks the
+// What every port's CDialogWindow has: the dialog whose message map it feeds, and the hooks the
 // framework's shared sequences (CDialog::DoModal, the message box) call. The sequences run once,
 // in framework/; a port fills the hooks with its platform's means.
 #pragma once

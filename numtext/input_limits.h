@@ -25,7 +25,7 @@ struct FieldLimits {
 };
 
 // In exchange order: the four inputs (D, d, G, t), then weight and length.
-inline constexpr std::array<FieldLimits, 6> kExchangeTable = {{
+inline constexpr std::array<FieldLimits, 6> EXCHANGE_TABLE = {{
     {IDC_OUTER_DIAMETER, 300, 2150},
     {IDC_INNER_DIAMETER, 130, 1000},
     {IDC_WIDTH, 30, 3000},
@@ -33,7 +33,7 @@ inline constexpr std::array<FieldLimits, 6> kExchangeTable = {{
     {IDC_WEIGHT, 0, 100000},
     {IDC_LENGTH, 0, 10000},
 }};
-inline constexpr std::size_t kInputFieldCount = 4;
+inline constexpr std::size_t INPUT_FIELD_COUNT = 4;
 
 // "Please enter a number between %1 and %2." with both limits formatted as fields show numbers.
 std::string RangeMessage(double minimum, double maximum);
@@ -47,42 +47,42 @@ bool IsInnerLargerThanOuter(double outerDiameter, double innerDiameter);
 // The refusal rules of the four inputs, one table for the window's exchange and for the batch
 // calculator, so both refuse the same texts in the same order with the same words.
 enum class InputRule {
-  kIsNumber,                // the field's text reads as a number: kNotANumberMessage
-  kInRange,                 // its number lies within the field's limits: RangeMessage
-  kInnerNoLargerThanOuter,  // d <= D, checked once all four passed: kDiameterOrderMessage
+  IS_NUMBER,                   // the field's text reads as a number: NOT_A_NUMBER_MESSAGE
+  IN_RANGE,                    // its number lies within the field's limits: RangeMessage
+  INNER_NO_LARGER_THAN_OUTER,  // d <= D, checked once all four passed: DIAMETER_ORDER_MESSAGE
 };
 
 struct InputCheck {
   InputRule rule;
-  std::size_t field;  // the row in kExchangeTable (0..3) that the rule reads and a refusal names
+  std::size_t field;  // the row in EXCHANGE_TABLE (0..3) that the rule reads and a refusal names
 };
 
-inline constexpr std::array<InputCheck, 2 * kInputFieldCount + 1> kInputChecks = {{
-    {InputRule::kIsNumber, 0},
-    {InputRule::kInRange, 0},
-    {InputRule::kIsNumber, 1},
-    {InputRule::kInRange, 1},
-    {InputRule::kIsNumber, 2},
-    {InputRule::kInRange, 2},
-    {InputRule::kIsNumber, 3},
-    {InputRule::kInRange, 3},
-    {InputRule::kInnerNoLargerThanOuter, 1},
+inline constexpr std::array<InputCheck, 2 * INPUT_FIELD_COUNT + 1> INPUT_CHECKS = {{
+    {InputRule::IS_NUMBER, 0},
+    {InputRule::IN_RANGE, 0},
+    {InputRule::IS_NUMBER, 1},
+    {InputRule::IN_RANGE, 1},
+    {InputRule::IS_NUMBER, 2},
+    {InputRule::IN_RANGE, 2},
+    {InputRule::IS_NUMBER, 3},
+    {InputRule::IN_RANGE, 3},
+    {InputRule::INNER_NO_LARGER_THAN_OUTER, 1},
 }};
 
-// The refusal of a rule that judges numbers already read (kInRange, kInnerNoLargerThanOuter),
+// The refusal of a rule that judges numbers already read (IN_RANGE, INNER_NO_LARGER_THAN_OUTER),
 // or nothing when the values pass. `values` holds the four inputs in exchange order.
 std::optional<std::string> NumberRefusal(const InputCheck& check,
-                                         const std::array<double, kInputFieldCount>& values);
+                                         const std::array<double, INPUT_FIELD_COUNT>& values);
 
 // Result of checking the four input texts in window order (D, d, G, t).
 struct CoilInputCheck {
-  std::array<double, kInputFieldCount> values{};  // valid when refusal is empty
-  std::optional<std::size_t> refusedField;        // index 0..3 of the refused field
-  std::string refusal;                            // the window's exact message
+  std::array<double, INPUT_FIELD_COUNT> values{};  // valid when refusal is empty
+  std::optional<std::size_t> refusedField;         // index 0..3 of the refused field
+  std::string refusal;                             // the window's exact message
 };
 
-// Reads and tests the four texts as the Calculate command does, by kInputChecks: the first
+// Reads and tests the four texts as the Calculate command does, by INPUT_CHECKS: the first
 // rule that fails gives the refusal.
-CoilInputCheck CheckCoilInputs(const std::array<std::string_view, kInputFieldCount>& texts);
+CoilInputCheck CheckCoilInputs(const std::array<std::string_view, INPUT_FIELD_COUNT>& texts);
 
 }  // namespace palvenor

@@ -67,7 +67,7 @@ double StrtodInLocale(const char* text, CLocale locale) { return strtod_l(text, 
 double ConvertInCLocale(std::string_view number) {
   // The "C" locale always exists; creating it fails only without memory, and then the process
   // cannot go on meaningfully.
-  static const CLocale cLocale = [] {
+  static const CLocale C_LOCALE = [] {
     const CLocale c = NewCLocale();
     if (c == CLocale{}) std::abort();
     return c;
@@ -78,9 +78,9 @@ double ConvertInCLocale(std::string_view number) {
   if (number.size() < sizeof buffer) {
     number.copy(buffer, number.size());
     buffer[number.size()] = '\0';
-    return StrtodInLocale(buffer, cLocale);
+    return StrtodInLocale(buffer, C_LOCALE);
   }
-  return StrtodInLocale(std::string(number).c_str(), cLocale);
+  return StrtodInLocale(std::string(number).c_str(), C_LOCALE);
 }
 
 }  // namespace

@@ -12,11 +12,11 @@ namespace {
 __extension__ typedef unsigned __int128 Wide;
 
 // Every power of ten up to 10^22 is a double exactly.
-constexpr double kDoublePowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+constexpr double DOUBLE_POWERS[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                     1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                     1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
-constexpr std::array<Wide, 31> kWidePowers = [] {
+constexpr std::array<Wide, 31> WIDE_POWERS = [] {
   std::array<Wide, 31> powers{};
   powers[0] = 1;
   for (std::size_t i = 1; i < powers.size(); ++i) powers[i] = powers[i - 1] * 10;
@@ -25,9 +25,9 @@ constexpr std::array<Wide, 31> kWidePowers = [] {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-constexpr int kDigits = 15;
-constexpr std::uint64_t kLowest15 = 100000000000000;  // 10^14
-constexpr std::uint64_t kPast15 = 1000000000000000;   // 10^15
+constexpr int DIGITS = 15;
+constexpr std::uint64_t LOWEST_15 = 100000000000000;  // 10^14
+constexpr std::uint64_t PAST_15 = 1000000000000000;   // 10^15
 
 // value × 10^scale cut to an integer, and how the part cut off compares with one half (-1, 0,
 // +1), for value = significand × 2^binary; false when it does not fit the arithmetic here.
@@ -36,10 +36,10 @@ bool ScaledFloor(std::uint64_t significand, int binary, int scale, std::uint64_t
   Wide numerator = significand, denominator = 1;
   if (scale >= 0) {
     if (scale > 22) return false;
-    numerator *= kWidePowers[static_cast<std::size_t>(scale)];
+    numerator *= WIDE_POWERS[static_cast<std::size_t>(scale)];
   } else {
     if (-scale > 30) return false;
-    denominator = kWidePowers[static_cast<std::size_t>(-scale)];
+    denominator = WIDE_POWERS[static_cast<std::size_t>(-scale)];
   }
   if (binary >= 0) {
     if (binary > 100 || (numerator >> (127 - binary)) != 0) return false;
@@ -48,7 +48,7 @@ bool ScaledFloor(std::uint64_t significand, int binary, int scale, std::uint64_t
     // Most values: the fraction's bits are shifted off, no division needed.
     if (-binary > 100) return false;
     const Wide quotient = numerator >> -binary;
-    if (quotient >= kPast15 * 10) return false;
+    if (quotient >= PAST_15 * 10) return false;
     const Wide rest = numerator & ((Wide{1} << -binary) - 1), halfway = Wide{1} << (-binary - 1);
     floor = static_cast<std::uint64_t>(quotient);
     half = rest < halfway ? -1 : (rest == halfway ? 0 : 1);
@@ -58,7 +58,7 @@ bool ScaledFloor(std::uint64_t significand, int binary, int scale, std::uint64_t
     denominator <<= -binary;
   }
   const Wide quotient = numerator / denominator;
-  if (quotient >= kPast15 * 10) return false;
+  if (quotient >= PAST_15 * 10) return false;
   const Wide twiceRest = (numerator % denominator) * 2;
   floor = static_cast<std::uint64_t>(quotient);
   half = twiceRest < denominator ? -1 : (twiceRest == denominator ? 0 : 1);
@@ -104,7 +104,7 @@ std::optional<double> ShortDecimalValue(std::string_view number) {
   if (digits != 0) {
     if (scale < -22 || scale > 22) return std::nullopt;
     // One correctly rounded operation on two exact operands.
-    value = scale >= 0 ? value * kDoublePowers[scale] : value / kDoublePowers[-scale];
+    value = scale >= 0 ? value * DOUBLE_POWERS[scale] : value / DOUBLE_POWERS[-scale];
   }
   return negative ? -value : value;
 #else
@@ -134,10 +134,10 @@ bool FormatPrecision15(double value, std::string& text) {
   int half = 0;
   for (int tries = 0;; ++tries) {
     if (tries == 3) return false;
-    if (!ScaledFloor(significand, binary, kDigits - 1 - exponent, digits, half)) return false;
-    if (digits < kLowest15) {
+    if (!ScaledFloor(significand, binary, DIGITS - 1 - exponent, digits, half)) return false;
+    if (digits < LOWEST_15) {
       --exponent;
-    } else if (digits >= kPast15) {
+    } else if (digits >= PAST_15) {
       ++exponent;
     } else {
       break;
@@ -145,17 +145,17 @@ bool FormatPrecision15(double value, std::string& text) {
   }
   // Round to nearest, a tie to even, as an exact printf does in that rounding mode.
   if (half > 0 || (half == 0 && digits % 2 == 1)) ++digits;
-  if (digits == kPast15) {
-    digits = kLowest15;
+  if (digits == PAST_15) {
+    digits = LOWEST_15;
     ++exponent;
   }
 
-  char written[kDigits];
-  for (int i = kDigits - 1; i >= 0; --i) {
+  char written[DIGITS];
+  for (int i = DIGITS - 1; i >= 0; --i) {
     written[i] = static_cast<char>('0' + digits % 10);
     digits /= 10;
   }
-  int count = kDigits;
+  int count = DIGITS;
   while (count > 1 && written[count - 1] == '0') --count;
 
   // At most a sign, "0.000" and 15 digits, or a sign, 15 digits, a point and "e+29".
@@ -165,7 +165,7 @@ bool FormatPrecision15(double value, std::string& text) {
   const auto put = [&at](const char* from, int n) {
     for (int i = 0; i < n; ++i) *at++ = from[i];
   };
-  if (exponent >= -4 && exponent < kDigits) {
+  if (exponent >= -4 && exponent < DIGITS) {
     if (exponent >= 0) {
       for (int i = 0; i <= exponent; ++i) *at++ = i < count ? written[i] : '0';
       if (count > exponent + 1) {

@@ -27,7 +27,7 @@ std::optional<PlanRefusal> CheckMaster(const CutRequest& request, CoilShape* sha
     refusal = CheckWindowInput(request.thickness, unit, 3, PlanField::THICKNESS, &shape->thickness);
   }
   if (!refusal && IsInnerLargerThanOuter(*outerDiameterMm, shape->innerDiameter)) {
-    refusal = PlanRefusal{PlanField::INNER_DIAMETER, 0, std::string(kDiameterOrderMessage)};
+    refusal = PlanRefusal{PlanField::INNER_DIAMETER, 0, std::string(DIAMETER_ORDER_MESSAGE)};
   }
   if (!refusal) refusal = CheckDensity(request.density);
   return refusal;
@@ -36,7 +36,7 @@ std::optional<PlanRefusal> CheckMaster(const CutRequest& request, CoilShape* sha
 std::optional<PlanRefusal> CheckRule(const CutRequest& request) {
   if (request.rule == CutRule::WITHIN_LIMIT) {
     if (std::isnan(request.limit)) {
-      return PlanRefusal{PlanField::LIMIT, 0, std::string(kNotANumberMessage)};
+      return PlanRefusal{PlanField::LIMIT, 0, std::string(NOT_A_NUMBER_MESSAGE)};
     }
     if (!(request.limit > 0)) {
       return PlanRefusal{PlanField::LIMIT, 0, std::string(LIMIT_NOT_POSITIVE_MESSAGE)};
@@ -45,7 +45,7 @@ std::optional<PlanRefusal> CheckRule(const CutRequest& request) {
   }
   const double count = request.pieceCount;
   if (std::isnan(count)) {
-    return PlanRefusal{PlanField::PIECE_COUNT, 0, std::string(kNotANumberMessage)};
+    return PlanRefusal{PlanField::PIECE_COUNT, 0, std::string(NOT_A_NUMBER_MESSAGE)};
   }
   if (IsOutOfRange(count, 1, MAX_CUT_PIECES)) {
     return PlanRefusal{PlanField::PIECE_COUNT, 0, RangeMessage(1, MAX_CUT_PIECES)};

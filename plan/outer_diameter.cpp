@@ -13,7 +13,7 @@
 namespace palvenor {
 namespace {
 
-const FieldLimits& OUTER_LIMITS = kExchangeTable[0];
+constexpr const FieldLimits& OUTER_LIMITS = EXCHANGE_TABLE[0];
 
 }  // namespace
 
@@ -159,7 +159,7 @@ DiameterSolution SolveCheckedOuterDiameter(const CoilShape& shape, PlanQuantity 
                                      SizeFromMillimetres(OUTER_LIMITS.maximum, sizeUnit))};
       } else {
         solution.refusal =
-            PlanRefusal{PlanField::INNER_DIAMETER, 0, std::string(kDiameterOrderMessage)};
+            PlanRefusal{PlanField::INNER_DIAMETER, 0, std::string(DIAMETER_ORDER_MESSAGE)};
       }
       return solution;
     }
@@ -188,7 +188,7 @@ DiameterSolution SolveOuterDiameter(const DiameterRequest& request) {
   }
   if (!refusal) refusal = CheckDensity(request.density);
   if (!refusal && std::isnan(request.target)) {
-    refusal = PlanRefusal{PlanField::TARGET, 0, std::string(kNotANumberMessage)};
+    refusal = PlanRefusal{PlanField::TARGET, 0, std::string(NOT_A_NUMBER_MESSAGE)};
   }
   if (!refusal && !(request.target > 0)) {
     refusal = PlanRefusal{PlanField::TARGET, 0, std::string(TARGET_NOT_POSITIVE_MESSAGE)};

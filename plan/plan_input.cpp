@@ -10,8 +10,8 @@ namespace palvenor {
 
 std::optional<PlanRefusal> CheckWindowInput(double value, SizeUnit unit, std::size_t row,
                                             PlanField field, double* millimetres) {
-  if (std::isnan(value)) return PlanRefusal{field, 0, std::string(kNotANumberMessage)};
-  const FieldLimits& limits = kExchangeTable[row];
+  if (std::isnan(value)) return PlanRefusal{field, 0, std::string(NOT_A_NUMBER_MESSAGE)};
+  const FieldLimits& limits = EXCHANGE_TABLE[row];
   const double mm = SizeToMillimetres(value, unit);
   if (IsOutOfRange(mm, limits.minimum, limits.maximum)) {
     return PlanRefusal{field, 0,
@@ -24,7 +24,7 @@ std::optional<PlanRefusal> CheckWindowInput(double value, SizeUnit unit, std::si
 
 std::optional<PlanRefusal> CheckDensity(double density) {
   if (std::isnan(density)) {
-    return PlanRefusal{PlanField::DENSITY, 0, std::string(kNotANumberMessage)};
+    return PlanRefusal{PlanField::DENSITY, 0, std::string(NOT_A_NUMBER_MESSAGE)};
   }
   if (IsOutOfRange(density, MIN_DENSITY, MAX_DENSITY)) {
     return PlanRefusal{PlanField::DENSITY, 0, RangeMessage(MIN_DENSITY, MAX_DENSITY)};

@@ -59,7 +59,7 @@ inline constexpr std::string_view SLITS_TOO_WIDE_MESSAGE =
 inline constexpr std::string_view UNKNOWN_METAL_MESSAGE =
     "Please enter a density in kg/m³ or a metal: steel, stainless, aluminium, copper or brass.";
 
-// Checks one of the window's four inputs (kExchangeTable row 0..3) given in the user's unit:
+// Checks one of the window's four inputs (EXCHANGE_TABLE row 0..3) given in the user's unit:
 // a number, and within the row's range once in millimetres. A range refusal states the range
 // in the user's unit. On success *millimetres holds the value in millimetres.
 std::optional<PlanRefusal> CheckWindowInput(double value, SizeUnit unit, std::size_t row,

@@ -93,7 +93,7 @@ SlittingPlan PlanSlitting(const SlittingRequest& request) {
     refusal = CheckWindowInput(request.thickness, unit, 3, PlanField::THICKNESS, &shape.thickness);
   }
   if (!refusal && IsInnerLargerThanOuter(outerDiameterMm, shape.innerDiameter)) {
-    refusal = PlanRefusal{PlanField::INNER_DIAMETER, 0, std::string(kDiameterOrderMessage)};
+    refusal = PlanRefusal{PlanField::INNER_DIAMETER, 0, std::string(DIAMETER_ORDER_MESSAGE)};
   }
   if (!refusal) refusal = CheckDensity(request.density);
   if (!refusal && request.slits.empty()) {
@@ -121,7 +121,7 @@ SlittingPlan PlanSlitting(const SlittingRequest& request) {
       return plan;
     }
     if (std::isnan(slit.count)) {
-      plan.refusal = SlitRefusal(PlanField::SLIT_COUNT, i, std::string(kNotANumberMessage));
+      plan.refusal = SlitRefusal(PlanField::SLIT_COUNT, i, std::string(NOT_A_NUMBER_MESSAGE));
       return plan;
     }
     if (!(slit.count >= 1) || slit.count != std::floor(slit.count)) {
@@ -139,7 +139,7 @@ SlittingPlan PlanSlitting(const SlittingRequest& request) {
     rest -= static_cast<std::uint64_t>(slit.count) * width;
   }
   if (std::isnan(request.edgeTrim)) {
-    plan.refusal = PlanRefusal{PlanField::EDGE_TRIM, 0, std::string(kNotANumberMessage)};
+    plan.refusal = PlanRefusal{PlanField::EDGE_TRIM, 0, std::string(NOT_A_NUMBER_MESSAGE)};
     return plan;
   }
   if (!(request.edgeTrim >= 0)) {

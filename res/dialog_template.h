@@ -8,21 +8,21 @@
 
 namespace palvenor {
 
-enum class ControlKind { PushButton, Picture, Edit, StaticText };
+enum class ControlKind { PUSH_BUTTON, PICTURE, EDIT, STATIC_TEXT };
 
 // A control's styles as the resource compiler recorded them; several may be combined. The
 // Win32 port hands every one of them to the dialog manager; the Qt port needs all but
 // auto-scroll (every Qt line edit scrolls), group and bitmap.
 enum ControlStyle : unsigned {
-  kStyleDefaultButton = 1u << 0,
-  kStyleTabStop = 1u << 1,
-  kStyleBorder = 1u << 2,
-  kStyleReadOnly = 1u << 3,
-  kStyleAutoHScroll = 1u << 4,
-  kStyleGroup = 1u << 5,
-  kStyleLeft = 1u << 6,
-  kStyleBitmap = 1u << 7,
-  kStyleIcon = 1u << 8,
+  STYLE_DEFAULT_BUTTON = 1u << 0,
+  STYLE_TAB_STOP = 1u << 1,
+  STYLE_BORDER = 1u << 2,
+  STYLE_READ_ONLY = 1u << 3,
+  STYLE_AUTO_H_SCROLL = 1u << 4,
+  STYLE_GROUP = 1u << 5,
+  STYLE_LEFT = 1u << 6,
+  STYLE_BITMAP = 1u << 7,
+  STYLE_ICON = 1u << 8,
 };
 
 struct DialogUnitRect {
@@ -44,13 +44,13 @@ struct ControlTemplate {
 // The frame's styles as recorded. Every template here has a caption and a system menu; the
 // ports read the other bits.
 enum FrameStyle : unsigned {
-  kFrameCaption = 1u << 0,
-  kFrameSystemMenu = 1u << 1,
-  kFrameMinimizeBox = 1u << 2,
-  kFrameMaximizeBox = 1u << 3,
-  kFrameSizingBorder = 1u << 4,
-  kFrameCentered = 1u << 5,
-  kFrameModal = 1u << 6,
+  FRAME_CAPTION = 1u << 0,
+  FRAME_SYSTEM_MENU = 1u << 1,
+  FRAME_MINIMIZE_BOX = 1u << 2,
+  FRAME_MAXIMIZE_BOX = 1u << 3,
+  FRAME_SIZING_BORDER = 1u << 4,
+  FRAME_CENTERED = 1u << 5,
+  FRAME_MODAL = 1u << 6,
 };
 
 struct DialogFontTemplate {

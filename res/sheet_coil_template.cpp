@@ -3,48 +3,48 @@
 namespace palvenor {
 namespace {
 
-constexpr unsigned kInputStyle = kStyleBorder | kStyleAutoHScroll | kStyleTabStop;
-constexpr unsigned kResultStyle = kStyleBorder | kStyleReadOnly | kStyleAutoHScroll;
-constexpr unsigned kCaptionStyle = kStyleReadOnly | kStyleAutoHScroll;
-constexpr unsigned kUnitStyle = kStyleLeft | kStyleGroup;
+constexpr unsigned INPUT_STYLE = STYLE_BORDER | STYLE_AUTO_H_SCROLL | STYLE_TAB_STOP;
+constexpr unsigned RESULT_STYLE = STYLE_BORDER | STYLE_READ_ONLY | STYLE_AUTO_H_SCROLL;
+constexpr unsigned CAPTION_STYLE = STYLE_READ_ONLY | STYLE_AUTO_H_SCROLL;
+constexpr unsigned UNIT_STYLE = STYLE_LEFT | STYLE_GROUP;
 
 using enum ControlKind;
 
-constexpr std::array<ControlTemplate, 21> kControls = {{
-    {IDOK, PushButton, kStyleDefaultButton | kStyleTabStop, {5, 111, 116, 13}, "&HESAPLA", 0},
-    {IDC_STATIC, Picture, kStyleBitmap, {4, 4, 118, 99}, "", IDB_COIL_PICTURE},
-    {IDC_OUTER_DIAMETER, Edit, kInputStyle, {194, 8, 48, 13}, "", 0},
-    {IDC_INNER_DIAMETER, Edit, kInputStyle, {194, 28, 48, 13}, "", 0},
-    {IDC_WIDTH, Edit, kInputStyle, {194, 48, 48, 13}, "", 0},
-    {IDC_WEIGHT, Edit, kResultStyle, {194, 68, 48, 13}, "", 0},
-    {IDC_LENGTH, Edit, kResultStyle, {194, 89, 48, 13}, "", 0},
-    {IDC_STATIC, StaticText, kUnitStyle, {247, 10, 19, 11}, "mm", 0},
-    {IDC_STATIC, StaticText, kUnitStyle, {247, 90, 18, 12}, "m", 0},
-    {IDC_STATIC, StaticText, kUnitStyle, {247, 50, 18, 11}, "mm", 0},
-    {IDC_STATIC, StaticText, kUnitStyle, {247, 71, 18, 11}, "kg", 0},
-    {IDC_STATIC, StaticText, kUnitStyle, {247, 30, 18, 10}, "mm", 0},
-    {IDC_THICKNESS, Edit, kInputStyle, {194, 108, 48, 13}, "", 0},
-    {IDC_STATIC, StaticText, kUnitStyle, {247, 109, 20, 11}, "mm", 0},
-    {IDC_LABEL_OUTER_DIAMETER, Edit, kCaptionStyle, {138, 10, 54, 13}, "", 0},
-    {IDC_LABEL_INNER_DIAMETER, Edit, kCaptionStyle, {138, 30, 54, 12}, "", 0},
-    {IDC_LABEL_WIDTH, Edit, kCaptionStyle, {138, 49, 54, 13}, "", 0},
-    {IDC_LABEL_WEIGHT, Edit, kCaptionStyle, {138, 69, 54, 13}, "", 0},
-    {IDC_LABEL_LENGTH, Edit, kCaptionStyle, {138, 89, 54, 13}, "", 0},
-    {IDC_LABEL_THICKNESS, Edit, kCaptionStyle, {138, 108, 54, 13}, "", 0},
-    {IDC_MATERIAL_NOTE, Edit, kCaptionStyle, {130, 125, 135, 8}, "", 0},
+constexpr std::array<ControlTemplate, 21> CONTROLS = {{
+    {IDOK, PUSH_BUTTON, STYLE_DEFAULT_BUTTON | STYLE_TAB_STOP, {5, 111, 116, 13}, "&HESAPLA", 0},
+    {IDC_STATIC, PICTURE, STYLE_BITMAP, {4, 4, 118, 99}, "", IDB_COIL_PICTURE},
+    {IDC_OUTER_DIAMETER, EDIT, INPUT_STYLE, {194, 8, 48, 13}, "", 0},
+    {IDC_INNER_DIAMETER, EDIT, INPUT_STYLE, {194, 28, 48, 13}, "", 0},
+    {IDC_WIDTH, EDIT, INPUT_STYLE, {194, 48, 48, 13}, "", 0},
+    {IDC_WEIGHT, EDIT, RESULT_STYLE, {194, 68, 48, 13}, "", 0},
+    {IDC_LENGTH, EDIT, RESULT_STYLE, {194, 89, 48, 13}, "", 0},
+    {IDC_STATIC, STATIC_TEXT, UNIT_STYLE, {247, 10, 19, 11}, "mm", 0},
+    {IDC_STATIC, STATIC_TEXT, UNIT_STYLE, {247, 90, 18, 12}, "m", 0},
+    {IDC_STATIC, STATIC_TEXT, UNIT_STYLE, {247, 50, 18, 11}, "mm", 0},
+    {IDC_STATIC, STATIC_TEXT, UNIT_STYLE, {247, 71, 18, 11}, "kg", 0},
+    {IDC_STATIC, STATIC_TEXT, UNIT_STYLE, {247, 30, 18, 10}, "mm", 0},
+    {IDC_THICKNESS, EDIT, INPUT_STYLE, {194, 108, 48, 13}, "", 0},
+    {IDC_STATIC, STATIC_TEXT, UNIT_STYLE, {247, 109, 20, 11}, "mm", 0},
+    {IDC_LABEL_OUTER_DIAMETER, EDIT, CAPTION_STYLE, {138, 10, 54, 13}, "", 0},
+    {IDC_LABEL_INNER_DIAMETER, EDIT, CAPTION_STYLE, {138, 30, 54, 12}, "", 0},
+    {IDC_LABEL_WIDTH, EDIT, CAPTION_STYLE, {138, 49, 54, 13}, "", 0},
+    {IDC_LABEL_WEIGHT, EDIT, CAPTION_STYLE, {138, 69, 54, 13}, "", 0},
+    {IDC_LABEL_LENGTH, EDIT, CAPTION_STYLE, {138, 89, 54, 13}, "", 0},
+    {IDC_LABEL_THICKNESS, EDIT, CAPTION_STYLE, {138, 108, 54, 13}, "", 0},
+    {IDC_MATERIAL_NOTE, EDIT, CAPTION_STYLE, {130, 125, 135, 8}, "", 0},
 }};
 
-constexpr DialogTemplate kSheetCoilDialog = {
+constexpr DialogTemplate SHEET_COIL_DIALOG = {
     IDD_SHEETCOIL_DIALOG,
-    kFrameCaption | kFrameSystemMenu | kFrameMinimizeBox | kFrameCentered,
+    FRAME_CAPTION | FRAME_SYSTEM_MENU | FRAME_MINIMIZE_BOX | FRAME_CENTERED,
     {20, 20, 273, 135},
     "PALVENOR Application",
     {"MS Sans Serif", 8, 700, false},
-    kControls,
+    CONTROLS,
 };
 
 }  // namespace
 
-const DialogTemplate& SheetCoilDialogTemplate() { return kSheetCoilDialog; }
+const DialogTemplate& SheetCoilDialogTemplate() { return SHEET_COIL_DIALOG; }
 
 }  // namespace palvenor

@@ -17,7 +17,7 @@ struct CaptionText {
 };
 
 // In the order the window sets them: rows 1 to 6, then the material note.
-inline constexpr std::array<CaptionText, 7> kSheetCoilCaptionTexts = {{
+inline constexpr std::array<CaptionText, 7> SHEET_COIL_CAPTION_TEXTS = {{
     {IDC_LABEL_OUTER_DIAMETER, "Sac rulo dış çapı:"},
     {IDC_LABEL_INNER_DIAMETER, "Sac rulo iç çapı:"},
     {IDC_LABEL_WIDTH, "Rulo genişliği:"},
@@ -32,7 +32,7 @@ struct ValueRow {
   int valueId;
   int captionId;
 };
-inline constexpr std::array<ValueRow, 6> kSheetCoilValueRows = {{
+inline constexpr std::array<ValueRow, 6> SHEET_COIL_VALUE_ROWS = {{
     {IDC_OUTER_DIAMETER, IDC_LABEL_OUTER_DIAMETER},
     {IDC_INNER_DIAMETER, IDC_LABEL_INNER_DIAMETER},
     {IDC_WIDTH, IDC_LABEL_WIDTH},

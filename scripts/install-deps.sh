@@ -4,7 +4,8 @@
 # With --windows: only what the Windows cross build, its packages and its tests under Wine need
 # (`make windows`, `make test-windows`).
 # With --web: only what the browser page and its tests need (`make web`, `make test-web`).
-# With --lint: only what the JavaScript's layout check and linter need (`make format-check`).
+# With --lint: only what the names' check and the JavaScript's layout check and linter need
+# (`make format-check`, after the build's packages).
 # With --arm64: only what the aarch64 cross build and its tests under qemu need (`make arm64`,
 # `make test-arm64`).
 set -euo pipefail
@@ -77,8 +78,10 @@ WEB_PACKAGES=(
   chromium firefox-esr locales
 )
 
-# Prettier and ESLint run under Node; they come from npm (package.json).
-LINT_PACKAGES=(git nodejs)
+# clang-tidy checks the C++ names (scripts/check-names.sh, over a compile database that
+# CMake writes with clang). Prettier and ESLint run under Node; they come from npm
+# (package.json).
+LINT_PACKAGES=(git cmake clang clang-tidy python3 nodejs)
 
 if [ "${1:-}" = "--windows" ]; then
   PACKAGES=("${WINDOWS_PACKAGES[@]}")

@@ -37,7 +37,7 @@ int main() {
       "// calc/correctly_rounded_log_portable.cpp; the suite checks it against MPFR and against\n"
       "// the generator's output.\n\n");
   std::printf("// r_i, then -ln r_i for i < 64 and -ln 2r_i from i = 64 on.\n");
-  std::printf("constexpr std::array<LogReduction, 128> kLogReduction = {{\n");
+  std::printf("constexpr std::array<LogReduction, 128> LOG_REDUCTION = {{\n");
   for (int i = 0; i < 128; ++i) {
     double r = 1.0;
     if (i > 0) {
@@ -55,7 +55,7 @@ int main() {
     PrintTriple(v);
     std::printf("},\n");
   }
-  std::printf("}};\n\n// ln 2\nconstexpr std::array<double, 3> kLogLn2 = ");
+  std::printf("}};\n\n// ln 2\nconstexpr std::array<double, 3> LOG_LN2 = ");
   mpfr_const_log2(v, MPFR_RNDN);
   PrintTriple(v);
   // ln 2 rounded to 42 significant bits, so that E times it is exact for |E| < 2^11, and the
@@ -74,7 +74,7 @@ int main() {
       ln2Head, mpfr_get_d(head, MPFR_RNDN));
   mpfr_clear(head);
   std::printf("\n// (-1)^(k+1) / k for k = 1..21.\n");
-  std::printf("constexpr std::array<std::array<double, 3>, 21> kLogSeries = {{\n");
+  std::printf("constexpr std::array<std::array<double, 3>, 21> LOG_SERIES = {{\n");
   for (int k = 1; k <= 21; ++k) {
     mpfr_set_si(v, k % 2 ? 1 : -1, MPFR_RNDN);
     mpfr_div_si(v, v, k, MPFR_RNDN);

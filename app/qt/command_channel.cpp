@@ -50,10 +50,10 @@ bool StartCommandChannel(QObject* owner) {
   if (!bus.isConnected()) return false;
   auto* channel = new CCommandChannel(owner);
   // Only the Q_SCRIPTABLE slot is exported: Command is the interface's one method.
-  if (!bus.registerObject(QString::fromLatin1(kCommandObjectPath), channel,
+  if (!bus.registerObject(QString::fromLatin1(COMMAND_OBJECT_PATH), channel,
                           QDBusConnection::ExportScriptableSlots) ||
       !bus.registerService(CommandServiceName(QCoreApplication::applicationPid()))) {
-    bus.unregisterObject(QString::fromLatin1(kCommandObjectPath));
+    bus.unregisterObject(QString::fromLatin1(COMMAND_OBJECT_PATH));
     delete channel;
     return false;
   }

@@ -10,7 +10,7 @@
 
 namespace palvenor {
 
-inline constexpr char kCommandObjectPath[] = "/Calculator";
+inline constexpr char COMMAND_OBJECT_PATH[] = "/Calculator";
 
 // org.palvenor.Palvenor.pid<pid>
 QString CommandServiceName(qint64 pid);

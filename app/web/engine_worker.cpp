@@ -31,9 +31,9 @@ namespace {
 
 // The job's file, as the worker's stream hands it over. Each read also hands over the counts
 // so far, which the worker passes on to the page with its progress.
-class WorkerFileSource : public cli::ByteSource {
+class CWorkerFileSource : public cli::CByteSource {
  public:
-  explicit WorkerFileSource(const cli::BatchCounts& counts) : m_counts(counts) {}
+  explicit CWorkerFileSource(const cli::BatchCounts& counts) : m_counts(counts) {}
 
   std::size_t Read(char* buffer, std::size_t size) override {
     if (m_failed) return 0;
@@ -58,7 +58,7 @@ class WorkerFileSource : public cli::ByteSource {
 
 // The result's bytes, handed to the worker's script in blocks, which passes each on to the
 // page as a part of the result.
-class WorkerResultSink : public cli::ByteSink {
+class CWorkerResultSink : public cli::CByteSink {
  public:
   bool Write(std::string_view bytes) override {
     m_block.append(bytes);
@@ -85,12 +85,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE void palvenor_engine_batch() {
   using namespace palvenor;
   InitFloatingPoint();
   cli::BatchCounts counts;
-  web::WorkerFileSource input(counts);
-  web::WorkerResultSink output;
+  web::CWorkerFileSource input(counts);
+  web::CWorkerResultSink output;
   std::string diagnostic;
   const cli::ExitStatus status = cli::RunBatch(input, output, diagnostic, &counts);
   output.Flush();
-  const bool ok = status != cli::kUsageOrIoError;
+  const bool ok = status != cli::USAGE_OR_IO_ERROR;
   palvenor_engine_batch_end(ok ? 1 : 0, static_cast<double>(counts.computed),
                             static_cast<double>(counts.refused), diagnostic.data(),
                             static_cast<int>(diagnostic.size()));

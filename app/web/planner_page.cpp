@@ -177,7 +177,7 @@ void WriteRefusal(CJson& json, const PlanRefusal& refusal) {
   json.Key("slit").Literal(std::to_string(refusal.slit));
   // The metal's field takes names too: a text that is neither is told what it may hold.
   const bool unknownMetal =
-      refusal.field == PlanField::DENSITY && refusal.message == kNotANumberMessage;
+      refusal.field == PlanField::DENSITY && refusal.message == NOT_A_NUMBER_MESSAGE;
   json.Key("message").Item(unknownMetal ? UNKNOWN_METAL_MESSAGE : refusal.message);
   json.Close('}');
 }

@@ -8,7 +8,7 @@
 namespace palvenor {
 namespace {
 
-std::map<int, DialogWindow*> g_windows;
+std::map<int, CDialogWindow*> g_windows;
 int g_nextHandle = 1;
 
 // The template's point size in CSS pixels (96 per inch), as the dialog manager asked for
@@ -21,7 +21,7 @@ int HandleOf(const CDialog* dialog) {
 
 }  // namespace
 
-DialogWindow::DialogWindow(CDialog& owner, bool modal, int ownerHandle)
+CDialogWindow::CDialogWindow(CDialog& owner, bool modal, int ownerHandle)
     : DialogWindowBase(owner), m_caption(owner.Template().caption), m_handle(g_nextHandle++) {
   const DialogTemplate& dialogTemplate = owner.Template();
   const DialogFontTemplate& font = dialogTemplate.font;
@@ -41,12 +41,12 @@ DialogWindow::DialogWindow(CDialog& owner, bool modal, int ownerHandle)
   g_windows[m_handle] = this;
 }
 
-DialogWindow::~DialogWindow() {
+CDialogWindow::~CDialogWindow() {
   g_windows.erase(m_handle);
   dom::DestroyPageWindow(m_handle);
 }
 
-void DialogWindow::RunModalLoop() {
+void CDialogWindow::RunModalLoop() {
   dom::ShowPageWindow(m_handle);
   if (m_focusFirstOnShow) dom::FocusFirstTabStop(m_handle);
   m_focusFirstOnShow = false;
@@ -55,29 +55,29 @@ void DialogWindow::RunModalLoop() {
       [this, app] { return m_modalLoopEnded || (app != nullptr && app->IsQuitRequested()); });
 }
 
-void DialogWindow::EndModalLoop() {
+void CDialogWindow::EndModalLoop() {
   m_modalLoopEnded = true;
   dom::HidePageWindow(m_handle);
 }
 
-DialogWindow* FindDialogWindow(int handle) {
+CDialogWindow* FindDialogWindow(int handle) {
   const auto it = g_windows.find(handle);
   return it != g_windows.end() ? it->second : nullptr;
 }
 
 // CDialog's port members.
 
-DialogWindow* CDialog::Window() const { return static_cast<DialogWindow*>(m_window.get()); }
+CDialogWindow* CDialog::Window() const { return static_cast<CDialogWindow*>(m_window.get()); }
 
 void CDialog::Create() {
-  auto* window = new DialogWindow(*this, false, HandleOf(m_pParent));
+  auto* window = new CDialogWindow(*this, false, HandleOf(m_pParent));
   m_window.reset(window);
   // Focus goes to the first tab stop when the window is shown: a hidden element takes none.
   window->m_focusFirstOnShow = OnInitDialog();
 }
 
 void CDialog::CreateModalWindow(CDialog* owner) {
-  auto* window = new DialogWindow(*this, true, HandleOf(owner));
+  auto* window = new CDialogWindow(*this, true, HandleOf(owner));
   m_window.reset(window);
   window->m_focusFirstOnShow = OnInitDialog();
 }

@@ -11,10 +11,10 @@
 
 namespace palvenor {
 
-class DialogWindow final : public DialogWindowBase {
+class CDialogWindow final : public DialogWindowBase {
  public:
-  DialogWindow(CDialog& owner, bool modal, int ownerHandle);
-  ~DialogWindow() override;  // removes the elements and their timers
+  CDialogWindow(CDialog& owner, bool modal, int ownerHandle);
+  ~CDialogWindow() override;  // removes the elements and their timers
 
   int Handle() const { return m_handle; }
   CDialog& Owner() const { return m_owner; }
@@ -42,7 +42,7 @@ class DialogWindow final : public DialogWindowBase {
 };
 
 // The window a page event names; nullptr once it is gone.
-DialogWindow* FindDialogWindow(int handle);
+CDialogWindow* FindDialogWindow(int handle);
 
 namespace dom {
 

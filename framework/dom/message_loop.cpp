@@ -21,7 +21,7 @@ std::map<int, ProgramEventHandler> g_programHandlers;
 constexpr int FIRST_PROGRAM_EVENT_TYPE = 16;
 
 void Dispatch(const PageEvent& event) {
-  if (event.type == PageEventType::kBoxClosed) {
+  if (event.type == PageEventType::BOX_CLOSED) {
     g_closedBoxes.insert(event.handle);
     return;
   }
@@ -30,20 +30,20 @@ void Dispatch(const PageEvent& event) {
     program->second(event.handle, event.id);
     return;
   }
-  DialogWindow* window = FindDialogWindow(event.handle);
+  CDialogWindow* window = FindDialogWindow(event.handle);
   if (window == nullptr) return;  // gone since the event was queued
   CDialog& dialog = window->Owner();
   switch (event.type) {
-    case PageEventType::kCommand:
+    case PageEventType::COMMAND:
       dialog.DispatchCommand(static_cast<unsigned>(event.id));
       break;
-    case PageEventType::kEditChange:
+    case PageEventType::EDIT_CHANGE:
       dialog.DispatchEditChange(event.id);
       break;
-    case PageEventType::kTimer:
+    case PageEventType::TIMER:
       dialog.DispatchTimer(static_cast<unsigned>(event.id));
       break;
-    case PageEventType::kBoxClosed:
+    case PageEventType::BOX_CLOSED:
       break;
   }
 }

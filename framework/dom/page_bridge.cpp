@@ -114,7 +114,7 @@ void AddPageControl(int handle, const ControlTemplate& control, int x, int y, in
                     int height) {
   // A button's text is read as the other ports read it: shown without its markers.
   MnemonicText text{std::string(control.text)};
-  if (control.kind == ControlKind::PushButton) text = ParseMnemonic(control.text);
+  if (control.kind == ControlKind::PUSH_BUTTON) text = ParseMnemonic(control.text);
   const int keyBegin = text.HasKey() ? static_cast<int>(text.keyBegin) : -1;
   const int keyEnd = text.HasKey() ? static_cast<int>(text.keyEnd) : -1;
   palvenor_add_control(handle, control.id, static_cast<int>(control.kind),

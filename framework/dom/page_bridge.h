@@ -11,7 +11,7 @@ namespace palvenor::dom {
 
 // The windows' events, in the page script's numbers; a program's own types come after them
 // (page_events.h).
-enum class PageEventType { kCommand = 1, kEditChange = 2, kTimer = 3, kBoxClosed = 4 };
+enum class PageEventType { COMMAND = 1, EDIT_CHANGE = 2, TIMER = 3, BOX_CLOSED = 4 };
 
 struct PageEvent {
   PageEventType type;

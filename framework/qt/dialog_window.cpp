@@ -23,9 +23,9 @@ namespace {
 bool Has(unsigned style, unsigned flag) { return (style & flag) != 0; }
 
 // The template's window: its keys, close box and timers go to the CDialog's message map.
-class PortDialog : public QDialog {
+class CPortDialog : public QDialog {
  public:
-  PortDialog(DialogWindow& window, QWidget* parent) : QDialog(parent), m_window(window) {}
+  CPortDialog(CDialogWindow& window, QWidget* parent) : QDialog(parent), m_window(window) {}
 
  protected:
   // Enter on the default button, Escape and the close box arrive here through QDialog.
@@ -34,7 +34,7 @@ class PortDialog : public QDialog {
   void timerEvent(QTimerEvent* event) override { m_window.OnTimerEvent(event->timerId()); }
 
  private:
-  DialogWindow& m_window;
+  CDialogWindow& m_window;
 };
 
 // Read-only fields show the window's background, as the old read-only edits did.
@@ -55,18 +55,18 @@ void SetButtonText(QPushButton* button, std::string_view templateText) {
 QWidget* CreatePushButton(const ControlTemplate& control, QWidget* parent) {
   auto* button = new QPushButton(parent);
   SetButtonText(button, control.text);
-  button->setDefault(Has(control.style, kStyleDefaultButton));
+  button->setDefault(Has(control.style, STYLE_DEFAULT_BUTTON));
   return button;
 }
 
 QWidget* CreateEdit(const ControlTemplate& control, QWidget* parent) {
   auto* edit = new QLineEdit(parent);
-  edit->setFrame(Has(control.style, kStyleBorder));
-  edit->setReadOnly(Has(control.style, kStyleReadOnly));
+  edit->setFrame(Has(control.style, STYLE_BORDER));
+  edit->setReadOnly(Has(control.style, STYLE_READ_ONLY));
   if (edit->isReadOnly()) {
     UseWindowBackground(edit);
   } else {
-    edit->setValidator(new SingleLineValidator(edit));
+    edit->setValidator(new CSingleLineValidator(edit));
   }
   edit->setText(FromUtf8(control.text));
   // Qt keeps a fixed 2-pixel gap inside every line edit; a borderless field had none, and
@@ -80,13 +80,13 @@ QWidget* CreateStaticText(const ControlTemplate& control, QWidget* parent) {
   label->setTextFormat(Qt::PlainText);
   label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   // A left-aligned static text wrapped its words at the control's edge.
-  label->setWordWrap(Has(control.style, kStyleLeft));
+  label->setWordWrap(Has(control.style, STYLE_LEFT));
   return label;
 }
 
 // A picture control shows the program's image resource of its image id, icon or bitmap alike.
 QWidget* CreatePicture(const ControlTemplate& control, QWidget* parent) {
-  return new PictureControl(control.imageId, parent);
+  return new CPictureControl(control.imageId, parent);
 }
 
 bool IsUserInput(QEvent::Type type) {
@@ -136,75 +136,75 @@ DialogBaseUnits MeasureDialogBaseUnits(const QFont& font) {
   return BaseUnitsFromMetrics(extent, metrics.ascent() + metrics.descent());
 }
 
-InputLock::InputLock(QWidget* window) : m_window(window) { qApp->installEventFilter(this); }
+CInputLock::CInputLock(QWidget* window) : m_window(window) { qApp->installEventFilter(this); }
 
-bool InputLock::eventFilter(QObject* watched, QEvent* event) {
+bool CInputLock::eventFilter(QObject* watched, QEvent* event) {
   return IsUserInput(event->type()) && watched->isWidgetType() && !m_window.isNull() &&
          static_cast<QWidget*>(watched)->window() == m_window.data();
 }
 
-DialogWindow::DialogWindow(CDialog& owner) : DialogWindowBase(owner) {}
+CDialogWindow::CDialogWindow(CDialog& owner) : DialogWindowBase(owner) {}
 
-DialogWindow::~DialogWindow() {
+CDialogWindow::~CDialogWindow() {
   m_inputLock.reset();
   delete m_widget.data();
 }
 
 // QDialog::exec shows the box application-modal and returns once the box is hidden.
-void DialogWindow::RunModalLoop() {
+void CDialogWindow::RunModalLoop() {
   m_widget->setWindowModality(Qt::ApplicationModal);
   m_widget->exec();
 }
 
-void DialogWindow::EndModalLoop() {
+void CDialogWindow::EndModalLoop() {
   if (m_widget != nullptr) m_widget->done(QDialog::Accepted);
 }
 
-void DialogWindow::Enable(bool enable) {
+void CDialogWindow::Enable(bool enable) {
   if (enable) {
     m_inputLock.reset();
   } else if (m_inputLock == nullptr) {
-    m_inputLock = std::make_unique<InputLock>(m_widget.data());
+    m_inputLock = std::make_unique<CInputLock>(m_widget.data());
   }
 }
 
-bool DialogWindow::IsActive() const { return m_widget != nullptr && m_widget->isActiveWindow(); }
+bool CDialogWindow::IsActive() const { return m_widget != nullptr && m_widget->isActiveWindow(); }
 
-QWidget* DialogWindow::Item(int nID) const {
+QWidget* CDialogWindow::Item(int nID) const {
   const auto it = m_items.find(nID);
   return it == m_items.end() ? nullptr : it->second;
 }
 
-void DialogWindow::Build(QWidget* owner) {
-  m_widget = new PortDialog(*this, owner);
+void CDialogWindow::Build(QWidget* owner) {
+  m_widget = new CPortDialog(*this, owner);
   ApplyFrame();
   CreateControls();
 }
 
-void DialogWindow::ApplyFrame() {
+void CDialogWindow::ApplyFrame() {
   const DialogTemplate& dialogTemplate = m_owner.Template();
-  const Qt::WindowType type = Has(dialogTemplate.frameStyle, kFrameModal) ? Qt::Dialog : Qt::Window;
+  const Qt::WindowType type = Has(dialogTemplate.frameStyle, FRAME_MODAL) ? Qt::Dialog : Qt::Window;
   Qt::WindowFlags flags = type | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-  if (Has(dialogTemplate.frameStyle, kFrameMinimizeBox)) flags |= Qt::WindowMinimizeButtonHint;
-  if (Has(dialogTemplate.frameStyle, kFrameMaximizeBox)) flags |= Qt::WindowMaximizeButtonHint;
+  if (Has(dialogTemplate.frameStyle, FRAME_MINIMIZE_BOX)) flags |= Qt::WindowMinimizeButtonHint;
+  if (Has(dialogTemplate.frameStyle, FRAME_MAXIMIZE_BOX)) flags |= Qt::WindowMaximizeButtonHint;
   m_widget->setWindowFlags(flags);
   m_widget->setWindowTitle(FromUtf8(dialogTemplate.caption));
   m_widget->setFont(DialogFont(dialogTemplate.font));
   m_baseUnits = MeasureDialogBaseUnits(m_widget->font());
   const QRect client = ToQRect(MapDialogRect(m_baseUnits, dialogTemplate.rect));
-  if (Has(dialogTemplate.frameStyle, kFrameSizingBorder)) {
+  if (Has(dialogTemplate.frameStyle, FRAME_SIZING_BORDER)) {
     m_widget->resize(client.size());
   } else {
     m_widget->setFixedSize(client.size());
   }
 }
 
-void DialogWindow::CreateControls() {
+void CDialogWindow::CreateControls() {
   for (const ControlTemplate& control : m_owner.Template().controls) {
     QWidget* widget = CreateControl(control);
     widget->setGeometry(ToQRect(MapDialogRect(m_baseUnits, control.rect)));
-    if (control.kind == ControlKind::Picture) widget->resize(widget->sizeHint());
+    if (control.kind == ControlKind::PICTURE) widget->resize(widget->sizeHint());
     if (control.id == IDC_STATIC) continue;
     m_items.emplace(control.id, widget);
     const int id = control.id;
@@ -219,35 +219,35 @@ void DialogWindow::CreateControls() {
   SetTabOrderFromTemplate();
 }
 
-QWidget* DialogWindow::CreateControl(const ControlTemplate& control) {
+QWidget* CDialogWindow::CreateControl(const ControlTemplate& control) {
   QWidget* widget = nullptr;
   switch (control.kind) {
-    case ControlKind::PushButton:
+    case ControlKind::PUSH_BUTTON:
       widget = CreatePushButton(control, m_widget);
       break;
-    case ControlKind::Edit:
+    case ControlKind::EDIT:
       widget = CreateEdit(control, m_widget);
       break;
-    case ControlKind::StaticText:
+    case ControlKind::STATIC_TEXT:
       widget = CreateStaticText(control, m_widget);
       break;
-    case ControlKind::Picture:
+    case ControlKind::PICTURE:
       widget = CreatePicture(control, m_widget);
       break;
   }
   const bool focusable =
-      control.kind == ControlKind::PushButton || control.kind == ControlKind::Edit;
+      control.kind == ControlKind::PUSH_BUTTON || control.kind == ControlKind::EDIT;
   if (!focusable) {
     widget->setFocusPolicy(Qt::NoFocus);
   } else {
-    widget->setFocusPolicy(Has(control.style, kStyleTabStop) ? Qt::StrongFocus : Qt::ClickFocus);
+    widget->setFocusPolicy(Has(control.style, STYLE_TAB_STOP) ? Qt::StrongFocus : Qt::ClickFocus);
   }
   return widget;
 }
 
 // Every control that can hold the focus joins the chain in template order, tab stop or not, so
 // Tab from a field the user clicked into goes to the next tab stop after it in the template.
-void DialogWindow::SetTabOrderFromTemplate() {
+void CDialogWindow::SetTabOrderFromTemplate() {
   QWidget* previous = nullptr;
   for (QWidget* child : m_widget->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
     if (child->focusPolicy() == Qt::NoFocus) continue;
@@ -256,14 +256,14 @@ void DialogWindow::SetTabOrderFromTemplate() {
   }
 }
 
-void DialogWindow::CenterOnScreen() {
+void CDialogWindow::CenterOnScreen() {
   const QRect available = ToQRect(PrimaryWorkArea());
   if (available.isEmpty()) return;
   m_widget->move(available.center() - QPoint(m_widget->width() / 2, m_widget->height() / 2));
 }
 
 // The template's position counts from the owner's client area.
-void DialogWindow::PlaceFromOwner() {
+void CDialogWindow::PlaceFromOwner() {
   const QWidget* owner = m_widget->parentWidget();
   const QPoint origin = owner != nullptr ? owner->mapToGlobal(QPoint(0, 0)) : QPoint(0, 0);
   const Point offset =
@@ -272,7 +272,7 @@ void DialogWindow::PlaceFromOwner() {
   m_widget->move(origin + QPoint(offset.x, offset.y));
 }
 
-void DialogWindow::FocusFirstTabStop() {
+void CDialogWindow::FocusFirstTabStop() {
   for (QWidget* child : m_widget->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
     if (child->focusPolicy() == Qt::StrongFocus) {
       child->setFocus(Qt::OtherFocusReason);
@@ -281,7 +281,7 @@ void DialogWindow::FocusFirstTabStop() {
   }
 }
 
-void DialogWindow::SetTimer(unsigned nIDEvent, int elapseMs) {
+void CDialogWindow::SetTimer(unsigned nIDEvent, int elapseMs) {
   for (auto it = m_timerEvents.begin(); it != m_timerEvents.end(); ++it) {
     if (it->second != nIDEvent) continue;
     m_widget->killTimer(it->first);
@@ -293,7 +293,7 @@ void DialogWindow::SetTimer(unsigned nIDEvent, int elapseMs) {
 
 // Qt picks its own timer ids; OnTimer sees the id its timer was set with. Timer events that
 // no SetTimer started reach it with Qt's id, as foreign timer messages did.
-void DialogWindow::OnTimerEvent(int qtTimerId) {
+void CDialogWindow::OnTimerEvent(int qtTimerId) {
   const auto it = m_timerEvents.find(qtTimerId);
   m_owner.DispatchTimer(it != m_timerEvents.end() ? it->second : static_cast<unsigned>(qtTimerId));
 }
@@ -308,19 +308,19 @@ QWidget* QtItem(const CDialog* dialog, int nID) {
 
 // CDialog's port members.
 
-DialogWindow* CDialog::Window() const { return static_cast<DialogWindow*>(m_window.get()); }
+CDialogWindow* CDialog::Window() const { return static_cast<CDialogWindow*>(m_window.get()); }
 
 void CDialog::Create() {
-  auto* window = new DialogWindow(*this);
+  auto* window = new CDialogWindow(*this);
   m_window.reset(window);
   window->Build(QtWindow(m_pParent));
-  if (Has(m_template.frameStyle, kFrameCentered)) window->CenterOnScreen();
+  if (Has(m_template.frameStyle, FRAME_CENTERED)) window->CenterOnScreen();
   if (OnInitDialog()) window->FocusFirstTabStop();
   window->Widget()->show();
 }
 
 void CDialog::CreateModalWindow(CDialog* owner) {
-  auto* window = new DialogWindow(*this);
+  auto* window = new CDialogWindow(*this);
   m_window.reset(window);
   window->Build(QtWindow(owner));
   window->PlaceFromOwner();
@@ -418,7 +418,7 @@ void CDialog::BringWindowToTop() {
 }
 
 void CDialog::SetTimer(unsigned nIDEvent, int elapseMs) {
-  if (DialogWindow* window = Window()) window->SetTimer(nIDEvent, elapseMs);
+  if (CDialogWindow* window = Window()) window->SetTimer(nIDEvent, elapseMs);
 }
 
 void CDialog::HideWindow() {

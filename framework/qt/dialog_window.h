@@ -23,19 +23,19 @@ DialogBaseUnits MeasureDialogBaseUnits(const QFont& font);
 
 // Drops the user's input to one window and its controls while it lives, as the dialog manager
 // ignores a disabled window; the window looks the same meanwhile.
-class InputLock : public QObject {
+class CInputLock : public QObject {
  public:
-  explicit InputLock(QWidget* window);
+  explicit CInputLock(QWidget* window);
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   QPointer<QWidget> m_window;
 };
 
-class DialogWindow final : public DialogWindowBase {
+class CDialogWindow final : public DialogWindowBase {
  public:
-  explicit DialogWindow(CDialog& owner);
-  ~DialogWindow() override;
+  explicit CDialogWindow(CDialog& owner);
+  ~CDialogWindow() override;
 
   void RunModalLoop() override;
   void EndModalLoop() override;
@@ -67,8 +67,8 @@ class DialogWindow final : public DialogWindowBase {
   QPointer<QDialog> m_widget;
   DialogBaseUnits m_baseUnits{};
   std::map<int, QWidget*> m_items;
-  std::map<int, unsigned> m_timerEvents;   // Qt's timer id -> the caller's nIDEvent
-  std::unique_ptr<InputLock> m_inputLock;  // while disabled
+  std::map<int, unsigned> m_timerEvents;    // Qt's timer id -> the caller's nIDEvent
+  std::unique_ptr<CInputLock> m_inputLock;  // while disabled
 };
 
 // The window of a CDialog and one of its controls, or nullptr.

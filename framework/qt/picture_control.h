@@ -8,12 +8,12 @@
 
 namespace palvenor {
 
-class PictureControl : public QWidget {
+class CPictureControl : public QWidget {
   Q_OBJECT
 
  public:
   // The Qt resource :/images/<id>.pic.
-  explicit PictureControl(int imageId, QWidget* parent = nullptr);
+  explicit CPictureControl(int imageId, QWidget* parent = nullptr);
   QSize sizeHint() const override;
   bool IsLoaded() const { return !m_picture.isNull(); }
 

@@ -70,7 +70,7 @@ QString KeepSingleLine(const QString& before, const QString& after, int& cursor)
   return line;
 }
 
-QValidator::State SingleLineValidator::validate(QString& input, int& pos) const {
+QValidator::State CSingleLineValidator::validate(QString& input, int& pos) const {
   input = KeepSingleLine(m_accepted, input, pos);
   m_accepted = input;
   return Acceptable;

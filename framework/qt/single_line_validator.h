@@ -15,7 +15,7 @@ namespace palvenor {
 // Tabs stay: the number grammar reads them as blanks.
 QString KeepSingleLine(const QString& before, const QString& after, int& cursor);
 
-class SingleLineValidator : public QValidator {
+class CSingleLineValidator : public QValidator {
  public:
   using QValidator::QValidator;
 

@@ -12,7 +12,7 @@ namespace {
 bool Has(unsigned style, unsigned flag) { return (style & flag) != 0; }
 
 // Appends 16-bit words and pads to 32 bits where the format asks for it.
-class TemplateWriter {
+class CTemplateWriter {
  public:
   void Word(WORD value) { m_words.push_back(value); }
   void Dword(DWORD value) {
@@ -38,18 +38,18 @@ class TemplateWriter {
 
 DWORD WindowStyle(unsigned frame) {
   DWORD style = WS_POPUP | DS_SETFONT | WS_CAPTION | WS_SYSMENU;
-  if (Has(frame, kFrameModal)) style |= DS_MODALFRAME;
-  if (Has(frame, kFrameMinimizeBox)) style |= WS_MINIMIZEBOX;
-  if (Has(frame, kFrameMaximizeBox)) style |= WS_MAXIMIZEBOX;
-  if (Has(frame, kFrameSizingBorder)) style |= WS_THICKFRAME;
-  if (Has(frame, kFrameCentered)) style |= DS_CENTER;
+  if (Has(frame, FRAME_MODAL)) style |= DS_MODALFRAME;
+  if (Has(frame, FRAME_MINIMIZE_BOX)) style |= WS_MINIMIZEBOX;
+  if (Has(frame, FRAME_MAXIMIZE_BOX)) style |= WS_MAXIMIZEBOX;
+  if (Has(frame, FRAME_SIZING_BORDER)) style |= WS_THICKFRAME;
+  if (Has(frame, FRAME_CENTERED)) style |= DS_CENTER;
   return style;
 }
 
 // The predefined class atoms: button, edit, static.
-constexpr WORD kButtonClass = 0x0080;
-constexpr WORD kEditClass = 0x0081;
-constexpr WORD kStaticClass = 0x0082;
+constexpr WORD BUTTON_CLASS = 0x0080;
+constexpr WORD EDIT_CLASS = 0x0081;
+constexpr WORD STATIC_CLASS = 0x0082;
 
 struct ItemClass {
   WORD atom;
@@ -58,35 +58,35 @@ struct ItemClass {
 
 ItemClass ControlClass(const ControlTemplate& control) {
   switch (control.kind) {
-    case ControlKind::PushButton:
-      return {kButtonClass,
-              static_cast<DWORD>(Has(control.style, kStyleDefaultButton) ? BS_DEFPUSHBUTTON
-                                                                         : BS_PUSHBUTTON)};
-    case ControlKind::Edit: {
+    case ControlKind::PUSH_BUTTON:
+      return {BUTTON_CLASS,
+              static_cast<DWORD>(Has(control.style, STYLE_DEFAULT_BUTTON) ? BS_DEFPUSHBUTTON
+                                                                          : BS_PUSHBUTTON)};
+    case ControlKind::EDIT: {
       DWORD style = ES_LEFT;
-      if (Has(control.style, kStyleAutoHScroll)) style |= ES_AUTOHSCROLL;
-      if (Has(control.style, kStyleReadOnly)) style |= ES_READONLY;
-      if (Has(control.style, kStyleBorder)) style |= WS_BORDER;
-      return {kEditClass, style};
+      if (Has(control.style, STYLE_AUTO_H_SCROLL)) style |= ES_AUTOHSCROLL;
+      if (Has(control.style, STYLE_READ_ONLY)) style |= ES_READONLY;
+      if (Has(control.style, STYLE_BORDER)) style |= WS_BORDER;
+      return {EDIT_CLASS, style};
     }
-    case ControlKind::StaticText:
-      return {kStaticClass, SS_LEFT};
-    case ControlKind::Picture:
-      return {kStaticClass,
-              static_cast<DWORD>(Has(control.style, kStyleIcon) ? SS_ICON : SS_OWNERDRAW)};
+    case ControlKind::STATIC_TEXT:
+      return {STATIC_CLASS, SS_LEFT};
+    case ControlKind::PICTURE:
+      return {STATIC_CLASS,
+              static_cast<DWORD>(Has(control.style, STYLE_ICON) ? SS_ICON : SS_OWNERDRAW)};
   }
-  return {kStaticClass, SS_LEFT};
+  return {STATIC_CLASS, SS_LEFT};
 }
 
-void WriteItem(TemplateWriter& out, const ControlTemplate& control) {
+void WriteItem(CTemplateWriter& out, const ControlTemplate& control) {
   out.AlignToDword();
   const ItemClass itemClass = ControlClass(control);
   DWORD style = WS_CHILD | WS_VISIBLE | itemClass.style;
-  if (Has(control.style, kStyleTabStop)) style |= WS_TABSTOP;
-  if (Has(control.style, kStyleGroup)) style |= WS_GROUP;
+  if (Has(control.style, STYLE_TAB_STOP)) style |= WS_TABSTOP;
+  if (Has(control.style, STYLE_GROUP)) style |= WS_GROUP;
   out.Dword(0);  // helpID
   // Bordered edits in the sunken look of the old 3-D controls.
-  out.Dword(control.kind == ControlKind::Edit && Has(control.style, kStyleBorder) ? WS_EX_CLIENTEDGE
+  out.Dword(control.kind == ControlKind::EDIT && Has(control.style, STYLE_BORDER) ? WS_EX_CLIENTEDGE
                                                                                   : 0);
   out.Dword(style);
   out.Word(static_cast<WORD>(control.rect.x));
@@ -96,10 +96,10 @@ void WriteItem(TemplateWriter& out, const ControlTemplate& control) {
   out.Dword(static_cast<DWORD>(control.id));
   out.Word(0xFFFF);
   out.Word(itemClass.atom);
-  if (control.kind == ControlKind::Picture && Has(control.style, kStyleIcon)) {
+  if (control.kind == ControlKind::PICTURE && Has(control.style, STYLE_ICON)) {
     out.Word(0xFFFF);  // the icon resource by its id
     out.Word(static_cast<WORD>(control.imageId));
-  } else if (control.kind == ControlKind::PushButton) {
+  } else if (control.kind == ControlKind::PUSH_BUTTON) {
     // The dialog manager reads the key from the markup: exactly the one parsed.
     out.Text(MnemonicMarkup(ParseMnemonic(control.text)));
   } else {
@@ -111,7 +111,7 @@ void WriteItem(TemplateWriter& out, const ControlTemplate& control) {
 }  // namespace
 
 std::vector<std::uint32_t> BuildDialogTemplateEx(const DialogTemplate& dialogTemplate) {
-  TemplateWriter out;
+  CTemplateWriter out;
   out.Word(1);       // dlgVer
   out.Word(0xFFFF);  // signature: the extended template
   out.Dword(0);      // helpID

@@ -14,7 +14,7 @@ namespace {
 
 // A picture's bitmap at 100 % and at 200 % scaling: the resources of its image id and of the
 // next id, rendered from the SVG at build time with their alpha.
-constexpr int kPictureScaleStep = 2;
+constexpr int PICTURE_SCALE_STEP = 2;
 
 bool Has(unsigned style, unsigned flag) { return (style & flag) != 0; }
 
@@ -24,9 +24,9 @@ HINSTANCE Instance() { return GetModuleHandleW(nullptr); }
 // (10, version 1607 on), else the system's.
 UINT WindowDpi(HWND hwnd) {
   using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
-  static const auto getDpiForWindow = reinterpret_cast<GetDpiForWindowFn>(
+  static const auto GET_DPI_FOR_WINDOW = reinterpret_cast<GetDpiForWindowFn>(
       reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
-  if (getDpiForWindow != nullptr) return getDpiForWindow(hwnd);
+  if (GET_DPI_FOR_WINDOW != nullptr) return GET_DPI_FOR_WINDOW(hwnd);
   HDC screen = GetDC(nullptr);
   const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
   ReleaseDC(nullptr, screen);
@@ -36,7 +36,7 @@ UINT WindowDpi(HWND hwnd) {
 // A WM_COMMAND without a control (lParam 0) that another program posted becomes this message on
 // its way out of the queue, whichever loop takes it (the program's, a modal box's, a message
 // box's), so the message map tells it from the dialog manager's own commands, which are sent.
-constexpr UINT kOutsideCommandMessage = WM_APP + 1;
+constexpr UINT OUTSIDE_COMMAND_MESSAGE = WM_APP + 1;
 
 // The application decides which commands from outside count.
 void DeliverOutsideCommand(WPARAM wParam) {
@@ -72,30 +72,30 @@ HBITMAP PictureBitmap(int id) {
 
 }  // namespace
 
-DialogWindow::DialogWindow(CDialog& owner)
+CDialogWindow::CDialogWindow(CDialog& owner)
     : DialogWindowBase(owner), m_template(BuildDialogTemplateEx(owner.Template())) {}
 
-DialogWindow::~DialogWindow() {
+CDialogWindow::~CDialogWindow() {
   if (m_hwnd != nullptr && IsWindow(m_hwnd)) {
     SetWindowLongPtrW(m_hwnd, DWLP_USER, 0);  // no more messages reach the owner
     ::DestroyWindow(m_hwnd);
   }
 }
 
-LRESULT CALLBACK DialogWindow::MarkPostedOutsideCommand(int code, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK CDialogWindow::MarkPostedOutsideCommand(int code, WPARAM wParam, LPARAM lParam) {
   auto* msg = reinterpret_cast<MSG*>(lParam);
   if (code == HC_ACTION && wParam == PM_REMOVE && msg->message == WM_COMMAND && msg->lParam == 0 &&
       msg->hwnd != nullptr &&
       GetWindowLongPtrW(msg->hwnd, DWLP_DLGPROC) == reinterpret_cast<LONG_PTR>(&DialogProc)) {
-    msg->message = kOutsideCommandMessage;
+    msg->message = OUTSIDE_COMMAND_MESSAGE;
   }
   return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
-void DialogWindow::Create(HWND owner) {
-  static const HHOOK outsideCommands =
+void CDialogWindow::Create(HWND owner) {
+  static const HHOOK OUTSIDE_COMMANDS =
       SetWindowsHookExW(WH_GETMESSAGE, MarkPostedOutsideCommand, nullptr, GetCurrentThreadId());
-  static_cast<void>(outsideCommands);
+  static_cast<void>(OUTSIDE_COMMANDS);
   CreateDialogIndirectParamW(Instance(), reinterpret_cast<LPCDLGTEMPLATEW>(m_template.data()),
                              owner, DialogProc, reinterpret_cast<LPARAM>(this));
 }
@@ -103,7 +103,7 @@ void DialogWindow::Create(HWND owner) {
 // The loop DialogBox would run: the box's keys through the dialog manager, every other window's
 // messages (the calculator's timer, commands from outside) dispatched as usual. A quit request
 // ends it and is posted again for the loop outside.
-void DialogWindow::RunModalLoop() {
+void CDialogWindow::RunModalLoop() {
   if (m_hwnd == nullptr) return;
   ::ShowWindow(m_hwnd, SW_SHOWNORMAL);
   MSG msg{};
@@ -121,32 +121,32 @@ void DialogWindow::RunModalLoop() {
 }
 
 // Posted, so a loop waiting in GetMessage wakes and sees the end.
-void DialogWindow::EndModalLoop() {
+void CDialogWindow::EndModalLoop() {
   m_modalLoopEnded = true;
   if (m_hwnd != nullptr) PostMessageW(m_hwnd, WM_NULL, 0, 0);
 }
 
-void DialogWindow::Enable(bool enable) {
+void CDialogWindow::Enable(bool enable) {
   if (m_hwnd != nullptr) ::EnableWindow(m_hwnd, enable ? TRUE : FALSE);
 }
 
-INT_PTR CALLBACK DialogWindow::DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+INT_PTR CALLBACK CDialogWindow::DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_INITDIALOG) {
-    auto* window = reinterpret_cast<DialogWindow*>(lParam);
+    auto* window = reinterpret_cast<CDialogWindow*>(lParam);
     SetWindowLongPtrW(hwnd, DWLP_USER, lParam);
     window->m_hwnd = hwnd;
     window->FindPictures();
     // TRUE: the dialog manager focuses the first tab stop.
     return window->m_owner.OnInitDialog() ? TRUE : FALSE;
   }
-  auto* window = reinterpret_cast<DialogWindow*>(GetWindowLongPtrW(hwnd, DWLP_USER));
+  auto* window = reinterpret_cast<CDialogWindow*>(GetWindowLongPtrW(hwnd, DWLP_USER));
   if (window == nullptr) return FALSE;
   if (message == WM_NCDESTROY) window->m_hwnd = nullptr;
   return window->OnMessage(message, wParam, lParam);
 }
 
 // The message map: commands, notifications and timers go to the owner's handlers.
-INT_PTR DialogWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+INT_PTR CDialogWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_COMMAND:
       // Sent by another thread: another program. Answered at once, so the sender does not wait
@@ -159,7 +159,7 @@ INT_PTR DialogWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         OnCommandMessage(wParam, lParam);
       }
       return TRUE;
-    case kOutsideCommandMessage:
+    case OUTSIDE_COMMAND_MESSAGE:
       DeliverOutsideCommand(wParam);
       return TRUE;
     case WM_TIMER:
@@ -176,7 +176,7 @@ INT_PTR DialogWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   }
 }
 
-void DialogWindow::OnCommandMessage(WPARAM wParam, LPARAM lParam) {
+void CDialogWindow::OnCommandMessage(WPARAM wParam, LPARAM lParam) {
   const auto id = static_cast<unsigned>(LOWORD(wParam));
   const UINT code = HIWORD(wParam);
   if (lParam == 0) {  // the dialog manager's keys (Escape)
@@ -190,11 +190,11 @@ void DialogWindow::OnCommandMessage(WPARAM wParam, LPARAM lParam) {
 
 // The dialog manager made the controls in template order, which is their order among the
 // window's children: the owner-drawn pictures among them get their image ids from the template.
-void DialogWindow::FindPictures() {
+void CDialogWindow::FindPictures() {
   HWND child = GetWindow(m_hwnd, GW_CHILD);
   for (const ControlTemplate& control : m_owner.Template().controls) {
     if (child == nullptr) return;
-    if (control.kind == ControlKind::Picture && !Has(control.style, kStyleIcon) &&
+    if (control.kind == ControlKind::PICTURE && !Has(control.style, STYLE_ICON) &&
         GetDlgCtrlID(child) == control.id) {
       m_pictureImages[child] = control.imageId;
     }
@@ -204,16 +204,16 @@ void DialogWindow::FindPictures() {
 
 // Drawn at the picture's own size times the monitor's scaling, from the bitmap rendered for
 // the nearer scaling, so it stays sharp at 100 % and 200 %.
-void DialogWindow::DrawPicture(const DRAWITEMSTRUCT& item) const {
+void CDialogWindow::DrawPicture(const DRAWITEMSTRUCT& item) const {
   const auto image = m_pictureImages.find(item.hwndItem);
   if (image == m_pictureImages.end()) return;
-  const HBITMAP bitmaps[kPictureScaleStep] = {PictureBitmap(image->second),
-                                              PictureBitmap(image->second + 1)};
+  const HBITMAP bitmaps[PICTURE_SCALE_STEP] = {PictureBitmap(image->second),
+                                               PictureBitmap(image->second + 1)};
   const UINT dpi = WindowDpi(m_hwnd);
   const HBITMAP bitmap = dpi > 144 && bitmaps[1] != nullptr ? bitmaps[1] : bitmaps[0];
   BITMAP info{};
   if (bitmap == nullptr || GetObjectW(bitmap, sizeof info, &info) == 0) return;
-  const int scale = bitmap == bitmaps[1] ? kPictureScaleStep : 1;
+  const int scale = bitmap == bitmaps[1] ? PICTURE_SCALE_STEP : 1;
   const int width = MulDiv(info.bmWidth / scale, static_cast<int>(dpi), 96);
   const int height = MulDiv(info.bmHeight / scale, static_cast<int>(dpi), 96);
   HDC source = CreateCompatibleDC(item.hDC);
@@ -242,17 +242,17 @@ bool PreTranslateDialogMessage(MSG& msg) {
 
 // CDialog's port members.
 
-DialogWindow* CDialog::Window() const { return static_cast<DialogWindow*>(m_window.get()); }
+CDialogWindow* CDialog::Window() const { return static_cast<CDialogWindow*>(m_window.get()); }
 
 void CDialog::Create() {
-  auto* window = new DialogWindow(*this);
+  auto* window = new CDialogWindow(*this);
   m_window.reset(window);
   window->Create(Win32Window(m_pParent));
 }
 
 // Placed by the dialog manager from the owner's client area, as the template says.
 void CDialog::CreateModalWindow(CDialog* owner) {
-  auto* window = new DialogWindow(*this);
+  auto* window = new CDialogWindow(*this);
   m_window.reset(window);
   window->Create(Win32Window(owner));
 }

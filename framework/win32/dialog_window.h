@@ -13,10 +13,10 @@
 
 namespace palvenor {
 
-class DialogWindow final : public DialogWindowBase {
+class CDialogWindow final : public DialogWindowBase {
  public:
-  explicit DialogWindow(CDialog& owner);
-  ~DialogWindow() override;
+  explicit CDialogWindow(CDialog& owner);
+  ~CDialogWindow() override;
 
   HWND Handle() const { return m_hwnd; }
   HWND Item(int nID) const { return m_hwnd != nullptr ? GetDlgItem(m_hwnd, nID) : nullptr; }

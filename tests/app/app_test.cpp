@@ -164,7 +164,7 @@ TEST(SessionBusTest, ExistsOnlyWhenNamedOrItsSocketIsThere) {
 }
 
 // Saves and restores the two variables around a test.
-class SessionBusEnvironmentTest : public ::testing::Test {
+class CSessionBusEnvironmentTest : public ::testing::Test {
  protected:
   void TearDown() override {
     Restore("DBUS_SESSION_BUS_ADDRESS", m_address);
@@ -182,7 +182,7 @@ class SessionBusEnvironmentTest : public ::testing::Test {
   QTemporaryDir m_dir;
 };
 
-TEST_F(SessionBusEnvironmentTest, WithoutABusNoAddressLeavesAutolaunchOpen) {
+TEST_F(CSessionBusEnvironmentTest, WithoutABusNoAddressLeavesAutolaunchOpen) {
   qunsetenv("DBUS_SESSION_BUS_ADDRESS");
   qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_dir.path()));
   PreventSessionBusAutolaunch();
@@ -193,7 +193,7 @@ TEST_F(SessionBusEnvironmentTest, WithoutABusNoAddressLeavesAutolaunchOpen) {
   EXPECT_FALSE(QDBusConnection::sessionBus().isConnected());
 }
 
-TEST_F(SessionBusEnvironmentTest, ABusThatRunsIsLeftAsNamed) {
+TEST_F(CSessionBusEnvironmentTest, ABusThatRunsIsLeftAsNamed) {
   qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/run/user/1000/bus");
   PreventSessionBusAutolaunch();
   EXPECT_EQ(qgetenv("DBUS_SESSION_BUS_ADDRESS"), "unix:path=/run/user/1000/bus");

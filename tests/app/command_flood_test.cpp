@@ -19,12 +19,12 @@
 namespace palvenor::test {
 namespace {
 
-constexpr int kFlood = 100000;
+constexpr int FLOOD = 100000;
 
 TEST(CommandFloodTest, CommandsFasterThanTheLoopAreDroppedNotQueued) {
   QList<unsigned> delivered;
   CCommandChannel channel(nullptr, [&](unsigned id) { delivered.append(id); });
-  for (int i = 0; i < kFlood; ++i) channel.Command(ID_SHOW_ABOUT);
+  for (int i = 0; i < FLOOD; ++i) channel.Command(ID_SHOW_ABOUT);
   channel.Command(12);
   QCoreApplication::processEvents();
   EXPECT_EQ(delivered, QList<unsigned>{ID_SHOW_ABOUT});
@@ -35,8 +35,8 @@ TEST(CommandFloodTest, CommandsFasterThanTheLoopAreDroppedNotQueued) {
 }
 
 TEST(CommandFloodTest, OneAboutBoxAtATimeAndThePositionIsSaved) {
-  ScopedConfigHome home;
-  ASSERT_TRUE(home.isValid());
+  CScopedConfigHome home;
+  ASSERT_TRUE(home.IsValid());
   theApp.AfxWinInit();
   ASSERT_TRUE(theApp.InitInstance());
   QPointer<QWidget> window = QtWindow(theApp.m_pMainWnd);
@@ -52,7 +52,7 @@ TEST(CommandFloodTest, OneAboutBoxAtATimeAndThePositionIsSaved) {
     if (box == nullptr || box == window) return;
     boxes.insert(box);
     if (floodsInsideTheBox++ < 3) {
-      for (int i = 0; i < kFlood; ++i) channel.Command(ID_SHOW_ABOUT);
+      for (int i = 0; i < FLOOD; ++i) channel.Command(ID_SHOW_ABOUT);
       return;
     }
     box->done(QDialog::Accepted);
@@ -62,13 +62,13 @@ TEST(CommandFloodTest, OneAboutBoxAtATimeAndThePositionIsSaved) {
   });
   watch.start(20);
   QTimer::singleShot(0, [&] {
-    for (int i = 0; i < kFlood; ++i) channel.Command(ID_SHOW_ABOUT);
+    for (int i = 0; i < FLOOD; ++i) channel.Command(ID_SHOW_ABOUT);
   });
 
   EXPECT_EQ(theApp.Run(), 0);
   EXPECT_EQ(boxes.size(), 1);
   EXPECT_TRUE(window.isNull());
-  const QByteArray profile = ReadBytes(home.filePath(QString::fromStdString(theApp.ProfileName())));
+  const QByteArray profile = ReadBytes(home.FilePath(QString::fromStdString(theApp.ProfileName())));
   EXPECT_TRUE(profile.contains("xpos=123")) << profile.constData();
   EXPECT_TRUE(profile.contains("ypos=77")) << profile.constData();
 }

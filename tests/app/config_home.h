@@ -11,24 +11,24 @@
 
 namespace palvenor::test {
 
-class ScopedConfigHome {
+class CScopedConfigHome {
  public:
-  ScopedConfigHome() : m_saved(qgetenv("XDG_CONFIG_HOME")) {
+  CScopedConfigHome() : m_saved(qgetenv("XDG_CONFIG_HOME")) {
     if (m_dir.isValid()) qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.path()));
   }
-  ~ScopedConfigHome() {
+  ~CScopedConfigHome() {
     if (m_saved.isNull()) {
       qunsetenv("XDG_CONFIG_HOME");
     } else {
       qputenv("XDG_CONFIG_HOME", m_saved);
     }
   }
-  ScopedConfigHome(const ScopedConfigHome&) = delete;
-  ScopedConfigHome& operator=(const ScopedConfigHome&) = delete;
+  CScopedConfigHome(const CScopedConfigHome&) = delete;
+  CScopedConfigHome& operator=(const CScopedConfigHome&) = delete;
 
-  bool isValid() const { return m_dir.isValid(); }
-  QString path() const { return m_dir.path(); }
-  QString filePath(const QString& name) const { return m_dir.filePath(name); }
+  bool IsValid() const { return m_dir.isValid(); }
+  QString Path() const { return m_dir.path(); }
+  QString FilePath(const QString& name) const { return m_dir.filePath(name); }
 
  private:
   QTemporaryDir m_dir;

@@ -30,7 +30,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-constexpr auto kPromptly = std::chrono::seconds(1);
+constexpr auto PROMPTLY = std::chrono::seconds(1);
 
 std::string Contents(const std::string& path) {
   return access(path.c_str(), R_OK) == 0 ? test::ReadFileBytes(path) : "<unreadable>";
@@ -54,24 +54,24 @@ mode_t ModeOf(const std::string& path) {
   return stat(path.c_str(), &info) == 0 ? (info.st_mode & 07777) : 07777;
 }
 
-using test::Complaints;
+using test::CComplaints;
 using test::RunWithoutRoot;
 
 // The configuration folder points at a fresh folder for each test; the profile is in it.
-class ProfileFaultTest : public ::testing::Test {
+class CProfileFaultTest : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
+  void SetUp() override { ASSERT_TRUE(m_dir.IsValid()); }
 
-  std::string Profile() const { return dir_.filePath("palvenor.INI"); }
+  std::string Profile() const { return m_dir.FilePath("palvenor.INI"); }
 
-  test::TempConfigHome dir_;
+  test::CTempConfigHome m_dir;
 };
 
 // ---- Files that are no profile --------------------------------------------------------------
 
-constexpr std::uintmax_t kFiftyMegabytes = 50 * 1024 * 1024;
-const std::string kBigFileHead = "[Settings]\nxpos=5\nypos=6\n";
-const std::string kLockedProfile = "[Settings]\nxpos=5\nypos=6\n";
+constexpr std::uintmax_t FIFTY_MEGABYTES = 50 * 1024 * 1024;
+const std::string BIG_FILE_HEAD = "[Settings]\nxpos=5\nypos=6\n";
+const std::string LOCKED_PROFILE = "[Settings]\nxpos=5\nypos=6\n";
 
 // Random bytes with NULs, but no '[' (so no section) and LF line ends; fixed seed.
 std::string Garbage() {
@@ -86,35 +86,35 @@ struct NotAProfile {
   const char* name;
   std::function<void(const std::string& path)> make;
   // After loading (which must give 0, 0) and saving (-7, 9): what must hold.
-  std::function<void(const std::string& path, Complaints& complaints)> afterSave;
+  std::function<void(const std::string& path, CComplaints& complaints)> afterSave;
 };
 
 void PrintTo(const NotAProfile& c, std::ostream* out) { *out << c.name; }
 
-const NotAProfile kNotAProfile[] = {
+const NotAProfile NOT_A_PROFILE[] = {
     {"Directory",
      [](const std::string& path) {
        ASSERT_TRUE(fs::create_directory(path));
        Store(path + "/inside", "keep");
      },
-     [](const std::string& path, Complaints& complaints) {
+     [](const std::string& path, CComplaints& complaints) {
        complaints.Expect(fs::is_directory(path), "the folder was replaced");
        complaints.Expect(Contents(path + "/inside") == "keep", "the folder's file changed");
      }},
     {"FiftyMegabytes",
      [](const std::string& path) {
-       Store(path, kBigFileHead);
-       fs::resize_file(path, kFiftyMegabytes);  // sparse: quick to make and to compare
+       Store(path, BIG_FILE_HEAD);
+       fs::resize_file(path, FIFTY_MEGABYTES);  // sparse: quick to make and to compare
      },
-     [](const std::string& path, Complaints& complaints) {
+     [](const std::string& path, CComplaints& complaints) {
        std::ifstream file(path, std::ios::binary);
        complaints.Expect(file.is_open(), "the big file cannot be opened");
        std::error_code error;
-       complaints.Expect(fs::file_size(path, error) == kFiftyMegabytes,
+       complaints.Expect(fs::file_size(path, error) == FIFTY_MEGABYTES,
                          "the big file changed its size");
-       std::string head(kBigFileHead.size(), '\0');
+       std::string head(BIG_FILE_HEAD.size(), '\0');
        file.read(head.data(), static_cast<std::streamsize>(head.size()));
-       complaints.Expect(head == kBigFileHead, "its head changed");
+       complaints.Expect(head == BIG_FILE_HEAD, "its head changed");
        bool zeros = true;
        std::string chunk(1 << 20, '\0');
        while (file.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) ||
@@ -126,67 +126,67 @@ const NotAProfile kNotAProfile[] = {
        complaints.Expect(zeros, "the big file's body changed");
      }},
     {"BinaryGarbage", [](const std::string& path) { Store(path, Garbage()); },
-     [](const std::string& path, Complaints& complaints) {
+     [](const std::string& path, CComplaints& complaints) {
        // Small enough to be a profile: kept byte for byte, the section added at its end.
        complaints.Expect(Contents(path) == Garbage() + "[Settings]\nxpos=-7\nypos=9\n",
                          "the garbage was not kept with the section after it");
      }},
     {"SymlinkToDevZero", [](const std::string& path) { fs::create_symlink("/dev/zero", path); },
-     [](const std::string& path, Complaints& complaints) {
+     [](const std::string& path, CComplaints& complaints) {
        std::error_code error;
        complaints.Expect(fs::read_symlink(path, error) == "/dev/zero", "the link was replaced");
      }},
     {"Unreadable",
      [](const std::string& path) {
-       Store(path, kLockedProfile);
+       Store(path, LOCKED_PROFILE);
        ASSERT_EQ(chmod(path.c_str(), 0), 0);
      },
-     [](const std::string& path, Complaints& complaints) {
+     [](const std::string& path, CComplaints& complaints) {
        complaints.Expect(ModeOf(path) == 0, "the unreadable file was replaced");
        chmod(path.c_str(), 0600);
-       complaints.Expect(Contents(path) == kLockedProfile, "the unreadable file changed");
+       complaints.Expect(Contents(path) == LOCKED_PROFILE, "the unreadable file changed");
      }},
 };
 
-class NotAProfileTest : public ProfileFaultTest,
-                        public ::testing::WithParamInterface<NotAProfile> {};
+class CNotAProfileTest : public CProfileFaultTest,
+                         public ::testing::WithParamInterface<NotAProfile> {};
 
-TEST_P(NotAProfileTest, LoadsZeroPromptlyAndSavingHarmsNothing) {
+TEST_P(CNotAProfileTest, LoadsZeroPromptlyAndSavingHarmsNothing) {
   const NotAProfile& c = GetParam();
   c.make(Profile());
-  const std::string complaints = RunWithoutRoot(dir_.path(), [&] {
-    Complaints complaints;
+  const std::string complaints = RunWithoutRoot(m_dir.Path(), [&] {
+    CComplaints complaints;
     Clock::time_point start = Clock::now();
     const Point loaded = LoadWindowPosition(Profile());
-    complaints.Expect(Clock::now() - start < kPromptly, "loading took a second or more");
+    complaints.Expect(Clock::now() - start < PROMPTLY, "loading took a second or more");
     complaints.Expect(loaded == Point{0, 0}, "loading did not give 0, 0");
     start = Clock::now();
     SaveWindowPosition(Profile(), {-7, 9});
-    complaints.Expect(Clock::now() - start < kPromptly, "saving took a second or more");
+    complaints.Expect(Clock::now() - start < PROMPTLY, "saving took a second or more");
     c.afterSave(Profile(), complaints);
     return complaints.Text();
   });
   EXPECT_EQ(complaints, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, NotAProfileTest, ::testing::ValuesIn(kNotAProfile),
+INSTANTIATE_TEST_SUITE_P(Faults, CNotAProfileTest, ::testing::ValuesIn(NOT_A_PROFILE),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---- A folder made read-only before the save ------------------------------------------------
 
-TEST_F(ProfileFaultTest, ReadOnlyFolderKeepsTheOldProfileByteForByte) {
+TEST_F(CProfileFaultTest, ReadOnlyFolderKeepsTheOldProfileByteForByte) {
   const std::string old =
       "; mine\r\n[Settings]\r\nxpos=1\r\nypos=2\r\n\r\n[Other]\r\nkey=value\r\n";
   Store(Profile(), old);
-  const std::string complaints = RunWithoutRoot(dir_.path(), [&] {
-    Complaints complaints;
+  const std::string complaints = RunWithoutRoot(m_dir.Path(), [&] {
+    CComplaints complaints;
     complaints.Expect(LoadWindowPosition(Profile()) == Point{1, 2}, "the profile did not load");
-    const char* folder = dir_.path().c_str();
+    const char* folder = m_dir.Path().c_str();
     complaints.Expect(chmod(folder, 0500) == 0, "cannot make the folder read-only");
     complaints.Expect(!SaveWindowPosition(Profile(), {300, 400}), "the save claimed success");
     chmod(folder, 0700);
     complaints.Expect(Contents(Profile()) == old, "the old profile changed");
-    complaints.Expect(FilesIn(dir_.path()) == std::vector<std::string>{"palvenor.INI"},
+    complaints.Expect(FilesIn(m_dir.Path()) == std::vector<std::string>{"palvenor.INI"},
                       "the failed save left a file behind");
     return complaints.Text();
   });
@@ -216,8 +216,8 @@ pid_t StartWriter(const std::string& profile, std::atomic<int>* started, int bas
   return child;
 }
 
-TEST_F(ProfileFaultTest, KilledWhileSavingLeavesOneCompletePair) {
-  constexpr int kKills = 200;
+TEST_F(CProfileFaultTest, KilledWhileSavingLeavesOneCompletePair) {
+  constexpr int KILLS = 200;
   Store(Profile(), KillFixture(0));
   void* shared = mmap(nullptr, sizeof(std::atomic<int>), PROT_READ | PROT_WRITE,
                       MAP_SHARED | MAP_ANONYMOUS, -1, 0);
@@ -228,7 +228,7 @@ TEST_F(ProfileFaultTest, KilledWhileSavingLeavesOneCompletePair) {
   std::mt19937 random(seed);
   std::uniform_int_distribution<int> delayMicroseconds(0, 5000);
   int previous = 0;
-  for (int round = 1; round <= kKills; ++round) {
+  for (int round = 1; round <= KILLS; ++round) {
     const int base = round * 1000000;
     started->store(base);
     const pid_t writer = StartWriter(Profile(), started, base);
@@ -249,15 +249,15 @@ TEST_F(ProfileFaultTest, KilledWhileSavingLeavesOneCompletePair) {
   }
   munmap(shared, sizeof(std::atomic<int>));
   // Whatever the killed saves left is theirs, and the sweep knows it once it is old.
-  for (const std::string& name : FilesIn(dir_.path())) {
+  for (const std::string& name : FilesIn(m_dir.Path())) {
     if (name == "palvenor.INI") continue;
     std::error_code error;
-    fs::last_write_time(dir_.filePath(name),
+    fs::last_write_time(m_dir.FilePath(name),
                         fs::file_time_type::clock::now() - std::chrono::hours(1), error);
     ASSERT_FALSE(error) << name;
   }
   RemoveStaleSaveLeftovers(Profile());
-  EXPECT_EQ(FilesIn(dir_.path()), std::vector<std::string>{"palvenor.INI"});
+  EXPECT_EQ(FilesIn(m_dir.Path()), std::vector<std::string>{"palvenor.INI"});
 }
 
 // ---- Odd endings found by fuzzing -----------------------------------------------------------
@@ -270,12 +270,12 @@ struct OddEnding {
 
 void PrintTo(const OddEnding& c, std::ostream* out) { *out << c.name; }
 
-class OddEndingTest : public ProfileFaultTest, public ::testing::WithParamInterface<OddEnding> {};
+class COddEndingTest : public CProfileFaultTest, public ::testing::WithParamInterface<OddEnding> {};
 
 // A file ending in a lone CR: that CR ends its last line, as LF and CR LF do; the keys must land
 // where reading will find them, ending as the line before them, and no new LF may pair with
 // that CR.
-TEST_P(OddEndingTest, SavedValuesReadBack) {
+TEST_P(COddEndingTest, SavedValuesReadBack) {
   Store(Profile(), GetParam().before);
   ASSERT_TRUE(WriteProfileInts(Profile(), "Settings", {{"xpos", 120}, {"ypos", 80}}));
   EXPECT_EQ(Contents(Profile()), std::string(GetParam().after));
@@ -283,7 +283,7 @@ TEST_P(OddEndingTest, SavedValuesReadBack) {
   EXPECT_EQ(GetProfileInt(Profile(), "Settings", "ypos", 0), 80);
 }
 
-INSTANTIATE_TEST_SUITE_P(LoneCr, OddEndingTest,
+INSTANTIATE_TEST_SUITE_P(LoneCr, COddEndingTest,
                          ::testing::Values(
                              // "[Settings\r" is a section line: the name runs to the line end.
                              OddEnding{"UnclosedSectionIsTheSection", "[Other]\n[Settings\r",

@@ -26,11 +26,11 @@ inline std::vector<std::string> FilesIn(const std::string& folder) {
   return names;
 }
 
-class ProfileTest : public ::testing::Test {
+class CProfileTest : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
+  void SetUp() override { ASSERT_TRUE(m_dir.IsValid()); }
 
-  std::string PathOf(const std::string& name) const { return dir_.filePath(name); }
+  std::string PathOf(const std::string& name) const { return m_dir.FilePath(name); }
 
   std::string WriteFixture(const std::string& bytes,
                            const std::string& name = "palvenor.INI") const {
@@ -42,7 +42,7 @@ class ProfileTest : public ::testing::Test {
     return std::ifstream(path, std::ios::binary) ? ReadFileBytes(path) : "<unreadable>";
   }
 
-  TempDir dir_;
+  CTempDir m_dir;
 };
 
 }  // namespace palvenor::test

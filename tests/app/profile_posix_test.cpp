@@ -18,11 +18,11 @@
 namespace palvenor {
 namespace {
 
+using test::CProfileTest;
 using test::FilesIn;
-using test::ProfileTest;
 namespace fs = std::filesystem;
 
-TEST_F(ProfileTest, FifoReadsAsDefaultWithoutBlocking) {
+TEST_F(CProfileTest, FifoReadsAsDefaultWithoutBlocking) {
   ASSERT_EQ(mkfifo(PathOf("fifo.INI").c_str(), 0600), 0);
   EXPECT_EQ(GetProfileInt(PathOf("fifo.INI"), "Settings", "xpos", 3), 3);
   EXPECT_FALSE(WriteProfileInts(PathOf("fifo.INI"), "Settings", {{"xpos", 1}}));
@@ -30,7 +30,7 @@ TEST_F(ProfileTest, FifoReadsAsDefaultWithoutBlocking) {
 
 // A new profile is an ordinary file of the user's: its mode comes from their umask (0666 less
 // the umask), not a private 0600 of a temporary file; and the save leaves nothing else behind.
-TEST_F(ProfileTest, NewProfileTakesTheUmask) {
+TEST_F(CProfileTest, NewProfileTakesTheUmask) {
   struct Case {
     mode_t umask;
     mode_t mode;
@@ -45,16 +45,16 @@ TEST_F(ProfileTest, NewProfileTakesTheUmask) {
     ASSERT_EQ(stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, c.mode) << "umask " << std::oct << c.umask;
   }
-  EXPECT_EQ(FilesIn(dir_.path()),
+  EXPECT_EQ(FilesIn(m_dir.Path()),
             (std::vector<std::string>{"umask18.INI", "umask2.INI", "umask63.INI"}));
 }
 
 // As root these run as "nobody" (see RunWithoutRoot): root itself writes anywhere.
-TEST_F(ProfileTest, ReadOnlyFolderFailsWithoutHarm) {
+TEST_F(CProfileTest, ReadOnlyFolderFailsWithoutHarm) {
   const std::string path = WriteFixture("[Settings]\nxpos=1\nypos=2\n");
-  const std::string complaints = test::RunWithoutRoot(dir_.path(), [&] {
-    test::Complaints complaints;
-    const char* folder = dir_.path().c_str();
+  const std::string complaints = test::RunWithoutRoot(m_dir.Path(), [&] {
+    test::CComplaints complaints;
+    const char* folder = m_dir.Path().c_str();
     complaints.Expect(chmod(folder, 0500) == 0, "cannot make the folder read-only");
     complaints.Expect(!WriteProfileInts(path, "Settings", {{"xpos", 5}, {"ypos", 6}}),
                       "saving over the profile claimed success");
@@ -68,11 +68,11 @@ TEST_F(ProfileTest, ReadOnlyFolderFailsWithoutHarm) {
   EXPECT_EQ(complaints, "");
 }
 
-TEST_F(ProfileTest, ReadOnlyFileIsLeftAlone) {
+TEST_F(CProfileTest, ReadOnlyFileIsLeftAlone) {
   const std::string path = WriteFixture("[Settings]\nxpos=1\nypos=2\n");
   ASSERT_EQ(chmod(path.c_str(), 0400), 0);
-  const std::string complaints = test::RunWithoutRoot(dir_.path(), [&] {
-    test::Complaints complaints;
+  const std::string complaints = test::RunWithoutRoot(m_dir.Path(), [&] {
+    test::CComplaints complaints;
     complaints.Expect(!WriteProfileInts(path, "Settings", {{"xpos", 5}, {"ypos", 6}}),
                       "saving claimed success");
     complaints.Expect(Contents(path) == "[Settings]\nxpos=1\nypos=2\n", "the profile changed");
@@ -85,7 +85,7 @@ TEST_F(ProfileTest, ReadOnlyFileIsLeftAlone) {
 }
 
 // A profile kept elsewhere (a dotfiles folder) and linked in: saved through the link.
-TEST_F(ProfileTest, LinkedProfileIsSavedWhereTheLinkPoints) {
+TEST_F(CProfileTest, LinkedProfileIsSavedWhereTheLinkPoints) {
   ASSERT_TRUE(fs::create_directory(PathOf("dotfiles")));
   const std::string target =
       WriteFixture("; mine\n[Settings]\nxpos=1\nypos=2\n", "dotfiles/palvenor.INI");
@@ -100,7 +100,7 @@ TEST_F(ProfileTest, LinkedProfileIsSavedWhereTheLinkPoints) {
 // The leftover sweep faces things named like a killed save's file that are none: an old folder,
 // a link to an old file and an old FIFO. It removes none, follows no link, and never waits on
 // the FIFO. It runs in a child that an alarm ends, so a sweep that blocks fails here.
-TEST_F(ProfileTest, LeftoverSweepKeepsFoldersLinksAndFifos) {
+TEST_F(CProfileTest, LeftoverSweepKeepsFoldersLinksAndFifos) {
   const std::string profile = WriteFixture("[Settings]\nxpos=1\nypos=2\n");
   ASSERT_TRUE(fs::create_directory(PathOf("outside")));
   const std::string target = WriteFixture("keep\n", "outside/old.txt");
@@ -133,38 +133,38 @@ TEST_F(ProfileTest, LeftoverSweepKeepsFoldersLinksAndFifos) {
 }
 
 TEST(ProfilePathTest, UsesTheUserConfigurationFolder) {
-  const test::ScopedEnv home("HOME", "/tmp/palvenor-home-test");
+  const test::CScopedEnv home("HOME", "/tmp/palvenor-home-test");
   {
-    const test::ScopedEnv config("XDG_CONFIG_HOME", "/tmp/palvenor-config-test");
+    const test::CScopedEnv config("XDG_CONFIG_HOME", "/tmp/palvenor-config-test");
     EXPECT_EQ(ProfilePath("palvenor.INI"), "/tmp/palvenor-config-test/palvenor.INI");
   }
-  const test::ScopedEnv noConfig("XDG_CONFIG_HOME", std::nullopt);
+  const test::CScopedEnv noConfig("XDG_CONFIG_HOME", std::nullopt);
   EXPECT_EQ(ProfilePath("PALVENOR.INI"), "/tmp/palvenor-home-test/.config/PALVENOR.INI");
 }
 
 // Root saving a user's profile (sudo, a root shell with the user's HOME) leaves it the user's.
-TEST_F(ProfileTest, RootKeepsTheOwnerGroupAndModeOfTheFile) {
+TEST_F(CProfileTest, RootKeepsTheOwnerGroupAndModeOfTheFile) {
   if (geteuid() != 0) {
     GTEST_SKIP() << "only root can make a file of another user";
   }
-  constexpr uid_t kNobody = 65534;
-  constexpr gid_t kNogroup = 65534;
+  constexpr uid_t NOBODY = 65534;
+  constexpr gid_t NOGROUP = 65534;
   const std::string path = WriteFixture("[Settings]\nxpos=1\nypos=2\n");
   const char* name = path.c_str();
-  ASSERT_EQ(chown(name, kNobody, kNogroup), 0);
+  ASSERT_EQ(chown(name, NOBODY, NOGROUP), 0);
   ASSERT_EQ(chmod(name, 0640), 0);
   ASSERT_TRUE(WriteProfileInts(path, "Settings", {{"xpos", 5}, {"ypos", 6}}));
   struct stat after {};
   ASSERT_EQ(stat(name, &after), 0);
-  EXPECT_EQ(after.st_uid, kNobody);
-  EXPECT_EQ(after.st_gid, kNogroup);
+  EXPECT_EQ(after.st_uid, NOBODY);
+  EXPECT_EQ(after.st_gid, NOGROUP);
   EXPECT_EQ(after.st_mode & 07777, 0640u);
   EXPECT_EQ(Contents(path), std::string("[Settings]\nxpos=5\nypos=6\n"));
 }
 
 // A user who may write into a folder but does not own the profile in it cannot give a new file
 // that owner: the profile stays as it is, rather than becoming the saver's.
-TEST_F(ProfileTest, ProfileOfAnotherOwnerIsLeftAlone) {
+TEST_F(CProfileTest, ProfileOfAnotherOwnerIsLeftAlone) {
   if (geteuid() != 0) {
     GTEST_SKIP() << "needs root to hand the folder and the file to different users";
   }
@@ -174,8 +174,8 @@ TEST_F(ProfileTest, ProfileOfAnotherOwnerIsLeftAlone) {
   ASSERT_EQ(chmod(folder.c_str(), 0707), 0);
   ASSERT_EQ(chmod(path.c_str(), 0606), 0);
   // The child is "nobody"; the folder and the profile in it stay root's.
-  const std::string complaints = test::RunWithoutRoot(dir_.path(), [&] {
-    test::Complaints complaints;
+  const std::string complaints = test::RunWithoutRoot(m_dir.Path(), [&] {
+    test::CComplaints complaints;
     complaints.Expect(!WriteProfileInts(path, "Settings", {{"xpos", 5}, {"ypos", 6}}),
                       "the save claimed success");
     complaints.Expect(Contents(path) == "[Settings]\nxpos=1\nypos=2\n", "the profile changed");

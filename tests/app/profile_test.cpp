@@ -20,8 +20,8 @@
 namespace palvenor {
 namespace {
 
+using test::CProfileTest;
 using test::FilesIn;
-using test::ProfileTest;
 namespace fs = std::filesystem;
 
 // ---- Reading values -------------------------------------------------------------------------
@@ -31,9 +31,9 @@ struct ValueCase {
   int expected;
 };
 
-class ProfileValueTest : public ProfileTest, public ::testing::WithParamInterface<ValueCase> {};
+class CProfileValueTest : public CProfileTest, public ::testing::WithParamInterface<ValueCase> {};
 
-TEST_P(ProfileValueTest, ReadsSignAndLeadingDigits) {
+TEST_P(CProfileValueTest, ReadsSignAndLeadingDigits) {
   const ValueCase& c = GetParam();
   const std::string path = WriteFixture(std::string("[Settings]\nxpos=") + c.text + "\n");
   EXPECT_EQ(GetProfileInt(path, "Settings", "xpos", 0), c.expected) << "value text: " << c.text;
@@ -42,7 +42,7 @@ TEST_P(ProfileValueTest, ReadsSignAndLeadingDigits) {
 // Overflowing numbers wrap modulo 2^32 like the old 32-bit reader:
 // 4294967297 = 2^32 + 1; 99999999999 - 23 * 2^32 = 1215752191; 2^31 wraps to -2^31.
 INSTANTIATE_TEST_SUITE_P(
-    OddValues, ProfileValueTest,
+    OddValues, CProfileValueTest,
     ::testing::Values(ValueCase{"120", 120}, ValueCase{" 12abc", 12}, ValueCase{"-35", -35},
                       ValueCase{"+7", 7}, ValueCase{"abc", 0}, ValueCase{"\t 42 \t", 42},
                       ValueCase{"007", 7}, ValueCase{"12 34", 12}, ValueCase{"- 5", 0},
@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ValueCase{"4294967297", 1}, ValueCase{"-4294967295", 1},
                       ValueCase{"99999999999", 1215752191}));
 
-TEST_F(ProfileTest, EmptyValueGivesTheDefault) {
+TEST_F(CProfileTest, EmptyValueGivesTheDefault) {
   const std::string path = WriteFixture("[Settings]\nxpos=\nypos=   \n");
   EXPECT_EQ(GetProfileInt(path, "Settings", "xpos", 9), 9);
   EXPECT_EQ(GetProfileInt(path, "Settings", "ypos", -4), -4);
@@ -68,15 +68,15 @@ struct LookupCase {
 
 void PrintTo(const LookupCase& c, std::ostream* out) { *out << c.name; }
 
-class ProfileLookupTest : public ProfileTest, public ::testing::WithParamInterface<LookupCase> {};
+class CProfileLookupTest : public CProfileTest, public ::testing::WithParamInterface<LookupCase> {};
 
-TEST_P(ProfileLookupTest, FindsSettingsXpos) {
+TEST_P(CProfileLookupTest, FindsSettingsXpos) {
   const std::string path = WriteFixture(GetParam().file);
   EXPECT_EQ(GetProfileInt(path, "Settings", "xpos", 77), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Names, ProfileLookupTest,
+    Names, CProfileLookupTest,
     ::testing::Values(
         LookupCase{"Plain", "[Settings]\nxpos=1\n", 1},
         LookupCase{"UpperCase", "[SETTINGS]\nXPOS=2\n", 2},
@@ -107,8 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
         LookupCase{"EmptyFile", "", 77}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ProfileTest, TurkishLocaleDoesNotChangeMatching) {
-  const test::ScopedLocale turkish("tr_TR.UTF-8");
+TEST_F(CProfileTest, TurkishLocaleDoesNotChangeMatching) {
+  const test::CScopedLocale turkish("tr_TR.UTF-8");
   if (!turkish.Active()) GTEST_SKIP() << "tr_TR.UTF-8 locale not installed";
   const std::string path =
       WriteFixture("[SETT\xC4\xB0NGS]\nypos=3\n[SETTINGS]\nXPOS=1\nWIDTH=2\nypos=4\n");
@@ -121,23 +121,23 @@ TEST_F(ProfileTest, TurkishLocaleDoesNotChangeMatching) {
 
 // ---- Files that are not plain profiles ------------------------------------------------------
 
-TEST_F(ProfileTest, MissingOrUnreadablePathsGiveTheDefault) {
+TEST_F(CProfileTest, MissingOrUnreadablePathsGiveTheDefault) {
   EXPECT_EQ(GetProfileInt(PathOf("absent.INI"), "Settings", "xpos", 5), 5);
   EXPECT_EQ(GetProfileInt(std::string(), "Settings", "xpos", 6), 6);
   ASSERT_TRUE(fs::create_directory(PathOf("folder.INI")));
   EXPECT_EQ(GetProfileInt(PathOf("folder.INI"), "Settings", "xpos", 7), 7);
 }
 
-TEST_F(ProfileTest, OversizedFileIsNeitherReadNorRewritten) {
+TEST_F(CProfileTest, OversizedFileIsNeitherReadNorRewritten) {
   std::string bytes("[Settings]\nxpos=5\n");
-  bytes.append(kMaxProfileBytes, 'z');
+  bytes.append(MAX_PROFILE_BYTES, 'z');
   const std::string path = WriteFixture(bytes);
   EXPECT_EQ(GetProfileInt(path, "Settings", "xpos", 0), 0);
   EXPECT_FALSE(WriteProfileInts(path, "Settings", {{"xpos", 1}}));
   EXPECT_EQ(Contents(path), bytes);
 }
 
-TEST_F(ProfileTest, BinaryGarbageBeforeTheSectionIsKept) {
+TEST_F(CProfileTest, BinaryGarbageBeforeTheSectionIsKept) {
   std::mt19937 random(4);  // fixed seed: the same garbage every run
   std::string garbage;
   for (int i = 0; i < 200000; ++i) {
@@ -153,7 +153,7 @@ TEST_F(ProfileTest, BinaryGarbageBeforeTheSectionIsKept) {
 
 // ---- Writing --------------------------------------------------------------------------------
 
-TEST_F(ProfileTest, SaveKeepsEveryOtherByteOfACrLfProfile) {
+TEST_F(CProfileTest, SaveKeepsEveryOtherByteOfACrLfProfile) {
   const std::string path = WriteFixture(
       "; PALVENOR window position\r\n"
       "[Colors]\r\n"
@@ -189,16 +189,16 @@ struct WriteCase {
 
 void PrintTo(const WriteCase& c, std::ostream* out) { *out << c.name; }
 
-class ProfileWriteTest : public ProfileTest, public ::testing::WithParamInterface<WriteCase> {};
+class CProfileWriteTest : public CProfileTest, public ::testing::WithParamInterface<WriteCase> {};
 
-TEST_P(ProfileWriteTest, ChangesOnlyWhatItMust) {
+TEST_P(CProfileWriteTest, ChangesOnlyWhatItMust) {
   const std::string path = WriteFixture(GetParam().before);
   ASSERT_TRUE(WriteProfileInts(path, "Settings", {{"xpos", 120}, {"ypos", 80}}));
   EXPECT_EQ(Contents(path), std::string(GetParam().after));
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Layouts, ProfileWriteTest,
+    Layouts, CProfileWriteTest,
     ::testing::Values(
         WriteCase{"EmptyFile", "", "[Settings]\nxpos=120\nypos=80\n"},
         WriteCase{"BothPresent", "[Settings]\nxpos=1\nypos=2\n", "[Settings]\nxpos=120\nypos=80\n"},
@@ -236,15 +236,15 @@ INSTANTIATE_TEST_SUITE_P(
                   "[Settings]\r\nxpos=120\nypos=80\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ProfileTest, MissingFileAndFolderAreCreated) {
-  const std::string path = dir_.filePath("config/sub/palvenor.INI");
+TEST_F(CProfileTest, MissingFileAndFolderAreCreated) {
+  const std::string path = m_dir.FilePath("config/sub/palvenor.INI");
   ASSERT_TRUE(WriteProfileInts(path, "Settings", {{"xpos", 120}, {"ypos", 80}}));
   EXPECT_EQ(Contents(path), std::string("[Settings]\nxpos=120\nypos=80\n"));
   EXPECT_EQ(GetProfileInt(path, "Settings", "xpos", 0), 120);
   EXPECT_EQ(GetProfileInt(path, "Settings", "ypos", 0), 80);
 }
 
-TEST_F(ProfileTest, ExtremeValuesRoundTrip) {
+TEST_F(CProfileTest, ExtremeValuesRoundTrip) {
   const std::string path = PathOf("palvenor.INI");
   ASSERT_TRUE(WriteProfileInts(path, "Settings", {{"xpos", INT_MIN}, {"ypos", INT_MAX}}));
   EXPECT_EQ(Contents(path), std::string("[Settings]\nxpos=-2147483648\nypos=2147483647\n"));
@@ -252,13 +252,13 @@ TEST_F(ProfileTest, ExtremeValuesRoundTrip) {
   EXPECT_EQ(GetProfileInt(path, "Settings", "ypos", 0), INT_MAX);
 }
 
-TEST_F(ProfileTest, ParentThatIsAFileFailsWithoutHarm) {
+TEST_F(CProfileTest, ParentThatIsAFileFailsWithoutHarm) {
   const std::string blocker = WriteFixture("not a folder\n", "blocker");
   EXPECT_FALSE(WriteProfileInts(blocker + "/palvenor.INI", "Settings", {{"xpos", 1}, {"ypos", 2}}));
   EXPECT_EQ(Contents(blocker), std::string("not a folder\n"));
 }
 
-TEST_F(ProfileTest, DirectoryInPlaceOfTheFileFails) {
+TEST_F(CProfileTest, DirectoryInPlaceOfTheFileFails) {
   ASSERT_TRUE(fs::create_directory(PathOf("palvenor.INI")));
   EXPECT_FALSE(WriteProfileInts(PathOf("palvenor.INI"), "Settings", {{"xpos", 1}}));
   EXPECT_TRUE(fs::is_directory(PathOf("palvenor.INI")));
@@ -284,17 +284,17 @@ struct LimitCase {
 
 void PrintTo(const LimitCase& c, std::ostream* out) { *out << c.name; }
 
-class ProfileLimitTest : public ProfileTest, public ::testing::WithParamInterface<LimitCase> {};
+class CProfileLimitTest : public CProfileTest, public ::testing::WithParamInterface<LimitCase> {};
 
 // Appending "[Settings]\nxpos=120\nypos=80\n" adds 11 + 9 + 8 = 28 bytes; replacing "xpos=1"
 // and "ypos=2" by "xpos=120" and "ypos=80" adds 2 + 1 = 3.
-TEST_P(ProfileLimitTest, WritesOnlyWhatTheReaderAccepts) {
+TEST_P(CProfileLimitTest, WritesOnlyWhatTheReaderAccepts) {
   const LimitCase& c = GetParam();
   const std::string path = WriteFixture(c.before);
   EXPECT_EQ(WriteProfileInts(path, "Settings", {{"xpos", 120}, {"ypos", 80}}), c.saved);
   const std::string after = Contents(path);
   if (c.saved) {
-    EXPECT_LE(after.size(), kMaxProfileBytes);
+    EXPECT_LE(after.size(), MAX_PROFILE_BYTES);
     EXPECT_EQ(GetProfileInt(path, "Settings", "xpos", 0), 120);
     EXPECT_EQ(GetProfileInt(path, "Settings", "ypos", 0), 80);
   } else {
@@ -302,20 +302,20 @@ TEST_P(ProfileLimitTest, WritesOnlyWhatTheReaderAccepts) {
   }
 }
 
-const std::string kShortKeys = "[Settings]\nxpos=1\nypos=2\n";  // 25 bytes
+const std::string SHORT_KEYS = "[Settings]\nxpos=1\nypos=2\n";  // 25 bytes
 
 INSTANTIATE_TEST_SUITE_P(
-    Boundary, ProfileLimitTest,
+    Boundary, CProfileLimitTest,
     ::testing::Values(
-        LimitCase{"AppendedReachesTheLimit", CommentBytes(kMaxProfileBytes - 28), true},
-        LimitCase{"AppendedOneByteOver", CommentBytes(kMaxProfileBytes - 27), false},
-        LimitCase{"OneByteUnderTheLimitGrows", CommentBytes(kMaxProfileBytes - 1), false},
-        LimitCase{"AtTheLimitValuesGrowToIt", kShortKeys + CommentBytes(kMaxProfileBytes - 3 - 25),
+        LimitCase{"AppendedReachesTheLimit", CommentBytes(MAX_PROFILE_BYTES - 28), true},
+        LimitCase{"AppendedOneByteOver", CommentBytes(MAX_PROFILE_BYTES - 27), false},
+        LimitCase{"OneByteUnderTheLimitGrows", CommentBytes(MAX_PROFILE_BYTES - 1), false},
+        LimitCase{"AtTheLimitValuesGrowToIt", SHORT_KEYS + CommentBytes(MAX_PROFILE_BYTES - 3 - 25),
                   true},
-        LimitCase{"ValuesGrowOneByteOver", kShortKeys + CommentBytes(kMaxProfileBytes - 2 - 25),
+        LimitCase{"ValuesGrowOneByteOver", SHORT_KEYS + CommentBytes(MAX_PROFILE_BYTES - 2 - 25),
                   false},
         LimitCase{"SameSizeAtTheLimit",
-                  "[Settings]\nxpos=999\nypos=99\n" + CommentBytes(kMaxProfileBytes - 28), true}),
+                  "[Settings]\nxpos=999\nypos=99\n" + CommentBytes(MAX_PROFILE_BYTES - 28), true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Encodings ------------------------------------------------------------------------------
@@ -339,10 +339,10 @@ struct EncodingCase {
 
 void PrintTo(const EncodingCase& c, std::ostream* os) { *os << c.name; }
 
-class ProfileEncodingTest : public ProfileTest,
-                            public ::testing::WithParamInterface<EncodingCase> {};
+class CProfileEncodingTest : public CProfileTest,
+                             public ::testing::WithParamInterface<EncodingCase> {};
 
-TEST_P(ProfileEncodingTest, ReadsTheTextAndKeepsTheForm) {
+TEST_P(CProfileEncodingTest, ReadsTheTextAndKeepsTheForm) {
   const EncodingCase& c = GetParam();
   const std::string path = WriteFixture(c.before);
   EXPECT_EQ(GetProfileInt(path, "Settings", "xpos", -1), c.xpos);
@@ -352,7 +352,7 @@ TEST_P(ProfileEncodingTest, ReadsTheTextAndKeepsTheForm) {
 
 // U+015F (s with cedilla) is C5 9F in UTF-8, 5F 01 in UTF-16LE, 01 5F in UTF-16BE.
 INSTANTIATE_TEST_SUITE_P(
-    Forms, ProfileEncodingTest,
+    Forms, CProfileEncodingTest,
     ::testing::Values(
         EncodingCase{"Utf8Mark", "\xEF\xBB\xBF[Settings]\r\nxpos=150\r\n", 150,
                      "\xEF\xBB\xBF[Settings]\r\nxpos=7\r\nypos=8\r\n"},
@@ -452,7 +452,7 @@ void Age(const std::string& path, std::int64_t seconds) {
   ASSERT_FALSE(error) << path;
 }
 
-TEST_F(ProfileTest, StaleSaveLeftoversAreRemovedAndNothingElse) {
+TEST_F(CProfileTest, StaleSaveLeftoversAreRemovedAndNothingElse) {
   const std::string profile = WriteFixture("[Settings]\nxpos=1\nypos=2\n");
   struct Entry {
     const char* name;
@@ -461,7 +461,7 @@ TEST_F(ProfileTest, StaleSaveLeftoversAreRemovedAndNothingElse) {
   };
   const Entry entries[] = {
       {"palvenor.INI.LzFZTT", 3600, true},
-      {"palvenor.INI.a1B2c3", kStaleSaveLeftoverSeconds + 60, true},
+      {"palvenor.INI.a1B2c3", STALE_SAVE_LEFTOVER_SECONDS + 60, true},
       {"palvenor.INI.tnFtMa", 60, false},     // another instance may be saving
       {"palvenor.INI.backup1", 3600, false},  // seven characters
       {"palvenor.INI.ab-c12", 3600, false},   // not a letter or digit
@@ -483,14 +483,14 @@ TEST_F(ProfileTest, StaleSaveLeftoversAreRemovedAndNothingElse) {
   EXPECT_EQ(RemoveStaleSaveLeftovers(PathOf("missing/palvenor.INI")), 0);
 }
 
-TEST_F(ProfileTest, TwoWritersInTurnLastOneWins) {
+TEST_F(CProfileTest, TwoWritersInTurnLastOneWins) {
   const std::string path = WriteFixture("; mine\n[Settings]\nxpos=0\nypos=0\n");
   ASSERT_TRUE(WriteProfileInts(path, "Settings", {{"xpos", 10}, {"ypos", 20}}));
   ASSERT_TRUE(WriteProfileInts(path, "Settings", {{"xpos", -30}, {"ypos", 40}}));
   EXPECT_EQ(Contents(path), std::string("; mine\n[Settings]\nxpos=-30\nypos=40\n"));
 }
 
-TEST_F(ProfileTest, ConcurrentWritersNeverLeaveATornFile) {
+TEST_F(CProfileTest, ConcurrentWritersNeverLeaveATornFile) {
   const std::string path = WriteFixture("[Settings]\nxpos=1\nypos=1\n");
   const std::string first("[Settings]\nxpos=1\nypos=1\n");
   const std::string second("[Settings]\nxpos=-22222\nypos=-22222\n");

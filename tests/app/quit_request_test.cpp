@@ -42,49 +42,49 @@ CDialog* MessageBoxOwner() { return nullptr; }
 
 namespace {
 
-class QuitRequestTest : public ::testing::Test {
+class CQuitRequestTest : public ::testing::Test {
  protected:
   void SetUp() override {
     g_loopEnds.clear();
     g_inLoop = nullptr;
     g_steps.clear();
-    app.m_pMainWnd = reinterpret_cast<CDialog*>(g_mainWindow);
+    m_app.m_pMainWnd = reinterpret_cast<CDialog*>(g_mainWindow);
   }
-  CWinApp app;
+  CWinApp m_app;
 };
 
 // A window torn down by the system may ask again, with 0: the loop ends once, with the first
 // code.
-TEST_F(QuitRequestTest, RepeatedRequestsEndTheLoopOnceWithTheFirstCode) {
+TEST_F(CQuitRequestTest, RepeatedRequestsEndTheLoopOnceWithTheFirstCode) {
   g_inLoop = [](CWinApp& running) {
     running.PostQuitMessage(7);
     running.PostQuitMessage(0);
     running.PostQuitMessage(9);
   };
-  EXPECT_EQ(app.Run(), 7);
+  EXPECT_EQ(m_app.Run(), 7);
   EXPECT_EQ(g_loopEnds, std::vector<int>{7});
-  EXPECT_TRUE(app.IsQuitRequested());
-  EXPECT_EQ(app.QuitCode(), 7);
+  EXPECT_TRUE(m_app.IsQuitRequested());
+  EXPECT_EQ(m_app.QuitCode(), 7);
   // What the loop deferred runs after it, before the end.
   EXPECT_EQ(g_steps, (std::vector<std::string>{"loop", "deferred deletes"}));
 }
 
 // Without a main window nothing could end a loop: Run does not start one.
-TEST_F(QuitRequestTest, NoMainWindowNoLoop) {
-  app.m_pMainWnd = nullptr;
+TEST_F(CQuitRequestTest, NoMainWindowNoLoop) {
+  m_app.m_pMainWnd = nullptr;
   g_inLoop = [](CWinApp& running) { running.PostQuitMessage(3); };
-  EXPECT_EQ(app.Run(), 0);
+  EXPECT_EQ(m_app.Run(), 0);
   EXPECT_TRUE(g_steps.empty());
   EXPECT_TRUE(g_loopEnds.empty());
 }
 
 // Before the loop runs there is none to wake: the request is kept, its code the first one.
-TEST_F(QuitRequestTest, RequestsBeforeTheLoopWakeNoLoop) {
-  app.PostQuitMessage(4);
-  app.PostQuitMessage(6);
+TEST_F(CQuitRequestTest, RequestsBeforeTheLoopWakeNoLoop) {
+  m_app.PostQuitMessage(4);
+  m_app.PostQuitMessage(6);
   EXPECT_TRUE(g_loopEnds.empty());
-  EXPECT_TRUE(app.IsQuitRequested());
-  EXPECT_EQ(app.QuitCode(), 4);
+  EXPECT_TRUE(m_app.IsQuitRequested());
+  EXPECT_EQ(m_app.QuitCode(), 4);
 }
 
 }  // namespace

@@ -21,10 +21,10 @@
 namespace palvenor {
 namespace {
 
-class RememberedPositionTest : public ::testing::Test {
+class CRememberedPositionTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(m_dir.isValid());
+    ASSERT_TRUE(m_dir.IsValid());
     theApp.AfxWinInit();
   }
 
@@ -34,7 +34,7 @@ class RememberedPositionTest : public ::testing::Test {
   }
 
   QString ProfilePath() const {
-    return m_dir.filePath(QString::fromStdString(theApp.ProfileName()));
+    return m_dir.FilePath(QString::fromStdString(theApp.ProfileName()));
   }
 
   void WriteProfile(const QByteArray& bytes) const {
@@ -61,12 +61,12 @@ class RememberedPositionTest : public ::testing::Test {
   // Positions are relative to the primary screen's available area.
   static QPoint Origin() { return QGuiApplication::primaryScreen()->availableGeometry().topLeft(); }
 
-  test::ScopedConfigHome m_dir;
+  test::CScopedConfigHome m_dir;
   CDialog* m_dialog = nullptr;
   QPointer<QWidget> m_window;  // goes with the dialog
 };
 
-TEST_F(RememberedPositionTest, FirstRunOpensAtTheTopLeftCornerNotCentred) {
+TEST_F(CRememberedPositionTest, FirstRunOpensAtTheTopLeftCornerNotCentred) {
   QWidget* window = Open();
   EXPECT_EQ(window->pos(), Origin());
   const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
@@ -82,10 +82,10 @@ struct RestoreCase {
 
 void PrintTo(const RestoreCase& c, std::ostream* os) { *os << c.name; }
 
-class RestoreTest : public RememberedPositionTest,
-                    public ::testing::WithParamInterface<RestoreCase> {};
+class CRestoreTest : public CRememberedPositionTest,
+                     public ::testing::WithParamInterface<RestoreCase> {};
 
-TEST_P(RestoreTest, OpensWhereTheProfileSays) {
+TEST_P(CRestoreTest, OpensWhereTheProfileSays) {
   WriteProfile(GetParam().profile);
   EXPECT_EQ(Open()->pos(), Origin() + GetParam().expected);
 }
@@ -93,7 +93,7 @@ TEST_P(RestoreTest, OpensWhereTheProfileSays) {
 // The offscreen screen is 800 x 800; the window is a few hundred pixels each way. A position
 // stays while 40 columns of the frame's top 20 rows are on the screen.
 INSTANTIATE_TEST_SUITE_P(
-    Profiles, RestoreTest,
+    Profiles, CRestoreTest,
     ::testing::Values(
         RestoreCase{"Remembered", "[Settings]\nxpos=120\nypos=80\n", {120, 80}},
         RestoreCase{"PartlyOffTheLeftEdgeKept", "[Settings]\nxpos=-35\nypos=10\n", {-35, 10}},
@@ -110,25 +110,25 @@ INSTANTIATE_TEST_SUITE_P(
         RestoreCase{"OtherSectionOnly", "[Other]\nxpos=300\nypos=300\n", {0, 0}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(RememberedPositionTest, ClosingWritesTheTwoKeys) {
+TEST_F(CRememberedPositionTest, ClosingWritesTheTwoKeys) {
   Open()->move(Origin() + QPoint(123, 45));
   CloseWithEscape();
   EXPECT_EQ(ReadProfile(), "[Settings]\nxpos=123\nypos=45\n");
 }
 
-TEST_F(RememberedPositionTest, ClosingUnmovedStillWritesBothKeys) {
+TEST_F(CRememberedPositionTest, ClosingUnmovedStillWritesBothKeys) {
   Open();
   CloseWithEscape();
   EXPECT_EQ(ReadProfile(), "[Settings]\nxpos=0\nypos=0\n");
 }
 
-TEST_F(RememberedPositionTest, ReopensWhereItWasClosed) {
+TEST_F(CRememberedPositionTest, ReopensWhereItWasClosed) {
   Open()->move(Origin() + QPoint(-77, 12));
   CloseWithEscape();
   EXPECT_EQ(Open()->pos(), Origin() + QPoint(-77, 12));
 }
 
-TEST_F(RememberedPositionTest, ClosingKeepsTheUsersOwnLines) {
+TEST_F(CRememberedPositionTest, ClosingKeepsTheUsersOwnLines) {
   WriteProfile("; placed by hand\r\n[Other]\r\nk=v\r\n\r\n[Settings]\r\nxpos=1\r\nypos=2\r\n");
   Open()->move(Origin() + QPoint(50, 60));
   CloseWithEscape();
@@ -139,7 +139,7 @@ TEST_F(RememberedPositionTest, ClosingKeepsTheUsersOwnLines) {
 // Notepad's "UTF-8 with BOM": the mark is no part of the first line, so [Settings] there is
 // the section: the window opens at its place, and closing changes the values in it, adding no
 // second section, keeping the mark.
-TEST_F(RememberedPositionTest, ProfileWithAUtf8MarkIsReadAndKeepsIt) {
+TEST_F(CRememberedPositionTest, ProfileWithAUtf8MarkIsReadAndKeepsIt) {
   WriteProfile("\xEF\xBB\xBF[Settings]\r\nxpos=150\r\nypos=100\r\n");
   EXPECT_EQ(Open()->pos(), Origin() + QPoint(150, 100));
   m_window->move(Origin() + QPoint(170, 120));
@@ -149,7 +149,7 @@ TEST_F(RememberedPositionTest, ProfileWithAUtf8MarkIsReadAndKeepsIt) {
 
 // A save killed between writing and renaming leaves a temporary file; the next start removes
 // it unless it is young enough to be another instance's save under way.
-TEST_F(RememberedPositionTest, StartRemovesWhatKilledSavesLeft) {
+TEST_F(CRememberedPositionTest, StartRemovesWhatKilledSavesLeft) {
   WriteProfile("[Settings]\nxpos=30\nypos=40\n");
   const QString stale = ProfilePath() + ".LzFZTT";
   const QString fresh = ProfilePath() + ".tnFtMa";
@@ -168,7 +168,7 @@ TEST_F(RememberedPositionTest, StartRemovesWhatKilledSavesLeft) {
 
 // Minimised or maximised, the window saves its normal rectangle: where it reappears when
 // restored.
-TEST_F(RememberedPositionTest, ClosingWhileMinimisedSavesWhereItWouldReappear) {
+TEST_F(CRememberedPositionTest, ClosingWhileMinimisedSavesWhereItWouldReappear) {
   QWidget* window = Open();
   window->move(Origin() + QPoint(200, 150));
   window->showMinimized();
@@ -178,7 +178,7 @@ TEST_F(RememberedPositionTest, ClosingWhileMinimisedSavesWhereItWouldReappear) {
   EXPECT_EQ(ReadProfile(), "[Settings]\nxpos=200\nypos=150\n");
 }
 
-TEST_F(RememberedPositionTest, ClosingWhileMaximisedSavesTheNormalPosition) {
+TEST_F(CRememberedPositionTest, ClosingWhileMaximisedSavesTheNormalPosition) {
   QWidget* window = Open();
   window->move(Origin() + QPoint(210, 160));
   window->showMaximized();

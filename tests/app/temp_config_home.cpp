@@ -8,7 +8,7 @@
 
 namespace {
 
-class TempConfigHome : public ::testing::Environment {
+class CTempConfigHome : public ::testing::Environment {
  public:
   void SetUp() override {
     m_dir = std::make_unique<QTemporaryDir>();
@@ -21,7 +21,7 @@ class TempConfigHome : public ::testing::Environment {
   std::unique_ptr<QTemporaryDir> m_dir;
 };
 
-[[maybe_unused]] ::testing::Environment* const kTempConfigHome =
-    ::testing::AddGlobalTestEnvironment(new TempConfigHome);
+[[maybe_unused]] ::testing::Environment* const TEMP_CONFIG_HOME =
+    ::testing::AddGlobalTestEnvironment(new CTempConfigHome);
 
 }  // namespace

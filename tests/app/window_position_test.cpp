@@ -18,40 +18,40 @@ void PrintTo(const Point& p, std::ostream* out) { *out << "(" << p.x << ", " << 
 
 namespace {
 
-class WindowPositionTest : public ::testing::Test {
+class CWindowPositionTest : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
+  void SetUp() override { ASSERT_TRUE(m_dir.IsValid()); }
 
-  std::string Profile() const { return dir_.filePath("palvenor.INI"); }
+  std::string Profile() const { return m_dir.FilePath("palvenor.INI"); }
   void WriteProfile(const std::string& bytes) const {
     ASSERT_TRUE(test::WriteFileBytes(Profile(), bytes));
   }
   std::string ReadProfile() const { return test::ReadFileBytes(Profile()); }
 
-  test::TempDir dir_;
+  test::CTempDir m_dir;
 };
 
-TEST_F(WindowPositionTest, FirstRunReadsTopLeftCorner) {
+TEST_F(CWindowPositionTest, FirstRunReadsTopLeftCorner) {
   EXPECT_EQ(LoadWindowPosition(Profile()), (Point{0, 0}));
 }
 
-TEST_F(WindowPositionTest, SaveWritesTheTwoKeyProfile) {
+TEST_F(CWindowPositionTest, SaveWritesTheTwoKeyProfile) {
   EXPECT_TRUE(SaveWindowPosition(Profile(), {120, 80}));
   EXPECT_EQ(ReadProfile(), std::string("[Settings]\nxpos=120\nypos=80\n"));
 }
 
-TEST_F(WindowPositionTest, NegativePositionRoundTrips) {
+TEST_F(CWindowPositionTest, NegativePositionRoundTrips) {
   EXPECT_TRUE(SaveWindowPosition(Profile(), {-35, -2}));
   EXPECT_EQ(ReadProfile(), std::string("[Settings]\nxpos=-35\nypos=-2\n"));
   EXPECT_EQ(LoadWindowPosition(Profile()), (Point{-35, -2}));
 }
 
-TEST_F(WindowPositionTest, OnlyOneKeyPresentTheOtherReadsZero) {
+TEST_F(CWindowPositionTest, OnlyOneKeyPresentTheOtherReadsZero) {
   WriteProfile("[Settings]\r\nypos=44\r\n");
   EXPECT_EQ(LoadWindowPosition(Profile()), (Point{0, 44}));
 }
 
-TEST_F(WindowPositionTest, SaveKeepsTheUsersOwnLines) {
+TEST_F(CWindowPositionTest, SaveKeepsTheUsersOwnLines) {
   WriteProfile("; moved by hand\n[Settings]\nypos=1\ntheme=dark\n");
   EXPECT_TRUE(SaveWindowPosition(Profile(), {7, 8}));
   EXPECT_EQ(ReadProfile(),
@@ -60,7 +60,7 @@ TEST_F(WindowPositionTest, SaveKeepsTheUsersOwnLines) {
 
 // UTF-16 (big-endian here) whose last unit is a high surrogate with no low one after it: no
 // text, so no place is read and none is written into it.
-TEST_F(WindowPositionTest, Utf16EndingInALoneSurrogateIsLeftAlone) {
+TEST_F(CWindowPositionTest, Utf16EndingInALoneSurrogateIsLeftAlone) {
   std::string bytes = "\xFE\xFF";
   for (char c : std::string_view("[Settings]\nxpos=150\nypos=100\n")) bytes += {'\0', c};
   bytes += "\xD8\x3D";  // U+D83D, the first half of U+1F600
@@ -71,14 +71,14 @@ TEST_F(WindowPositionTest, Utf16EndingInALoneSurrogateIsLeftAlone) {
 }
 
 // Without a configuration folder there is no path: nothing is read or written.
-TEST_F(WindowPositionTest, WithoutAPathNothingIsReadOrWritten) {
+TEST_F(CWindowPositionTest, WithoutAPathNothingIsReadOrWritten) {
   EXPECT_EQ(LoadWindowPosition(std::string()), (Point{0, 0}));
   EXPECT_FALSE(SaveWindowPosition(std::string(), {9, 9}));
 }
 
 // Two profiles, two positions: nothing is kept between calls.
-TEST_F(WindowPositionTest, EachProfileKeepsItsOwnPosition) {
-  const std::string other = dir_.filePath("coils.INI");
+TEST_F(CWindowPositionTest, EachProfileKeepsItsOwnPosition) {
+  const std::string other = m_dir.FilePath("coils.INI");
   EXPECT_TRUE(SaveWindowPosition(Profile(), {10, 20}));
   EXPECT_TRUE(SaveWindowPosition(other, {-30, 40}));
   EXPECT_EQ(LoadWindowPosition(Profile()), (Point{10, 20}));
@@ -96,22 +96,22 @@ struct PlacementCase {
 // Primary screen 1920 x 1080 with a 40-pixel panel at the top, so its available area starts
 // at desktop y = 40; a second screen of 1280 x 1024 stands to its right. Window 400 x 300.
 // The caption bar that must be grabbable is its top 20 rows, over 40 pixels of its width.
-const Rect kPrimaryAvailable{0, 40, 1920, 1040};
-const std::vector<Rect> kTwoScreens{kPrimaryAvailable, Rect{1920, 0, 1280, 1024}};
-const Size kFrame{400, 300};
+const Rect PRIMARY_AVAILABLE{0, 40, 1920, 1040};
+const std::vector<Rect> TWO_SCREENS{PRIMARY_AVAILABLE, Rect{1920, 0, 1280, 1024}};
+const Size FRAME{400, 300};
 
 void PrintTo(const PlacementCase& c, std::ostream* out) { *out << c.name; }
 
-class PositionOnScreenTest : public ::testing::TestWithParam<PlacementCase> {};
+class CPositionOnScreenTest : public ::testing::TestWithParam<PlacementCase> {};
 
-TEST_P(PositionOnScreenTest, KeepsGrabbablePositionsAndRescuesTheOthers) {
+TEST_P(CPositionOnScreenTest, KeepsGrabbablePositionsAndRescuesTheOthers) {
   const PlacementCase& c = GetParam();
-  EXPECT_EQ(PositionOnScreen(c.remembered, kFrame, kTwoScreens, kPrimaryAvailable), c.expected);
+  EXPECT_EQ(PositionOnScreen(c.remembered, FRAME, TWO_SCREENS, PRIMARY_AVAILABLE), c.expected);
 }
 
 // Desktop y is the remembered y + 40 on the primary screen.
 INSTANTIATE_TEST_SUITE_P(
-    TwoScreens, PositionOnScreenTest,
+    TwoScreens, CPositionOnScreenTest,
     ::testing::Values(
         PlacementCase{"Inside", {100, 200}, {100, 200}},
         PlacementCase{"PartlyPastLeft", {-35, 20}, {-35, 20}},
@@ -146,14 +146,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PositionOnScreenEdgeTest, NoScreensMeansTopLeft) {
-  EXPECT_EQ(PositionOnScreen({50, 50}, kFrame, {}, kPrimaryAvailable), (Point{0, 0}));
+  EXPECT_EQ(PositionOnScreen({50, 50}, FRAME, {}, PRIMARY_AVAILABLE), (Point{0, 0}));
 }
 
 TEST(PositionOnScreenEdgeTest, ScreenLeftOfThePrimaryKeepsNegativePositions) {
   const Rect primary{0, 0, 1920, 1080};
   const std::vector<Rect> screens{primary, Rect{-1280, 56, 1280, 968}};
-  EXPECT_EQ(PositionOnScreen({-1000, 100}, kFrame, screens, primary), (Point{-1000, 100}));
-  EXPECT_EQ(PositionOnScreen({-1000, -300}, kFrame, screens, primary), (Point{0, 0}));
+  EXPECT_EQ(PositionOnScreen({-1000, 100}, FRAME, screens, primary), (Point{-1000, 100}));
+  EXPECT_EQ(PositionOnScreen({-1000, -300}, FRAME, screens, primary), (Point{0, 0}));
 }
 
 // The calculator's frame of 552 x 244 at (-551, -243) on a 1024 x 768 screen: one pixel of its

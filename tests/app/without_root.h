@@ -17,15 +17,15 @@
 namespace palvenor::test {
 
 // Collects what went wrong as text: in a child process GoogleTest's assertions would be lost.
-class Complaints {
+class CComplaints {
  public:
   void Expect(bool holds, const std::string& what) {
-    if (!holds) text_ += what + "\n";
+    if (!holds) m_text += what + "\n";
   }
-  std::string Text() const { return text_; }
+  std::string Text() const { return m_text; }
 
  private:
-  std::string text_;
+  std::string m_text;
 };
 
 inline void HandTo(const passwd& user, const std::string& path) {

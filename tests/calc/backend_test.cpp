@@ -33,12 +33,12 @@ struct Coil {
 };
 
 // Inside the calculator's ranges most of the time, sometimes anywhere a double can be.
-class CoilGenerator {
+class CCoilGenerator {
  public:
-  explicit CoilGenerator(std::uint64_t seed) : random_(seed) {}
+  explicit CCoilGenerator(std::uint64_t seed) : m_random(seed) {}
 
   Coil Next() {
-    switch (random_() % 4) {
+    switch (m_random() % 4) {
       case 0:
         return {Any(), Any(), Any(), Any()};
       case 1:
@@ -50,18 +50,20 @@ class CoilGenerator {
 
  private:
   double Uniform(double low, double high) {
-    return std::uniform_real_distribution<double>(low, high)(random_);
+    return std::uniform_real_distribution<double>(low, high)(m_random);
   }
-  double Whole(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
+  double Whole(int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(m_random);
+  }
   double Tenths(int low, int high) { return Whole(low, high) / 10.0; }
   // Any bit pattern but NaN: sign, magnitude and subnormals included.
   double Any() {
     for (;;) {
-      const double value = std::bit_cast<double>(random_());
+      const double value = std::bit_cast<double>(m_random());
       if (!std::isnan(value)) return value;
     }
   }
-  std::mt19937_64 random_;
+  std::mt19937_64 m_random;
 };
 
 // One backend's length and weight of a coil; the weight from the reference's length, so that a
@@ -78,7 +80,7 @@ Results Compute(const Coil& c, double referenceLength) {
 
 TEST(BackendDifferential, HardwareSoftwareAndReferenceAgree) {
   InitFloatingPoint();
-  CoilGenerator generator(20261215);
+  CCoilGenerator generator(20261215);
   int disagreements = 0;
   for (int i = 0; i < 100000 && disagreements < 5; ++i) {
     const Coil c = generator.Next();
@@ -88,7 +90,7 @@ TEST(BackendDifferential, HardwareSoftwareAndReferenceAgree) {
     const Results soft = Compute<SoftExtended>(c, reference);
     // Without the x87 the hardware backend is not this arithmetic: leave it out there.
     const Results hardware =
-        LongDoubleExtended::kAvailable ? Compute<LongDoubleExtended>(c, reference) : soft;
+        CLongDoubleExtended::AVAILABLE ? Compute<CLongDoubleExtended>(c, reference) : soft;
     const bool ok = SameDouble(reference, hardware.length) && SameDouble(reference, mpfr.length) &&
                     SameDouble(reference, soft.length) && SameDouble(weightRef, hardware.weight) &&
                     SameDouble(weightRef, mpfr.weight) && SameDouble(weightRef, soft.weight);

@@ -12,15 +12,15 @@
 namespace palvenor {
 namespace {
 
-using test::kWorkedCoils;
+using test::WORKED_COILS;
 using test::WorkedCoil;
 
-class WorkedCoilTest : public testing::TestWithParam<WorkedCoil> {
+class CWorkedCoilTest : public testing::TestWithParam<WorkedCoil> {
  protected:
   void SetUp() override { InitFloatingPoint(); }
 };
 
-TEST_P(WorkedCoilTest, PrintsTheWorkedDigits) {
+TEST_P(CWorkedCoilTest, PrintsTheWorkedDigits) {
   const WorkedCoil& c = GetParam();
   const double length = ComputeSheetLength(c.D, c.d, c.t);
   const double weight = ComputeCoilWeight(c.G, length, c.t);
@@ -28,7 +28,7 @@ TEST_P(WorkedCoilTest, PrintsTheWorkedDigits) {
   EXPECT_EQ(FormatFieldNumber(weight), c.weight);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, WorkedCoilTest, testing::ValuesIn(kWorkedCoils));
+INSTANTIATE_TEST_SUITE_P(Table, CWorkedCoilTest, testing::ValuesIn(WORKED_COILS));
 
 TEST(CoilSpecialValues, ZeroThicknessGivesTheDefaultNaN) {
   InitFloatingPoint();

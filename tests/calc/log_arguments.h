@@ -11,12 +11,12 @@
 
 namespace palvenor::test {
 
-class LogArguments {
+class CLogArguments {
  public:
-  static constexpr int kKinds = 4;
+  static constexpr int KINDS = 4;
 
   // `nearOneSteps`: how many steps of 2^-52 (above 1) or 2^-53 (below) away from 1 at most.
-  LogArguments(std::uint64_t seed, std::uint64_t nearOneSteps)
+  CLogArguments(std::uint64_t seed, std::uint64_t nearOneSteps)
       : m_random(seed), m_steps(1, nearOneSteps) {}
 
   // An argument of the given kind (0..3); nothing when the draw is no positive finite double.

@@ -26,7 +26,7 @@ struct StoredLog {
   double ln;
 };
 
-const StoredLog kStoredLogs[] = {
+const StoredLog STORED_LOGS[] = {
 #include "log_stored_cases.inc"
 };
 
@@ -52,7 +52,7 @@ TEST(PortableLog, SpecialValues) {
 
 TEST(StoredLogCases, BothPathsGiveTheStoredBits) {
   InitFloatingPoint();
-  for (const StoredLog& c : kStoredLogs) {
+  for (const StoredLog& c : STORED_LOGS) {
     EXPECT_EQ(Bits(PortableCorrectlyRoundedLog(c.z)), Bits(c.ln)) << std::hexfloat << c.z;
     EXPECT_EQ(Bits(CorrectlyRoundedLog(c.z)), Bits(c.ln)) << std::hexfloat << c.z;
   }
@@ -62,7 +62,7 @@ TEST(StoredLogCases, IncludeArgumentsThatNeedTheSecondStage) {
   // Without them the table would not exercise what makes the log correctly rounded.
   InitFloatingPoint();
   int undecided = 0;
-  for (const StoredLog& c : kStoredLogs) {
+  for (const StoredLog& c : STORED_LOGS) {
     double first;
     if (!detail::PortableLogFirstStage(c.z, &first)) ++undecided;
   }
@@ -161,7 +161,7 @@ TEST(PortableLog, RoundsWhenBothEndsAgree) {
 
 #if PALVENOR_HAVE_MPFR
 TEST(StoredLogCases, AgreeWithMpfr) {
-  for (const StoredLog& c : kStoredLogs) {
+  for (const StoredLog& c : STORED_LOGS) {
     EXPECT_EQ(Bits(test::ReferenceLog(c.z)), Bits(c.ln)) << std::hexfloat << c.z;
   }
 }

@@ -102,7 +102,7 @@ int main(int argc, char** argv) {
   }
   Print("hard cases", hardTally, Since(start));
 
-  palvenor::test::LogArguments arguments(seed, std::uint64_t{1} << 40);
+  palvenor::test::CLogArguments arguments(seed, std::uint64_t{1} << 40);
   Tally kinds[4];
   const char* names[4] = {"any positive double", "1 .. 1e6", "1 + k 2^-52, k < 2^40",
                           "1 - k 2^-53, k < 2^40"};

@@ -1,5 +1,5 @@
 // The coil model's extended arithmetic through MPFR, a third backend for checking the program's
-// two (LongDoubleExtended, SoftExtended): the same template formulas run on it. Slow: one MPFR
+// two (CLongDoubleExtended, SoftExtended): the same template formulas run on it. Slow: one MPFR
 // number per intermediate. Test-only; nothing the programs link uses MPFR.
 #pragma once
 
@@ -26,7 +26,7 @@ class MpfrExtended {
   using Operation = int (*)(mpfr_ptr, mpfr_srcptr, mpfr_srcptr, mpfr_rnd_t);
   static MpfrExtended Apply(Operation op, const MpfrExtended& a, const MpfrExtended& b);
   void RoundToExtended(int inexact);
-  mpfr_t value_;
+  mpfr_t m_value;
 };
 
 }  // namespace palvenor::test

@@ -37,11 +37,11 @@ double FromBits(unsigned long long bits) {
   __builtin_memcpy(&value, &bits, sizeof value);
   return value;
 }
-const double kPi = FromBits(0x400921FB54442D12ULL);
-const double kPitch = FromBits(0x3FF0022073AE1679ULL);
-const double kInner = FromBits(0x3FB15E65AA9950DCULL);
-const double kOuter = FromBits(0x3F5C7A115224C142ULL);
-const double kDensity = FromBits(0x3F8013A92A305532ULL);
+const double PI = FromBits(0x400921FB54442D12ULL);
+const double PITCH = FromBits(0x3FF0022073AE1679ULL);
+const double INNER = FromBits(0x3FB15E65AA9950DCULL);
+const double OUTER = FromBits(0x3F5C7A115224C142ULL);
+const double DENSITY = FromBits(0x3F8013A92A305532ULL);
 
 double RefArcSinh(double x) {
   Ext xe(x), one(1.0), u;
@@ -80,8 +80,8 @@ double ReferenceLog(double z) {
 
 ReferenceIntermediates ReferenceSheetLength(double D, double d, double t) {
   ReferenceIntermediates r{};
-  Ext De(D), de(d), te(t), two(2.0), q, rIn, rOut, k, tmp;
-  Ext inner(kInner), outer(kOuter), pi(kPi), pitch(kPitch);
+  Ext outerE(D), de(d), te(t), two(2.0), q, rIn, rOut, k, tmp;
+  Ext inner(INNER), outer(OUTER), pi(PI), pitch(PITCH);
   Div(rIn, de, two);
   Mul(q, te, inner);
   Sub(rIn, rIn, q);
@@ -91,7 +91,7 @@ ReferenceIntermediates ReferenceSheetLength(double D, double d, double t) {
   r.kd = ToDouble(k);
   Div(tmp, rIn, k);
   r.thetaIn = ToDouble(tmp);
-  Div(rOut, De, two);
+  Div(rOut, outerE, two);
   Mul(q, te, outer);
   Sub(rOut, rOut, q);
   Ext kdE(r.kd);
@@ -108,7 +108,7 @@ ReferenceIntermediates ReferenceSheetLength(double D, double d, double t) {
 }
 
 double ReferenceCoilWeight(double G, double L, double t) {
-  Ext g(G), l(L), te(t), density(kDensity), w;
+  Ext g(G), l(L), te(t), density(DENSITY), w;
   Mul(w, g, l);
   Mul(w, w, te);
   Mul(w, w, density);

@@ -44,7 +44,7 @@ TEST(PortableLog, ConstantsAgreeWithMpfr) {
   mpfr_t exact, y;
   mpfr_inits2(400, exact, y, static_cast<mpfr_ptr>(nullptr));
   for (int i = 0; i < 128; ++i) {
-    const double r = detail::kLogReduction[i].r;
+    const double r = detail::LOG_REDUCTION[i].r;
     // r = k/256 keeps y = m r - 1 exact; |y| <= 2^-7 at both ends of m's interval.
     EXPECT_EQ(r * 256, std::floor(r * 256)) << i;
     for (int end : {i, i + 1}) {
@@ -56,13 +56,13 @@ TEST(PortableLog, ConstantsAgreeWithMpfr) {
     mpfr_set_d(exact, i < 64 ? r : 2 * r, MPFR_RNDN);
     mpfr_log(exact, exact, MPFR_RNDN);
     mpfr_neg(exact, exact, MPFR_RNDN);
-    ExpectTriple(detail::kLogReduction[i].minusLogR, exact, "-ln r", i);
+    ExpectTriple(detail::LOG_REDUCTION[i].minusLogR, exact, "-ln r", i);
   }
   // Near 1 the table term must vanish, or ln z would cancel.
-  EXPECT_EQ(detail::kLogReduction[0].r, 1.0);
-  EXPECT_EQ(detail::kLogReduction[127].r, 0.5);
+  EXPECT_EQ(detail::LOG_REDUCTION[0].r, 1.0);
+  EXPECT_EQ(detail::LOG_REDUCTION[127].r, 0.5);
   mpfr_const_log2(exact, MPFR_RNDN);
-  ExpectTriple(detail::kLogLn2, exact, "ln 2", 0);
+  ExpectTriple(detail::LOG_LN2, exact, "ln 2", 0);
   // The quick stage's ln 2: a head of at most 42 bits (E head exact for |E| < 2^11), nearest
   // to ln 2 at that width, and the double nearest to the rest.
   const double head = detail::LOG_LN2_SPLIT[0];
@@ -73,7 +73,7 @@ TEST(PortableLog, ConstantsAgreeWithMpfr) {
   for (int k = 1; k <= 21; ++k) {
     mpfr_set_si(exact, k % 2 ? 1 : -1, MPFR_RNDN);
     mpfr_div_si(exact, exact, k, MPFR_RNDN);
-    ExpectTriple(detail::kLogSeries[k - 1], exact, "1/k", k);
+    ExpectTriple(detail::LOG_SERIES[k - 1], exact, "1/k", k);
   }
   mpfr_clears(exact, y, static_cast<mpfr_ptr>(nullptr));
 }
@@ -116,9 +116,9 @@ TEST(PortableLog, AgreesWithMpfrOnEdgesAndRandomArguments) {
   }
   for (double z : edges) ExpectCorrectlyRounded(z, &failures);
 
-  test::LogArguments arguments(11, std::uint64_t{1} << 30);
+  test::CLogArguments arguments(11, std::uint64_t{1} << 30);
   for (int i = 0; i < 120000 && failures < 5; ++i) {
-    if (const std::optional<double> z = arguments.Next(i % test::LogArguments::kKinds)) {
+    if (const std::optional<double> z = arguments.Next(i % test::CLogArguments::KINDS)) {
       ExpectCorrectlyRounded(*z, &failures);
     }
   }

@@ -70,7 +70,7 @@ inline long double HardSqrt(long double a, long double) {
   return r;
 }
 
-inline constexpr Operation kOperations[] = {
+inline constexpr Operation OPERATIONS[] = {
     {"+", [](SoftExtended a, SoftExtended b) { return a + b; }, HardAdd},
     {"-", [](SoftExtended a, SoftExtended b) { return a - b; }, HardSubtract},
     {"*", [](SoftExtended a, SoftExtended b) { return a * b; }, HardMultiply},
@@ -94,12 +94,12 @@ inline std::string Compare(const Operation& op, long double a, long double b) {
          "\n soft " + Bits(softBits) + stores;
 }
 
-class OperandGenerator {
+class COperandGenerator {
  public:
-  explicit OperandGenerator(std::uint64_t seed) : random_(seed) {}
+  explicit COperandGenerator(std::uint64_t seed) : m_random(seed) {}
 
-  std::uint64_t Next64() { return random_(); }
-  int Below(int n) { return static_cast<int>(random_() % static_cast<std::uint64_t>(n)); }
+  std::uint64_t Next64() { return m_random(); }
+  int Below(int n) { return static_cast<int>(m_random() % static_cast<std::uint64_t>(n)); }
 
   // A pair of operands of one of the kinds below, chosen at random.
   std::pair<long double, long double> Pair(const Operation& op) {
@@ -145,7 +145,7 @@ class OperandGenerator {
         break;
     }
     long double value = x;
-    if (Below(2)) value = WithLowBits(value, random_() & 0x7FF);
+    if (Below(2)) value = WithLowBits(value, m_random() & 0x7FF);
     return Below(8) == 0 ? -value : value;
   }
 
@@ -157,14 +157,14 @@ class OperandGenerator {
     if (kind == 1) return MakeLongDouble(negative, 0x7FFF, (std::uint64_t{3} << 62) | Bits62());
     if (kind == 2) return MakeLongDouble(negative, 0, 0);
     if (kind < 8) {  // subnormal, with any number of significant bits
-      return MakeLongDouble(negative, 0, (random_() >> 1) >> Below(63));
+      return MakeLongDouble(negative, 0, (m_random() >> 1) >> Below(63));
     }
     if (kind < 16) {  // a double, which may be a double subnormal or near the double limits
       return static_cast<long double>(std::bit_cast<double>(
-          (random_() & ~(std::uint64_t{0x7FF} << 52)) | (std::uint64_t(Below(2047)) << 52)));
+          (m_random() & ~(std::uint64_t{0x7FF} << 52)) | (std::uint64_t(Below(2047)) << 52)));
     }
     const std::uint16_t biased = static_cast<std::uint16_t>(1 + Below(0x7FFE));
-    return MakeLongDouble(negative, biased, random_() | (std::uint64_t{1} << 63));
+    return MakeLongDouble(negative, biased, m_random() | (std::uint64_t{1} << 63));
   }
 
   // An operand close to a: a few units in its last place away, or the same binade or the ones
@@ -178,12 +178,12 @@ class OperandGenerator {
         return b;
       }
       case 1:
-        return std::ldexp(WithLowBits(a, random_() & 0xFFFFFF), Below(3) - 1);
+        return std::ldexp(WithLowBits(a, m_random() & 0xFFFFFF), Below(3) - 1);
       default: {
         int exponent;
         std::frexp(a, &exponent);
         const long double b =
-            std::ldexp(static_cast<long double>(random_() | (std::uint64_t{1} << 63)),
+            std::ldexp(static_cast<long double>(m_random() | (std::uint64_t{1} << 63)),
                        exponent - 64 + Below(3) - 1);
         return std::copysign(b, a);
       }
@@ -192,7 +192,7 @@ class OperandGenerator {
 
   // The special and limiting values.
   long double Edge() {
-    static const long double kEdges[] = {
+    static const long double EDGES[] = {
         0.0L,
         -0.0L,
         INFINITY,
@@ -218,7 +218,7 @@ class OperandGenerator {
         MakeLongDouble(true, 0x7FFF, std::uint64_t{3} << 62),  // the x87's default NaN
         MakeLongDouble(false, 0x7FFF, (std::uint64_t{3} << 62) | 12345),
     };
-    const long double e = kEdges[Below(sizeof kEdges / sizeof kEdges[0])];
+    const long double e = EDGES[Below(sizeof EDGES / sizeof EDGES[0])];
     return Below(4) == 0 ? Near(e) : e;
   }
 
@@ -228,10 +228,10 @@ class OperandGenerator {
     if (name == "+" || name == "-") {
       // a + (2m + 1) * ulp(a) / 2: a 64-bit a plus half its last place and some whole places.
       const long double a = MakeLongDouble(Below(2), static_cast<std::uint16_t>(1 + Below(0x7FFD)),
-                                           random_() | (std::uint64_t{1} << 63));
+                                           m_random() | (std::uint64_t{1} << 63));
       int exponent;
       std::frexp(a, &exponent);
-      const std::uint64_t m = random_() >> (2 + Below(62));
+      const std::uint64_t m = m_random() >> (2 + Below(62));
       long double b = std::ldexp(static_cast<long double>(2 * m + 1), exponent - 65);
       // Or half a place and a last bit far below: only the sticky bit tells it from a tie.
       if (Below(2)) b = std::ldexp(0x1.0000000000000002p0L, exponent - 65 - Below(2) * Below(70));
@@ -241,34 +241,34 @@ class OperandGenerator {
     if (name == "*") {
       if (Below(2)) {
         // Two odd factors whose product has exactly 65 bits.
-        const std::uint64_t f = (random_() >> 31) | 1 | (std::uint64_t{1} << 32);
+        const std::uint64_t f = (m_random() >> 31) | 1 | (std::uint64_t{1} << 32);
         const std::uint64_t low = ~std::uint64_t{0} / f + 1;
-        const std::uint64_t g = (low + random_() % (low - 1)) | 1;
+        const std::uint64_t g = (low + m_random() % (low - 1)) | 1;
         const int scale = Below(32000) - 16000;
         return {std::ldexp(static_cast<long double>(f), scale),
                 std::ldexp(static_cast<long double>(g), -Below(100))};
       }
       // An odd 64-bit m times a power of two, landing on half the subnormal spacing or below.
       const int s = 1 + Below(64);
-      const std::uint64_t m = (random_() | 1) >> Below(8);
+      const std::uint64_t m = (m_random() | 1) >> Below(8);
       return {std::ldexp(static_cast<long double>(m), -100), std::ldexp(1.0L, -16345 - s)};
     }
     if (name == "/") {
       // A quotient q * 2^-(16445 + s) whose last bit is exactly half the subnormal spacing; the
       // shift below stays under 64.
       const int s = 1 + Below(49);
-      const std::uint64_t q = ((random_() >> (14 + s)) | 1) << (s - 1);
+      const std::uint64_t q = ((m_random() >> (14 + s)) | 1) << (s - 1);
       const std::uint64_t d = Below(2) ? 1 : 3;
       const int e = Below(200);
       return {std::ldexp(static_cast<long double>(q * d), e - 16445 - s),
               std::ldexp(static_cast<long double>(d), e)};
     }
     // sqrt: perfect squares and their neighbours, in any binade.
-    const std::uint64_t r = random_() >> 32;
+    const std::uint64_t r = m_random() >> 32;
     long double square = std::ldexp(static_cast<long double>(r * r), 2 * (Below(16000) - 8000));
     if (Below(2)) square = std::nextafter(square, Below(2) ? 0.0L : INFINITY);
     if (Below(4) == 0) {  // a rounded square of a full 64-bit root
-      const long double root = static_cast<long double>(random_() | (std::uint64_t{1} << 63));
+      const long double root = static_cast<long double>(m_random() | (std::uint64_t{1} << 63));
       square = HardMultiply(root, root);
       for (int i = Below(3); i > 0; --i)
         square = std::nextafter(square, Below(2) ? 0.0L : INFINITY);
@@ -282,21 +282,21 @@ class OperandGenerator {
     const bool negative = Below(2);
     if (Below(2)) {
       return MakeLongDouble(negative, static_cast<std::uint16_t>(16383 - 1022 + Below(2046)),
-                            (random_() & ~std::uint64_t{0x7FF}) | low | (std::uint64_t{1} << 63));
+                            (m_random() & ~std::uint64_t{0x7FF}) | low | (std::uint64_t{1} << 63));
     }
     // Below the least normal double the tie moves up with the shift.
     const int extra = Below(54);
     const std::uint64_t half = std::uint64_t{1} << (10 + extra);
     const std::uint64_t significand =
-        ((random_() | (std::uint64_t{1} << 63)) & ~(2 * half - 1)) | half | (Below(2) ? 0 : 1);
+        ((m_random() | (std::uint64_t{1} << 63)) & ~(2 * half - 1)) | half | (Below(2) ? 0 : 1);
     return MakeLongDouble(negative, static_cast<std::uint16_t>(16383 - 1022 - extra), significand);
   }
 
  private:
   double Uniform(double low, double high) {
-    return std::uniform_real_distribution<double>(low, high)(random_);
+    return std::uniform_real_distribution<double>(low, high)(m_random);
   }
-  std::uint64_t Bits62() { return random_() >> 2; }
+  std::uint64_t Bits62() { return m_random() >> 2; }
   static long double WithLowBits(long double x, std::uint64_t bits) {
     std::uint64_t significand;
     std::memcpy(&significand, &x, 8);
@@ -304,7 +304,7 @@ class OperandGenerator {
     std::memcpy(&x, &significand, 8);
     return x;
   }
-  std::mt19937_64 random_;
+  std::mt19937_64 m_random;
 };
 
 }  // namespace palvenor::test

@@ -16,12 +16,12 @@ namespace palvenor {
 namespace {
 
 using test::Digits17;
-using test::kWorkedCoils;
+using test::WORKED_COILS;
 using test::WorkedCoil;
 
 TEST(SoftExtendedCoil, PrintsTheWorkedDigits) {
   InitFloatingPoint();
-  for (const WorkedCoil& c : kWorkedCoils) {
+  for (const WorkedCoil& c : WORKED_COILS) {
     const double length = ComputeSheetLengthWith<SoftExtended>(c.D, c.d, c.t);
     const double weight = ComputeCoilWeightWith<SoftExtended>(c.G, length, c.t);
     EXPECT_EQ(FormatFieldNumber(length), c.length) << c.D << ',' << c.d << ',' << c.t;

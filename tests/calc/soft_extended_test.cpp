@@ -56,7 +56,7 @@ struct HandCase {
   X87Bits a, b, expected;
 };
 
-const HandCase kHandCases[] = {
+const HandCase HAND_CASES[] = {
     // Sums: halfway cases go to the even neighbour; one bit far below turns a tie.
     // 1 + 2^-64 lies halfway between 1 and 1 + 2^-63: to the even 1.
     {"+", {0x3FFF, 0x8000000000000000}, {0x3FBF, 0x8000000000000000}, {0x3FFF, 0x8000000000000000}},
@@ -175,7 +175,7 @@ const HandCase kHandCases[] = {
 };
 
 TEST(SoftExtendedHandWorked, Operations) {
-  for (const HandCase& c : kHandCases) {
+  for (const HandCase& c : HAND_CASES) {
     EXPECT_EQ(Hex(Apply(c.operation, c.a, c.b).ToX87Bits()), Hex(c.expected))
         << Hex(c.a) << ' ' << c.operation << ' ' << Hex(c.b);
   }
@@ -187,7 +187,7 @@ struct HandStore {
   std::uint64_t expected;
 };
 
-const HandStore kHandStores[] = {
+const HandStore HAND_STORES[] = {
     // 1 + 2^-53 is halfway between 1 and 1 + 2^-52: to the even 1; 1 + 3 * 2^-53 up to the even
     // 1 + 2^-51; 1 + 2^-53 + 2^-63, just past halfway, up.
     {{0x3FFF, 0x8000000000000400}, 0x3FF0000000000000},
@@ -219,7 +219,7 @@ const HandStore kHandStores[] = {
 };
 
 TEST(SoftExtendedHandWorked, StoresRoundToNearestEven) {
-  for (const HandStore& s : kHandStores) {
+  for (const HandStore& s : HAND_STORES) {
     EXPECT_EQ(Hex(SoftExtended::FromX87Bits(s.x).Store()), Hex(std::bit_cast<double>(s.expected)))
         << Hex(s.x);
   }
@@ -386,25 +386,25 @@ TEST(SoftExtendedKernels, DivideAtDigitEstimateLimits) {
 
 using test::Bits;
 using test::Compare;
-using test::kOperations;
+using test::COperandGenerator;
 using test::MakeLongDouble;
-using test::OperandGenerator;
+using test::OPERATIONS;
 using test::SameBits;
 
 const test::Operation& Op(const std::string& name) {
-  for (const test::Operation& op : kOperations) {
+  for (const test::Operation& op : OPERATIONS) {
     if (name == op.name) return op;
   }
   std::abort();
 }
 
-class SoftExtendedTest : public testing::Test {
+class CSoftExtendedTest : public testing::Test {
  protected:
   void SetUp() override { InitFloatingPoint(); }
 };
 
-TEST_F(SoftExtendedTest, DoublesEnterExactlyAndStoreBack) {
-  OperandGenerator generator(1);
+TEST_F(CSoftExtendedTest, DoublesEnterExactlyAndStoreBack) {
+  COperandGenerator generator(1);
   for (int i = 0; i < 200000; ++i) {
     const double x = std::bit_cast<double>(generator.Next64());
     const SoftExtended soft(x);
@@ -419,9 +419,9 @@ TEST_F(SoftExtendedTest, DoublesEnterExactlyAndStoreBack) {
   }
 }
 
-TEST_F(SoftExtendedTest, EveryOperationMatchesTheX87) {
-  for (const test::Operation& op : kOperations) {
-    OperandGenerator generator(std::hash<std::string>()(op.name));
+TEST_F(CSoftExtendedTest, EveryOperationMatchesTheX87) {
+  for (const test::Operation& op : OPERATIONS) {
+    COperandGenerator generator(std::hash<std::string>()(op.name));
     int failures = 0;
     for (int i = 0; i < 300000 && failures < 5; ++i) {
       const auto [a, b] = generator.Pair(op);
@@ -434,9 +434,9 @@ TEST_F(SoftExtendedTest, EveryOperationMatchesTheX87) {
   }
 }
 
-TEST_F(SoftExtendedTest, ExactTiesRoundToEvenAsTheX87) {
-  for (const test::Operation& op : kOperations) {
-    OperandGenerator generator(7);
+TEST_F(CSoftExtendedTest, ExactTiesRoundToEvenAsTheX87) {
+  for (const test::Operation& op : OPERATIONS) {
+    COperandGenerator generator(7);
     int failures = 0;
     for (int i = 0; i < 50000 && failures < 5; ++i) {
       const auto [a, b] = generator.Tie(op);
@@ -449,8 +449,8 @@ TEST_F(SoftExtendedTest, ExactTiesRoundToEvenAsTheX87) {
   }
 }
 
-TEST_F(SoftExtendedTest, StoreRoundsTiesToEvenIncludingDoubleSubnormals) {
-  OperandGenerator generator(11);
+TEST_F(CSoftExtendedTest, StoreRoundsTiesToEvenIncludingDoubleSubnormals) {
+  COperandGenerator generator(11);
   for (int i = 0; i < 100000; ++i) {
     const long double x = generator.StoreTie();
     volatile long double hard = x;
@@ -465,25 +465,25 @@ long double ToLongDouble(X87Bits x) {
   return MakeLongDouble(x.signExponent >> 15, x.signExponent & 0x7FFF, x.significand);
 }
 
-TEST_F(SoftExtendedTest, HandWorkedCasesAgreeWithTheX87) {
-  for (const HandCase& c : kHandCases) {
+TEST_F(CSoftExtendedTest, HandWorkedCasesAgreeWithTheX87) {
+  for (const HandCase& c : HAND_CASES) {
     const long double hard = Op(c.operation).hard(ToLongDouble(c.a), ToLongDouble(c.b));
     EXPECT_TRUE(SameBits(hard, ToLongDouble(c.expected)))
         << Hex(c.a) << ' ' << c.operation << ' ' << Hex(c.b) << ": x87 " << Bits(hard);
   }
-  for (const HandStore& s : kHandStores) {
+  for (const HandStore& s : HAND_STORES) {
     volatile long double x = ToLongDouble(s.x);
     EXPECT_EQ(Hex(static_cast<double>(x)), Hex(std::bit_cast<double>(s.expected))) << Hex(s.x);
   }
 }
 
-TEST_F(SoftExtendedTest, NaNsPropagateAsOnTheX87) {
+TEST_F(CSoftExtendedTest, NaNsPropagateAsOnTheX87) {
   const long double quiet = MakeLongDouble(false, 0x7FFF, (std::uint64_t{3} << 62) | 99);
   const long double bigger = MakeLongDouble(true, 0x7FFF, (std::uint64_t{3} << 62) | 100);
   const long double signalling = MakeLongDouble(false, 0x7FFF, (std::uint64_t{1} << 63) | 5);
   const long double sameOtherSign = MakeLongDouble(true, 0x7FFF, (std::uint64_t{3} << 62) | 99);
   const long double operands[] = {quiet, bigger, signalling, sameOtherSign, 1.0L, INFINITY, 0.0L};
-  for (const test::Operation& op : kOperations) {
+  for (const test::Operation& op : OPERATIONS) {
     for (long double a : operands) {
       for (long double b : operands) {
         EXPECT_EQ(Compare(op, a, b), "");
@@ -494,7 +494,7 @@ TEST_F(SoftExtendedTest, NaNsPropagateAsOnTheX87) {
 
 #else
 
-TEST(SoftExtendedTest, NeedsTheX87ToCompareWith) {
+TEST(CSoftExtendedTest, NeedsTheX87ToCompareWith) {
   GTEST_SKIP() << "long double is not the x87 format: the hand-worked cases above still ran";
 }
 

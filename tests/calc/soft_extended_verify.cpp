@@ -16,12 +16,12 @@ int main(int argc, char** argv) {
   InitFloatingPoint();
   const std::uint64_t count = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 1000000000;
   const std::uint64_t seed = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 20261215;
-  test::OperandGenerator generator(seed);
+  test::COperandGenerator generator(seed);
   const auto start = std::chrono::steady_clock::now();
   std::uint64_t failures = 0;
-  constexpr std::uint64_t kOperationCount = std::size(test::kOperations);
+  constexpr std::uint64_t OPERATION_COUNT = std::size(test::OPERATIONS);
   for (std::uint64_t i = 0; i < count; ++i) {
-    const test::Operation& op = test::kOperations[i % kOperationCount];
+    const test::Operation& op = test::OPERATIONS[i % OPERATION_COUNT];
     const auto [a, b] = generator.Pair(op);
     const std::string difference = test::Compare(op, a, b);
     if (!difference.empty() && ++failures <= 20) std::printf("%s\n", difference.c_str());

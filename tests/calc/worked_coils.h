@@ -17,13 +17,13 @@ struct WorkedCoil {
 };
 
 // The rows of tests/common/scenarios.txt, which the shell and the page's tests read too.
-inline constexpr WorkedCoil kWorkedCoils[] = {
+inline constexpr WorkedCoil WORKED_COILS[] = {
 #include "scenario_coils.inc"
 };
 
 // The row of that name; the table holds it, or the program does not build.
 consteval const WorkedCoil& WorkedCoilNamed(std::string_view name) {
-  for (const WorkedCoil& c : kWorkedCoils) {
+  for (const WorkedCoil& c : WORKED_COILS) {
     if (name == c.name) return c;
   }
   throw "no worked coil of that name";

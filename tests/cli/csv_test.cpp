@@ -20,7 +20,7 @@ struct SeparatorCase {
   char expected;
 };
 
-const SeparatorCase kSeparatorCases[] = {
+const SeparatorCase SEPARATOR_CASES[] = {
     {"1300,760,1000,2", ','},
     {"1300;760;1000;2", ';'},
     {"1300\t760\t1000\t2", '\t'},
@@ -44,22 +44,22 @@ const SeparatorCase kSeparatorCases[] = {
 };
 
 TEST(DetectSeparator, FromFirstLine) {
-  for (const SeparatorCase& c : kSeparatorCases) {
+  for (const SeparatorCase& c : SEPARATOR_CASES) {
     EXPECT_EQ(DetectSeparator(c.line), c.expected) << c.line;
   }
 }
 
-using test::TrickleSource;
+using test::CTrickleSource;
 
-std::string RunOn(ByteSource& source) {
-  StringSink sink;
+std::string RunOn(CByteSource& source) {
+  CStringSink sink;
   std::string diagnostic;
   RunBatch(source, sink, diagnostic);
   EXPECT_EQ(diagnostic, "");
   return sink.Text();
 }
 
-TEST(CsvReader, RecordsSplitAcrossReads) {
+TEST(CCsvReader, RecordsSplitAcrossReads) {
   const std::string input =
       "\xEF\xBB\xBF"
       "\"D\";d;G;t\r\n"
@@ -74,7 +74,7 @@ TEST(CsvReader, RecordsSplitAcrossReads) {
       "\"13\r\n00\";760;1000;2;;;D: Please enter a number.\r\n"
       "1300;760;1000;2;436.766625785525;6857.23602483274;\r\n";
   for (std::size_t step : {1, 2, 3, 7}) {
-    TrickleSource source(input, step);
+    CTrickleSource source(input, step);
     EXPECT_EQ(RunOn(source), expected) << "step " << step;
   }
 }
@@ -86,50 +86,50 @@ struct FirstLineCase {
   ExitStatus status;
 };
 
-const std::string kDefaultOut = "outer_diameter_mm,inner_diameter_mm,width_mm,thickness_mm";
-const std::string kResultsOut = ",length_m,weight_kg,error\n";
+const std::string DEFAULT_OUT = "outer_diameter_mm,inner_diameter_mm,width_mm,thickness_mm";
+const std::string RESULTS_OUT = ",length_m,weight_kg,error\n";
 
 // A first line is a header only when none of its fields is a number; any other first line is
 // a coil, computed or refused, and never lost. The row after it (1300,760,1000,2) shows which
 // names the messages and header took.
-const FirstLineCase kFirstLineCases[] = {
-    {"Names", "D,d,G,t", "D,d,G,t" + kResultsOut, kAllComputed},
+const FirstLineCase FIRST_LINE_CASES[] = {
+    {"Names", "D,d,G,t", "D,d,G,t" + RESULTS_OUT, ALL_COMPUTED},
     {"FourNumbers", "1300,760,1000,2",
-     kDefaultOut + kResultsOut + "1300,760,1000,2,436.766625785525,6857.23602483274,\n",
-     kAllComputed},
+     DEFAULT_OUT + RESULTS_OUT + "1300,760,1000,2,436.766625785525,6857.23602483274,\n",
+     ALL_COMPUTED},
     {"DecimalComma", "1300;760;1000;2,5",
      "outer_diameter_mm;inner_diameter_mm;width_mm;thickness_mm;length_m;weight_kg;error\n"
      "1300;760;1000;2,5;;;thickness_mm: Please enter a number.\n",
-     kSomeRefused},
+     SOME_REFUSED},
     {"OneNumberAmongNames", "D,d,G,2",
-     kDefaultOut + kResultsOut + "D,d,G,2,,,outer_diameter_mm: Please enter a number.\n",
-     kSomeRefused},
+     DEFAULT_OUT + RESULTS_OUT + "D,d,G,2,,,outer_diameter_mm: Please enter a number.\n",
+     SOME_REFUSED},
     {"NumberOutOfRange", "5000,760,1000,x",
-     kDefaultOut + kResultsOut +
+     DEFAULT_OUT + RESULTS_OUT +
          "5000,760,1000,x,,,outer_diameter_mm: Please enter a number between 300 and 2150.\n",
-     kSomeRefused},
+     SOME_REFUSED},
     {"NumberWithBlanks", " 1300 ,d,G,t",
-     kDefaultOut + kResultsOut + " 1300 ,d,G,t,,,inner_diameter_mm: Please enter a number.\n",
-     kSomeRefused},
+     DEFAULT_OUT + RESULTS_OUT + " 1300 ,d,G,t,,,inner_diameter_mm: Please enter a number.\n",
+     SOME_REFUSED},
     {"ThreeNumbers", "1300,760,1000",
-     kDefaultOut + kResultsOut + "1300,760,1000,,,,Expected 4 fields but found 3.\n", kSomeRefused},
+     DEFAULT_OUT + RESULTS_OUT + "1300,760,1000,,,,Expected 4 fields but found 3.\n", SOME_REFUSED},
     {"FiveFieldsOneNumber", "a,b,c,d,7",
-     kDefaultOut + kResultsOut + "a,b,c,d,,,Expected 4 fields but found 5.,7\n", kSomeRefused},
+     DEFAULT_OUT + RESULTS_OUT + "a,b,c,d,,,Expected 4 fields but found 5.,7\n", SOME_REFUSED},
     {"OpenQuoteAfterNumbers", "1300,760,1000,\"2",
-     kDefaultOut + kResultsOut + "1300,760,1000,2,,,A quoted field has no closing quote.\n",
-     kSomeRefused},
+     DEFAULT_OUT + RESULTS_OUT + "1300,760,1000,2,,,A quoted field has no closing quote.\n",
+     SOME_REFUSED},
     // Only empty fields: no number, so column names, each empty one reported by its default.
-    {"EmptyNames", ",,,", ",,," + kResultsOut, kAllComputed},
-    {"QuoteInName", "5\" pipe,d,G,t", "\"5\"\" pipe\",d,G,t" + kResultsOut, kAllComputed},
+    {"EmptyNames", ",,,", ",,," + RESULTS_OUT, ALL_COMPUTED},
+    {"QuoteInName", "5\" pipe,d,G,t", "\"5\"\" pipe\",d,G,t" + RESULTS_OUT, ALL_COMPUTED},
 };
 
-TEST(CsvReader, FirstLineIsAHeaderOnlyWithoutNumbers) {
-  for (const FirstLineCase& c : kFirstLineCases) {
+TEST(CCsvReader, FirstLineIsAHeaderOnlyWithoutNumbers) {
+  for (const FirstLineCase& c : FIRST_LINE_CASES) {
     const char separator = c.firstLine.find(';') != std::string::npos ? ';' : ',';
     const std::string input =
         c.firstLine + "\n1300" + separator + "760" + separator + "1000" + separator + "2\n";
-    StringSource source(input);
-    StringSink sink;
+    CStringSource source(input);
+    CStringSink sink;
     std::string diagnostic;
     EXPECT_EQ(RunBatch(source, sink, diagnostic), c.status) << c.name;
     EXPECT_EQ(diagnostic, "") << c.name;
@@ -150,12 +150,12 @@ struct HeaderRuleText {
   bool number;
 };
 
-const HeaderRuleText kHeaderRuleTexts[] = {
+const HeaderRuleText HEADER_RULE_TEXTS[] = {
     {"D", false},  {"1300", true}, {" 2 ", true},   {"\"0,3\"", false},
     {"-0", false}, {"0", true},    {"\"3\"", true}, {"1e-400", false},
 };
 
-const HeaderRuleText kOddTexts[] = {
+const HeaderRuleText ODD_TEXTS[] = {
     {".5", true},  {"1e3", true},   {"+7", true}, {"inf", false},
     {"1e", false}, {"0x1A", false}, {"", false},  {"7 7", false},
 };
@@ -164,11 +164,11 @@ const HeaderRuleText kOddTexts[] = {
 // taken one is the output's first line; otherwise the output begins with the default names.
 bool TakenForHeader(const std::string& firstLine) {
   const std::string input = firstLine + "\n1300,760,1000,2\n";
-  StringSource source(input);
-  StringSink sink;
+  CStringSource source(input);
+  CStringSink sink;
   std::string diagnostic;
   const ExitStatus status = RunBatch(source, sink, diagnostic);
-  return status == kUsageOrIoError || !sink.Text().starts_with(kDefaultOut);
+  return status == USAGE_OR_IO_ERROR || !sink.Text().starts_with(DEFAULT_OUT);
 }
 
 // Counts `digits` up as an odometer with `base` values a wheel; false when it wraps to zeros.
@@ -182,7 +182,7 @@ bool NextLine(std::vector<std::size_t>& digits, std::size_t base) {
   return false;
 }
 
-TEST(CsvReader, HeaderExactlyWhenNoFieldIsANumber) {
+TEST(CCsvReader, HeaderExactlyWhenNoFieldIsANumber) {
   for (std::size_t fields = 1; fields <= 4; ++fields) {
     std::vector<std::size_t> line(fields, 0);
     do {
@@ -190,14 +190,14 @@ TEST(CsvReader, HeaderExactlyWhenNoFieldIsANumber) {
       bool anyNumber = false;
       for (std::size_t k = 0; k < fields; ++k) {
         text += k == 0 ? "" : ",";
-        text += kHeaderRuleTexts[line[k]].csv;
-        anyNumber = anyNumber || kHeaderRuleTexts[line[k]].number;
+        text += HEADER_RULE_TEXTS[line[k]].csv;
+        anyNumber = anyNumber || HEADER_RULE_TEXTS[line[k]].number;
       }
       EXPECT_EQ(TakenForHeader(text), !anyNumber) << text;
-    } while (NextLine(line, std::size(kHeaderRuleTexts)));
+    } while (NextLine(line, std::size(HEADER_RULE_TEXTS)));
   }
   // Twenty names with one odd field at the start, in the middle or at the end.
-  for (const HeaderRuleText& odd : kOddTexts) {
+  for (const HeaderRuleText& odd : ODD_TEXTS) {
     for (std::size_t at : {0, 9, 16, 19}) {
       std::string text;
       for (std::size_t i = 0; i < 20; ++i) {
@@ -210,55 +210,55 @@ TEST(CsvReader, HeaderExactlyWhenNoFieldIsANumber) {
 }
 
 // A first line of names with the wrong width, an open quote or a NUL byte stops the run.
-TEST(CsvReader, RefusedHeaderStopsTheRun) {
+TEST(CCsvReader, RefusedHeaderStopsTheRun) {
   using namespace std::string_literals;
   for (const std::string& firstLine : {"D,d,G"s, "D,d,G,t,u"s, "D,d,G,\"t"s, "D,d\0,G,t"s}) {
     const std::string input = firstLine + "\n1300,760,1000,2\n";
-    StringSource source(input);
-    StringSink sink;
+    CStringSource source(input);
+    CStringSink sink;
     std::string diagnostic;
-    EXPECT_EQ(RunBatch(source, sink, diagnostic), kUsageOrIoError) << firstLine;
+    EXPECT_EQ(RunBatch(source, sink, diagnostic), USAGE_OR_IO_ERROR) << firstLine;
     EXPECT_NE(diagnostic, "") << firstLine;
     EXPECT_EQ(sink.Text(), "") << firstLine;
   }
 }
 
 // Longer than one read buffer, in the first line (looked at before reading) and in a field.
-TEST(CsvReader, FieldLongerThanTheBuffer) {
+TEST(CCsvReader, FieldLongerThanTheBuffer) {
   const std::string zeros(100000, '0');
   const std::string input = zeros + "1300,760,1000,2\n760,760,1000," + zeros + "2\n";
   const std::string expected =
       "outer_diameter_mm,inner_diameter_mm,width_mm,thickness_mm,length_m,weight_kg,error\n" +
       zeros + "1300,760,1000,2,436.766625785525,6857.23602483274,\n" + "760,760,1000," + zeros +
       "2,0.157730712166383,2.47637218101222,\n";
-  StringSource whole(input);
+  CStringSource whole(input);
   EXPECT_EQ(RunOn(whole), expected);
-  TrickleSource trickle(input, 4093);
+  CTrickleSource trickle(input, 4093);
   EXPECT_EQ(RunOn(trickle), expected);
 }
 
-constexpr std::size_t kOneMebibyte = std::size_t{1} << 20;
+constexpr std::size_t ONE_MEBIBYTE = std::size_t{1} << 20;
 
 // A quoted field may run over line ends, but its closing quote must come within the 1 MiB that
 // begins at the row's start; otherwise the row ends at the field's first line end, refused,
 // and the next line is read as the next row.
-TEST(CsvReader, ClosingQuoteMustComeWithinOneMebibyte) {
+TEST(CCsvReader, ClosingQuoteMustComeWithinOneMebibyte) {
   const std::string header = "D,d,G,t\n";
   const std::string outHeader = "D,d,G,t,length_m,weight_kg,error\n";
   const std::string start = "1300,760,1000,\"2\n";
-  for (std::size_t rowLength : {kOneMebibyte, kOneMebibyte + 1}) {
+  for (std::size_t rowLength : {ONE_MEBIBYTE, ONE_MEBIBYTE + 1}) {
     // The row: start, filler, closing quote.
     const std::string filler(rowLength - start.size() - 1, 'x');
     const std::string input = header + start + filler + "\"\n1300,760,1000,2\n";
     const std::string expected =
-        (rowLength <= kOneMebibyte
+        (rowLength <= ONE_MEBIBYTE
              ? outHeader + start + filler + "\",,,t: Please enter a number.\n"
              : outHeader + "1300,760,1000,2,,,A quoted field has no closing quote.\n\"" + filler +
                    "\"\"\",,,,,,Expected 4 fields but found 1.\n") +
         "1300,760,1000,2,436.766625785525,6857.23602483274,\n";
-    StringSource whole(input);
+    CStringSource whole(input);
     EXPECT_TRUE(RunOn(whole) == expected) << "row of " << rowLength;
-    TrickleSource trickle(input, 4093);
+    CTrickleSource trickle(input, 4093);
     EXPECT_TRUE(RunOn(trickle) == expected) << "row of " << rowLength;
   }
 }
@@ -271,13 +271,13 @@ struct OversizedCase {
 
 // A row over 1 MiB is refused in its place, without its text, and reading goes on after its
 // line end; the rows around it come out as always.
-TEST(CsvReader, RowOverOneMebibyteIsRefusedInItsPlace) {
-  const std::string x(kOneMebibyte, 'x');
-  const std::string digits(kOneMebibyte, '0');
+TEST(CCsvReader, RowOverOneMebibyteIsRefusedInItsPlace) {
+  const std::string x(ONE_MEBIBYTE, 'x');
+  const std::string digits(ONE_MEBIBYTE, '0');
   const OversizedCase cases[] = {
       {"Text", x + "y"},
       {"Digits", "1300,760,1000," + digits + "2"},
-      {"Separators", std::string(kOneMebibyte + 1, ',')},
+      {"Separators", std::string(ONE_MEBIBYTE + 1, ',')},
       {"QuotedField", "1300,760,1000,\"" + x + "\""},
       // The first line end past the bound ends the row, even inside quotes.
       {"QuotedFieldWithLineEndPastTheBound", "\"" + x + "\nend\"",
@@ -293,51 +293,51 @@ TEST(CsvReader, RowOverOneMebibyteIsRefusedInItsPlace) {
       const std::string input = good + lineEnd + c.row + lineEnd + good + lineEnd;
       // The output ends its lines with CR LF or LF, as the first line did.
       const std::string outEnd = lineEnd == std::string("\r\n") ? "\r\n" : "\n";
-      const std::string expected = kDefaultOut + ",length_m,weight_kg,error" + outEnd + goodOut +
+      const std::string expected = DEFAULT_OUT + ",length_m,weight_kg,error" + outEnd + goodOut +
                                    outEnd + refused + outEnd +
                                    (c.restOut.empty() ? "" : c.restOut + outEnd) + goodOut + outEnd;
-      StringSource whole(input);
-      StringSink sink;
+      CStringSource whole(input);
+      CStringSink sink;
       std::string diagnostic;
-      EXPECT_EQ(RunBatch(whole, sink, diagnostic), kSomeRefused) << c.name;
+      EXPECT_EQ(RunBatch(whole, sink, diagnostic), SOME_REFUSED) << c.name;
       EXPECT_TRUE(sink.Text() == expected) << c.name;
-      TrickleSource trickle(input, 4093);
+      CTrickleSource trickle(input, 4093);
       EXPECT_TRUE(RunOn(trickle) == expected) << c.name;
     }
   }
 }
 
 // Not a header, whatever its text: its fields are not known.
-TEST(CsvReader, FirstRowOverOneMebibyteIsRefusedInItsPlace) {
-  const std::string input = std::string(kOneMebibyte + 1, 'D') + "\n1300,760,1000,2\n";
-  StringSource source(input);
-  StringSink sink;
+TEST(CCsvReader, FirstRowOverOneMebibyteIsRefusedInItsPlace) {
+  const std::string input = std::string(ONE_MEBIBYTE + 1, 'D') + "\n1300,760,1000,2\n";
+  CStringSource source(input);
+  CStringSink sink;
   std::string diagnostic;
-  EXPECT_EQ(RunBatch(source, sink, diagnostic), kSomeRefused);
-  EXPECT_EQ(sink.Text(), kDefaultOut + kResultsOut +
+  EXPECT_EQ(RunBatch(source, sink, diagnostic), SOME_REFUSED);
+  EXPECT_EQ(sink.Text(), DEFAULT_OUT + RESULTS_OUT +
                              ",,,,,,The row is longer than 1 MiB (1048576 bytes).\n"
                              "1300,760,1000,2,436.766625785525,6857.23602483274,\n");
 }
 
 // The batch calculator refuses what the window refuses, naming the same field in its words.
-class RefusalTableTest : public testing::TestWithParam<test::RefusalCase> {};
+class CRefusalTableTest : public testing::TestWithParam<test::RefusalCase> {};
 
-TEST_P(RefusalTableTest, RefusesWhatTheRulesRefuse) {
+TEST_P(CRefusalTableTest, RefusesWhatTheRulesRefuse) {
   const test::RefusalCase& c = GetParam();
-  StringSink sink;
+  CStringSink sink;
   std::string diagnostic;
   const ExitStatus status = RunSingleCoil(c.texts, sink, diagnostic);
   if (!c.refusedField) {
-    EXPECT_EQ(status, kAllComputed) << sink.Text();
+    EXPECT_EQ(status, ALL_COMPUTED) << sink.Text();
     return;
   }
-  EXPECT_EQ(status, kSomeRefused);
+  EXPECT_EQ(status, SOME_REFUSED);
   const std::string refusal =
-      std::string(kDefaultColumnNames[*c.refusedField]) + ": " + std::string(c.message);
+      std::string(DEFAULT_COLUMN_NAMES[*c.refusedField]) + ": " + std::string(c.message);
   EXPECT_NE(sink.Text().find(refusal), std::string::npos) << sink.Text();
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, RefusalTableTest, testing::ValuesIn(test::kRefusalCases),
+INSTANTIATE_TEST_SUITE_P(Table, CRefusalTableTest, testing::ValuesIn(test::REFUSAL_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
@@ -348,13 +348,13 @@ namespace {
 
 // A worked coil, a refused field, a malformed row and a header: the header is no row.
 TEST(RunBatchCounts, ComputedAndRefusedRows) {
-  StringSource source(
+  CStringSource source(
       "outer_diameter_mm,inner_diameter_mm,width_mm,thickness_mm\n"
       "1300,760,1000,2\n1300,x,1000,2\n1,2\n2150,130,3000,0.3\n");
-  StringSink sink;
+  CStringSink sink;
   std::string diagnostic;
   BatchCounts counts;
-  EXPECT_EQ(RunBatch(source, sink, diagnostic, &counts), kSomeRefused);
+  EXPECT_EQ(RunBatch(source, sink, diagnostic, &counts), SOME_REFUSED);
   EXPECT_EQ(counts.computed, 2u);
   EXPECT_EQ(counts.refused, 2u);
 }

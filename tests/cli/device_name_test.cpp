@@ -16,7 +16,7 @@ struct DeviceNameCase {
   std::optional<std::string> device;
 };
 
-const DeviceNameCase kDeviceNameCases[] = {
+const DeviceNameCase DEVICE_NAME_CASES[] = {
     {"nul.csv", "NUL"},
     {"NUL", "NUL"},
     {"CON", "CON"},
@@ -60,7 +60,7 @@ const DeviceNameCase kDeviceNameCases[] = {
 };
 
 TEST(WindowsDeviceName, ReservedNamesAndFiles) {
-  for (const DeviceNameCase& c : kDeviceNameCases) {
+  for (const DeviceNameCase& c : DEVICE_NAME_CASES) {
     EXPECT_EQ(WindowsDeviceName(c.path), c.device) << '"' << c.path << '"';
   }
 }

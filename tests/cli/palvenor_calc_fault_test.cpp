@@ -30,14 +30,14 @@ namespace palvenor::test {
 
 namespace {
 
-const std::string kDefaultHeader =
+const std::string DEFAULT_HEADER =
     "outer_diameter_mm,inner_diameter_mm,width_mm,thickness_mm,length_m,weight_kg,error\n";
-const std::string kWorkedResults = ",436.766625785525,6857.23602483274,";
-const std::string kNulHeaderMessage =
+const std::string WORKED_RESULTS = ",436.766625785525,6857.23602483274,";
+const std::string NUL_HEADER_MESSAGE =
     "palvenor-calc: the header line holds a NUL byte (is the file UTF-16? save it as CSV in "
     "UTF-8)\n";
 // The largest row, as the manual gives it: 1 MiB, line ends inside quotes included.
-constexpr std::size_t kRowLimit = std::size_t{1} << 20;
+constexpr std::size_t ROW_LIMIT = std::size_t{1} << 20;
 
 // One record may be held, and the output row built from it, but no more than a few copies:
 // a line of 1 MiB may cost some megabytes, never hundreds. (Not under AddressSanitizer,
@@ -47,13 +47,13 @@ void ExpectMemoryForOneLine(const RunResult&, std::size_t) {}
 #else
 // Peak memory of the program on a one-row input, the base for the bound.
 long TinyRunResidentKb() {
-  static const long kb = [] {
+  static const long KB = [] {
     const std::string path = WriteTempFile("tiny", "1300,760,1000,2\n");
-    const long result = RunCalc({path}, "/dev/null", Stdout::kDevNull).maxResidentKb;
+    const long result = RunCalc({path}, "/dev/null", Stdout::DEV_NULL).maxResidentKb;
     unlink(path.c_str());
     return result;
   }();
-  return kb;
+  return KB;
 }
 
 void ExpectMemoryForOneLine(const RunResult& result, std::size_t lineBytes) {
@@ -83,11 +83,11 @@ struct LongRowCase {
 
 void PrintTo(const LongRowCase& c, std::ostream* os) { *os << c.name; }
 
-const LongRowCase kLongRowCases[] = {
+const LongRowCase LONG_ROW_CASES[] = {
     // Leading zeros, blanks and a long fraction are all read: the thickness is 2.
-    {"LeadingZeros", "", "1300,760,1000,", '0', "2", kWorkedResults, 0},
-    {"LeadingBlanks", "", "1300,760,1000,", ' ', "2", kWorkedResults, 0},
-    {"LongFraction", "", "1300,760,1000,2.", '0', "1", kWorkedResults, 0},
+    {"LeadingZeros", "", "1300,760,1000,", '0', "2", WORKED_RESULTS, 0},
+    {"LeadingBlanks", "", "1300,760,1000,", ' ', "2", WORKED_RESULTS, 0},
+    {"LongFraction", "", "1300,760,1000,2.", '0', "1", WORKED_RESULTS, 0},
     // 2 and a million zeros overflows to infinity; 0.000...3 underflows to zero, a number
     // since the text starts with '0'; both are out of range.
     {"DigitsOverflow", "", "1300,760,1000,2", '0', "",
@@ -107,15 +107,15 @@ std::string PrintLongRowName(const ::testing::TestParamInfo<LongRowCase>& info) 
   return info.param.name;
 }
 
-class LongRow : public ::testing::TestWithParam<LongRowCase> {};
+class CLongRow : public ::testing::TestWithParam<LongRowCase> {};
 
-TEST_P(LongRow, IsReadWhole) {
+TEST_P(CLongRow, IsReadWhole) {
   const LongRowCase& c = GetParam();
   const std::string row =
-      c.prefix + std::string(kRowLimit - c.prefix.size() - c.suffix.size(), c.fill) + c.suffix;
+      c.prefix + std::string(ROW_LIMIT - c.prefix.size() - c.suffix.size(), c.fill) + c.suffix;
   const RunResult result = RunOnFile(c.header + row + "\n");
   const std::string header =
-      c.header.empty() ? kDefaultHeader : "D,d,G,t,length_m,weight_kg,error\n";
+      c.header.empty() ? DEFAULT_HEADER : "D,d,G,t,length_m,weight_kg,error\n";
   // Compared piecewise: a mismatch in 1 MiB of text must stay readable.
   ASSERT_EQ(result.out.size(), header.size() + row.size() + c.results.size() + 1);
   EXPECT_EQ(result.out.substr(0, header.size()), header);
@@ -126,7 +126,7 @@ TEST_P(LongRow, IsReadWhole) {
   ExpectMemoryForOneLine(result, row.size());
 }
 
-INSTANTIATE_TEST_SUITE_P(PalvenorCalcFault, LongRow, ::testing::ValuesIn(kLongRowCases),
+INSTANTIATE_TEST_SUITE_P(PalvenorCalcFault, CLongRow, ::testing::ValuesIn(LONG_ROW_CASES),
                          PrintLongRowName);
 
 // A quote left open must neither pull the rest of the input into memory nor hide the rows after
@@ -141,7 +141,7 @@ struct OpenQuoteCase {
 
 void PrintTo(const OpenQuoteCase& c, std::ostream* os) { *os << c.name; }
 
-const OpenQuoteCase kOpenQuoteCases[] = {
+const OpenQuoteCase OPEN_QUOTE_CASES[] = {
     {"StrayQuoteInHeader", "Dış çap 5\";İç;G;t\n",
      "\"Dış çap 5\"\"\";İç;G;t;length_m;weight_kg;error\n", 0},
     {"UnclosedQuoteInRow", "D;d;G;t\n1300;760;1000;\"2\n",
@@ -157,34 +157,34 @@ void ForgetPeakMemory() {
   std::ofstream("/proc/self/clear_refs") << "5";
 }
 
-class OpenQuote : public ::testing::TestWithParam<OpenQuoteCase> {};
+class COpenQuote : public ::testing::TestWithParam<OpenQuoteCase> {};
 
-TEST_P(OpenQuote, RowsAfterItAreComputedAsTheyCome) {
+TEST_P(COpenQuote, RowsAfterItAreComputedAsTheyCome) {
   const OpenQuoteCase& c = GetParam();
-  constexpr int kRows = 1'000'000;  // 16 MB, well past the look-ahead
+  constexpr int ROWS = 1'000'000;  // 16 MB, well past the look-ahead
   const std::string row = "1300;760;1000;2\n";
   // Written piecewise and measured first, while this process is small.
   const std::string path = WriteTempFile("input", c.head);
   {
     std::ofstream file(path, std::ios::app | std::ios::binary);
-    for (int i = 0; i < kRows; ++i) {
+    for (int i = 0; i < ROWS; ++i) {
       file << row;
     }
   }
   ForgetPeakMemory();
-  ExpectMemoryForOneLine(RunCalc({path}, "/dev/null", Stdout::kDevNull), std::size_t{1} << 20);
+  ExpectMemoryForOneLine(RunCalc({path}, "/dev/null", Stdout::DEV_NULL), std::size_t{1} << 20);
   const RunResult result = RunCalc({path}, "/dev/null");
   unlink(path.c_str());
   EXPECT_EQ(result.exitCode, c.expectedExit);
   ASSERT_TRUE(result.out.starts_with(c.expectedHead)) << result.out.substr(0, 200);
   std::string expectedRows;
-  for (int i = 0; i < kRows; ++i) {
+  for (int i = 0; i < ROWS; ++i) {
     expectedRows += "1300;760;1000;2;436.766625785525;6857.23602483274;\n";
   }
   EXPECT_TRUE(result.out.substr(c.expectedHead.size()) == expectedRows);
 }
 
-INSTANTIATE_TEST_SUITE_P(PalvenorCalcFault, OpenQuote, ::testing::ValuesIn(kOpenQuoteCases),
+INSTANTIATE_TEST_SUITE_P(PalvenorCalcFault, COpenQuote, ::testing::ValuesIn(OPEN_QUOTE_CASES),
                          [](const auto& info) { return info.param.name; });
 
 // A million digits that do not end in zeros, filling the largest row: the thickness is their
@@ -193,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(PalvenorCalcFault, OpenQuote, ::testing::ValuesIn(kOpen
 TEST(PalvenorCalcFault, LongMantissaIsRoundedOnce) {
   std::minstd_rand random(20260101);
   std::string thickness = "1.";
-  while (thickness.size() < kRowLimit - std::string_view("1300,760,1000,").size()) {
+  while (thickness.size() < ROW_LIMIT - std::string_view("1300,760,1000,").size()) {
     thickness += static_cast<char>('0' + random() % 10);
   }
   double value = 0;
@@ -215,7 +215,7 @@ TEST(PalvenorCalcFault, LongMantissaIsRoundedOnce) {
 // A million separators make a million and one empty fields, every one echoed: the four
 // columns' three separators, the results' three, then one before each of the other 1048573.
 TEST(PalvenorCalcFault, LineOfSeparatorsIsRefusedWithItsCount) {
-  const std::string line(kRowLimit, ';');
+  const std::string line(ROW_LIMIT, ';');
   const RunResult result = RunOnFile("D;d;G;t\n" + line + "\n1300;760;1000;2\n");
   EXPECT_TRUE(result.out ==
               "D;d;G;t;length_m;weight_kg;error\n"
@@ -228,7 +228,7 @@ TEST(PalvenorCalcFault, LineOfSeparatorsIsRefusedWithItsCount) {
 
 // A first line that long is a header of the wrong width: nothing is computed.
 TEST(PalvenorCalcFault, HeaderOfSeparatorsIsRefused) {
-  const std::string line(kRowLimit, ',');
+  const std::string line(ROW_LIMIT, ',');
   const RunResult result = RunOnFile(line + "\n1300,760,1000,2\n");
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.exitCode, 2);
@@ -241,8 +241,8 @@ TEST(PalvenorCalcFault, HeaderOfSeparatorsIsRefused) {
 // and memory stays within a few copies of the line: the names are kept, not copied one by one.
 TEST(PalvenorCalcFault, NamedHeaderOfSeparators) {
   const std::string names = "inner_diameter_mm,width_mm,thickness_mm,weight_kg";
-  const std::string header = names + std::string(kRowLimit - names.size(), ',');
-  const std::size_t columns = 4 + kRowLimit - names.size();
+  const std::string header = names + std::string(ROW_LIMIT - names.size(), ',');
+  const std::size_t columns = 4 + ROW_LIMIT - names.size();
   const std::string given = "760,1000,2,5000" + std::string(columns - 4, ',');
   const RunResult result = RunOnFile(header + "\n" + given + "\n760,1000,2,5000\n");
   EXPECT_EQ(result.exitCode, 1);
@@ -266,7 +266,7 @@ TEST(PalvenorCalcFault, NamedHeaderOfSeparators) {
 
 // A column name of nearly 1 MiB is echoed in the header and in each message about its column.
 TEST(PalvenorCalcFault, LongColumnNameInHeaderAndMessage) {
-  const std::string name(kRowLimit - std::string_view("D,d,G,").size(), 'T');
+  const std::string name(ROW_LIMIT - std::string_view("D,d,G,").size(), 'T');
   const RunResult result = RunOnFile("D,d,G," + name + "\n1300,760,1000,x\n");
   EXPECT_EQ(result.exitCode, 1);
   const std::string expected = "D,d,G," + name + ",length_m,weight_kg,error\n" +
@@ -299,20 +299,20 @@ std::string Utf16LittleEndian(const std::string& ascii) {
   return text;
 }
 
-const std::string kHeaderIn = "D,d,G,t\n";
-const std::string kHeaderOut = "D,d,G,t,length_m,weight_kg,error\n";
+const std::string HEADER_IN = "D,d,G,t\n";
+const std::string HEADER_OUT = "D,d,G,t,length_m,weight_kg,error\n";
 using namespace std::string_literals;  // "\0"s keeps the NUL inside the string
 
-const EncodingCase kEncodingCases[] = {
+const EncodingCase ENCODING_CASES[] = {
     {"InvalidUtf8InFields",
-     kHeaderIn + "1300,7\xFF"
+     HEADER_IN + "1300,7\xFF"
                  "60,1000,2\n1300,760,1000,2\xC3\n1300,760,1000,2\n",
-     kHeaderOut +
+     HEADER_OUT +
          "1300,7\xFF"
          "60,1000,2,,,d: Please enter a number.\n"
          "1300,760,1000,2\xC3,,,t: Please enter a number.\n"
          "1300,760,1000,2" +
-         kWorkedResults + "\n",
+         WORKED_RESULTS + "\n",
      1},
     {"Windows1254Header",
      "D\xFD\xFE \xE7"
@@ -327,37 +327,37 @@ const EncodingCase kEncodingCases[] = {
     {"CutUtf8SequenceInHeader", "D,d\xC3,G,t\n1300,x,1000,2\n",
      "D,d\xC3,G,t,length_m,weight_kg,error\n1300,x,1000,2,,,d\xC3: Please enter a number.\n", 1},
     {"NulInsideField",
-     kHeaderIn + "1300,76\0"s
+     HEADER_IN + "1300,76\0"s
                  "0,1000,2\n",
-     kHeaderOut + "1300,76\0"s
+     HEADER_OUT + "1300,76\0"s
                   "0,1000,2,,,d: The field holds a NUL byte.\n",
      1},
-    {"NulAloneInQuotedField", kHeaderIn + "1300,760,\"\0\",2\n"s,
-     kHeaderOut + "1300,760,\0,2,,,G: The field holds a NUL byte.\n"s, 1},
+    {"NulAloneInQuotedField", HEADER_IN + "1300,760,\"\0\",2\n"s,
+     HEADER_OUT + "1300,760,\0,2,,,G: The field holds a NUL byte.\n"s, 1},
     // Before the number checks: the NUL explains the row, "not a number" would not.
-    {"NulBeforeEarlierRefusal", kHeaderIn + "abc,760,1000,2\0\n"s,
-     kHeaderOut + "abc,760,1000,2\0,,,t: The field holds a NUL byte.\n"s, 1},
+    {"NulBeforeEarlierRefusal", HEADER_IN + "abc,760,1000,2\0\n"s,
+     HEADER_OUT + "abc,760,1000,2\0,,,t: The field holds a NUL byte.\n"s, 1},
     // After the field count, which says more about a broken row.
-    {"NulInRowOfThreeFields", kHeaderIn + "1300,\0,1000\n"s,
-     kHeaderOut + "1300,\0,1000,,,,Expected 4 fields but found 3.\n"s, 1},
-    {"NulInHeader", "D,d\0,G,t\n1300,760,1000,2\n"s, "", 2, kNulHeaderMessage},
+    {"NulInRowOfThreeFields", HEADER_IN + "1300,\0,1000\n"s,
+     HEADER_OUT + "1300,\0,1000,,,,Expected 4 fields but found 3.\n"s, 1},
+    {"NulInHeader", "D,d\0,G,t\n1300,760,1000,2\n"s, "", 2, NUL_HEADER_MESSAGE},
     // A first line with a number in it is a coil, refused for its NUL like any other row.
     {"NulInFirstRowWithoutHeader",
      "1300,76\0"s
      "0,1000,2\n",
-     kDefaultHeader + "1300,76\0"s
+     DEFAULT_HEADER + "1300,76\0"s
                       "0,1000,2,,,inner_diameter_mm: The field holds a NUL byte.\n",
      1},
-    {"Utf16File", Utf16LittleEndian("D;d;G;t\r\n1300;760;1000;2\r\n"), "", 2, kNulHeaderMessage},
+    {"Utf16File", Utf16LittleEndian("D;d;G;t\r\n1300;760;1000;2\r\n"), "", 2, NUL_HEADER_MESSAGE},
 };
 
 std::string PrintEncodingName(const ::testing::TestParamInfo<EncodingCase>& info) {
   return info.param.name;
 }
 
-class Encoding : public ::testing::TestWithParam<EncodingCase> {};
+class CEncoding : public ::testing::TestWithParam<EncodingCase> {};
 
-TEST_P(Encoding, RefusedRowOrMessage) {
+TEST_P(CEncoding, RefusedRowOrMessage) {
   const EncodingCase& c = GetParam();
   const RunResult result = RunOnFile(c.input);
   EXPECT_EQ(result.out, c.expectedOut);
@@ -365,7 +365,7 @@ TEST_P(Encoding, RefusedRowOrMessage) {
   EXPECT_EQ(result.err, c.expectedErr);
 }
 
-INSTANTIATE_TEST_SUITE_P(PalvenorCalcFault, Encoding, ::testing::ValuesIn(kEncodingCases),
+INSTANTIATE_TEST_SUITE_P(PalvenorCalcFault, CEncoding, ::testing::ValuesIn(ENCODING_CASES),
                          PrintEncodingName);
 
 // Output that cannot be written, whatever produces it: status 2 and the reason. (A file
@@ -393,7 +393,7 @@ std::string ManyRows() {
   return rows;
 }
 
-const OutputSource kOutputSources[] = {
+const OutputSource OUTPUT_SOURCES[] = {
     {"StandardInput", {}, "1300,760,1000,2\n"},
     {"EmptyInput", {}, ""},
     // The write fails while rows are still being read, not only at the end.
@@ -403,14 +403,14 @@ const OutputSource kOutputSources[] = {
     {"Version", {"--version"}, ""},
 };
 
-const OutputFault kOutputFaults[] = {
-    {"Closed", Stdout::kClosed, "Bad file descriptor"},
-    {"DevFull", Stdout::kDevFull, "No space left on device"},
+const OutputFault OUTPUT_FAULTS[] = {
+    {"Closed", Stdout::CLOSED, "Bad file descriptor"},
+    {"DevFull", Stdout::DEV_FULL, "No space left on device"},
 };
 
-class OutputFailure : public ::testing::TestWithParam<std::tuple<OutputSource, OutputFault>> {};
+class COutputFailure : public ::testing::TestWithParam<std::tuple<OutputSource, OutputFault>> {};
 
-TEST_P(OutputFailure, GivesStatusTwoAndSaysWhy) {
+TEST_P(COutputFailure, GivesStatusTwoAndSaysWhy) {
   const auto& [source, fault] = GetParam();
   const std::string inputPath = WriteTempFile("input", source.input);
   std::vector<std::string> args = source.args;
@@ -431,16 +431,16 @@ std::string PrintOutputFailureName(
   return std::get<0>(info.param).name + "To" + std::get<1>(info.param).name;
 }
 
-INSTANTIATE_TEST_SUITE_P(PalvenorCalcFault, OutputFailure,
-                         ::testing::Combine(::testing::ValuesIn(kOutputSources),
-                                            ::testing::ValuesIn(kOutputFaults)),
+INSTANTIATE_TEST_SUITE_P(PalvenorCalcFault, COutputFailure,
+                         ::testing::Combine(::testing::ValuesIn(OUTPUT_SOURCES),
+                                            ::testing::ValuesIn(OUTPUT_FAULTS)),
                          PrintOutputFailureName);
 
 // Standard input fed by a writer that never stops (as `yes ... | palvenor-calc > /dev/full`):
 // after the first failed write the program must stop reading and end, not run forever.
-class EndlessInput : public ::testing::TestWithParam<OutputFault> {};
+class CEndlessInput : public ::testing::TestWithParam<OutputFault> {};
 
-TEST_P(EndlessInput, StopsAtTheFirstFailedWrite) {
+TEST_P(CEndlessInput, StopsAtTheFirstFailedWrite) {
   std::signal(SIGPIPE, SIG_IGN);  // the writer learns of the reader's end by EPIPE
   const std::string fifo = WriteTempFile("fifo", "");
   unlink(fifo.c_str());
@@ -461,9 +461,9 @@ TEST_P(EndlessInput, StopsAtTheFirstFailedWrite) {
             "palvenor-calc: cannot write to standard output: " + GetParam().reason + "\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(PalvenorCalcFault, EndlessInput,
-                         ::testing::Values(kOutputFaults[0], kOutputFaults[1],
-                                           OutputFault{"BrokenPipe", Stdout::kBrokenPipe,
+INSTANTIATE_TEST_SUITE_P(PalvenorCalcFault, CEndlessInput,
+                         ::testing::Values(OUTPUT_FAULTS[0], OUTPUT_FAULTS[1],
+                                           OutputFault{"BrokenPipe", Stdout::BROKEN_PIPE,
                                                        "Broken pipe"}),
                          [](const auto& info) { return info.param.name; });
 
@@ -474,7 +474,7 @@ TEST(PalvenorCalcFault, EndlessLineIsReadInBoundedMemory) {
   const std::string fifo = WriteTempFile("fifo", "");
   unlink(fifo.c_str());
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  constexpr std::size_t kChunks = 4096;  // of 64 KiB: 256 MiB
+  constexpr std::size_t CHUNKS = 4096;  // of 64 KiB: 256 MiB
   std::thread writer([&fifo] {
     const int fd = open(fifo.c_str(), O_WRONLY);
     const std::string chunk(std::size_t{1} << 16, 'a');
@@ -488,29 +488,29 @@ TEST(PalvenorCalcFault, EndlessLineIsReadInBoundedMemory) {
       }
     };
     put("1300,760,1000,2\n");
-    for (std::size_t i = 0; i < kChunks; ++i) {
+    for (std::size_t i = 0; i < CHUNKS; ++i) {
       put(chunk);
     }
     put("\n1300,760,1000,2\n");
     close(fd);
   });
   ForgetPeakMemory();
-  const RunResult result = RunCalc({}, Streams{fifo, Stdout::kFile});
+  const RunResult result = RunCalc({}, Streams{fifo, Stdout::FILE});
   writer.join();
   unlink(fifo.c_str());
   EXPECT_FALSE(result.timedOut);
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_EQ(result.err, "");
-  EXPECT_EQ(result.out, kDefaultHeader + "1300,760,1000,2" + kWorkedResults + "\n" +
+  EXPECT_EQ(result.out, DEFAULT_HEADER + "1300,760,1000,2" + WORKED_RESULTS + "\n" +
                             ",,,,,,The row is longer than 1 MiB (1048576 bytes).\n" +
-                            "1300,760,1000,2" + kWorkedResults + "\n");
-  ExpectMemoryForOneLine(result, kRowLimit);
+                            "1300,760,1000,2" + WORKED_RESULTS + "\n");
+  ExpectMemoryForOneLine(result, ROW_LIMIT);
 }
 
 // With standard error closed too, the message is lost but the status still tells.
 TEST(PalvenorCalcFault, StatusSurvivesClosedStandardError) {
   const std::string input = WriteTempFile("input", "1300,760,1000,2\n");
-  const RunResult result = RunCalc({}, Streams{input, Stdout::kClosed, true});
+  const RunResult result = RunCalc({}, Streams{input, Stdout::CLOSED, true});
   unlink(input.c_str());
   EXPECT_FALSE(result.timedOut);
   EXPECT_EQ(result.exitCode, 2);
@@ -518,7 +518,7 @@ TEST(PalvenorCalcFault, StatusSurvivesClosedStandardError) {
 
 TEST(PalvenorCalcFault, ClosedStandardInputIsAReadError) {
   for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"-"}}) {
-    const RunResult result = RunCalc(args, Streams{"", Stdout::kFile});
+    const RunResult result = RunCalc(args, Streams{"", Stdout::FILE});
     EXPECT_FALSE(result.timedOut);
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_EQ(result.out, "");

@@ -181,12 +181,12 @@ const SolveCase SOLVE_CASES[] = {
      8500},
 };
 
-class Solve : public testing::TestWithParam<SolveCase> {
+class CSolve : public testing::TestWithParam<SolveCase> {
  protected:
   void SetUp() override { InitFloatingPoint(); }
 };
 
-TEST_P(Solve, LeastOuterDiameterAndTheWindowsResults) {
+TEST_P(CSolve, LeastOuterDiameterAndTheWindowsResults) {
   const SolveCase& c = GetParam();
   const std::string path = WriteTempFile("input", c.input);
   std::vector<std::string> args = c.args;
@@ -258,7 +258,7 @@ TEST_P(Solve, LeastOuterDiameterAndTheWindowsResults) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(PalvenorCalcPlanner, Solve, testing::ValuesIn(SOLVE_CASES),
+INSTANTIATE_TEST_SUITE_P(PalvenorCalcPlanner, CSolve, testing::ValuesIn(SOLVE_CASES),
                          [](const testing::TestParamInfo<SolveCase>& info) {
                            return info.param.name;
                          });
@@ -328,12 +328,12 @@ const CutCase CUT_CASES[] = {
      20},
 };
 
-class Cut : public testing::TestWithParam<CutCase> {
+class CCut : public testing::TestWithParam<CutCase> {
  protected:
   void SetUp() override { InitFloatingPoint(); }
 };
 
-TEST_P(Cut, PiecesAreTheMastersDifferencesWithinTheLimit) {
+TEST_P(CCut, PiecesAreTheMastersDifferencesWithinTheLimit) {
   const CutCase& c = GetParam();
   std::vector<std::string> args = {"plan"};
   args.insert(args.end(), c.args.begin(), c.args.end());
@@ -352,14 +352,14 @@ TEST_P(Cut, PiecesAreTheMastersDifferencesWithinTheLimit) {
   ASSERT_EQ(out[0], expectedHeader);
 
   // The master's results in metres and kilograms, and the user's units.
-  const double dMm = ToMm(c.d, u), GMm = ToMm(c.G, u), tMm = ToMm(c.t, u);
+  const double dMm = ToMm(c.d, u), gMm = ToMm(c.G, u), tMm = ToMm(c.t, u);
   const double factor = DensityFactor(c.density);
   auto metres = [&](double x) { return ComputeSheetLength(ToMm(x, u), dMm, tMm); };
-  auto kilograms = [&](double x) { return ComputeMetalWeight(GMm, metres(x), tMm, factor); };
+  auto kilograms = [&](double x) { return ComputeMetalWeight(gMm, metres(x), tMm, factor); };
   auto inLength = [&](double m) { return u.feet ? MetresToFeet(m) : m; };
   auto inWeight = [&](double kg) { return u.pounds ? KilogramsToPounds(kg) : kg; };
   auto inPerWidth = [&](double kg) {
-    return u.pounds ? KilogramsPerMillimetreToPiw(kg / GMm) : kg / GMm;
+    return u.pounds ? KilogramsPerMillimetreToPiw(kg / gMm) : kg / gMm;
   };
   // A piece from x down to y (the last piece: down to nothing, y NaN), in the rule's unit.
   auto piece = [&](double x, double y, int rule) {
@@ -426,7 +426,7 @@ TEST_P(Cut, PiecesAreTheMastersDifferencesWithinTheLimit) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(PalvenorCalcPlanner, Cut, testing::ValuesIn(CUT_CASES),
+INSTANTIATE_TEST_SUITE_P(PalvenorCalcPlanner, CCut, testing::ValuesIn(CUT_CASES),
                          [](const testing::TestParamInfo<CutCase>& info) {
                            return info.param.name;
                          });
@@ -497,8 +497,8 @@ TEST(PalvenorCalcPlanner, NamedRowsStream) {
   }
   const std::string small = WriteTempFile("small", header + "C,1250,1.5,5000,508,S235\n");
   const std::string large = WriteTempFile("large", rows);
-  const RunResult tiny = RunCalc({small}, "/dev/null", Stdout::kDevNull);
-  const RunResult big = RunCalc({large}, "/dev/null", Stdout::kDevNull);
+  const RunResult tiny = RunCalc({small}, "/dev/null", Stdout::DEV_NULL);
+  const RunResult big = RunCalc({large}, "/dev/null", Stdout::DEV_NULL);
   unlink(small.c_str());
   unlink(large.c_str());
   ASSERT_EQ(tiny.exitCode, 0) << tiny.err;

@@ -16,9 +16,9 @@ namespace palvenor::test {
 
 namespace {
 
-const std::string kHeader =
+const std::string HEADER =
     "outer_diameter_mm,inner_diameter_mm,width_mm,thickness_mm,length_m,weight_kg,error\n";
-const std::string kFile = "{file}";  // in args: a file holding the case's input
+const std::string FILE = "{file}";  // in args: a file holding the case's input
 
 struct EndToEndCase {
   std::string name;
@@ -35,41 +35,41 @@ std::string PrintCaseName(const ::testing::TestParamInfo<EndToEndCase>& info) {
   return info.param.name;
 }
 
-const EndToEndCase kCases[] = {
+const EndToEndCase CASES[] = {
     // The worked table, all computed rows, without a header.
     {"WorkedRows",
      {},
      "1300,760,1000,2\n1000,500,1250,1.5\n2150,130,3000,0.5\n2150,130,3000,0.3\n"
      "2150,130,3000,30\n300,130,30,30\n300,130,30,0.3\n760,760,1000,2\n",
-     kHeader + "1300,760,1000,2,436.766625785525,6857.23602483274,\n"
-               "1000,500,1250,1.5,392.59640803419,5778.52838075323,\n"
-               "2150,130,3000,0.5,7230.72123077524,85141.7424923784,\n"
-               "2150,130,3000,0.3,12051.191299179,85141.6665286997,\n"
-               "2150,130,3000,30,120.534056133778,85157.3106585145,\n"
-               "300,130,30,30,1.94045561880253,13.7093189468399,\n"
-               "300,130,30,0.3,191.302109322701,13.5154940236488,\n"
-               "760,760,1000,2,0.157730712166383,2.47637218101222,\n",
+     HEADER + "1300,760,1000,2,436.766625785525,6857.23602483274,\n"
+              "1000,500,1250,1.5,392.59640803419,5778.52838075323,\n"
+              "2150,130,3000,0.5,7230.72123077524,85141.7424923784,\n"
+              "2150,130,3000,0.3,12051.191299179,85141.6665286997,\n"
+              "2150,130,3000,30,120.534056133778,85157.3106585145,\n"
+              "300,130,30,30,1.94045561880253,13.7093189468399,\n"
+              "300,130,30,0.3,191.302109322701,13.5154940236488,\n"
+              "760,760,1000,2,0.157730712166383,2.47637218101222,\n",
      0},
     // The worked table's refused rows: inner larger than outer, zero thickness.
     {"WorkedRowsRefused",
      {},
      "300,1000,1000,2\n1300,760,1000,0\n",
-     kHeader + "300,1000,1000,2,,,inner_diameter_mm: Please enter an inner diameter no larger "
-               "than the outer diameter.\n"
-               "1300,760,1000,0,,,thickness_mm: Please enter a number between 0.3 and 30.\n",
+     HEADER + "300,1000,1000,2,,,inner_diameter_mm: Please enter an inner diameter no larger "
+              "than the outer diameter.\n"
+              "1300,760,1000,0,,,thickness_mm: Please enter a number between 0.3 and 30.\n",
      1},
     {"FileArgument",
-     {kFile},
+     {FILE},
      "1300,760,1000,2\n",
-     kHeader + "1300,760,1000,2,436.766625785525,6857.23602483274,\n",
+     HEADER + "1300,760,1000,2,436.766625785525,6857.23602483274,\n",
      0},
     {"DashReadsStandardInput",
      {"-"},
      "1300,760,1000,2\n",
-     kHeader + "1300,760,1000,2,436.766625785525,6857.23602483274,\n",
+     HEADER + "1300,760,1000,2,436.766625785525,6857.23602483274,\n",
      0},
     {"SemicolonHeaderKeepsItsNames",
-     {kFile},
+     {FILE},
      "D;d;G;t\n1300;760;1000;2\n",
      "D;d;G;t;length_m;weight_kg;error\n1300;760;1000;2;436.766625785525;6857.23602483274;\n",
      0},
@@ -97,7 +97,7 @@ const EndToEndCase kCases[] = {
      {},
      "\xEF\xBB\xBF"
      "760,760,1000,2\n",
-     "\xEF\xBB\xBF" + kHeader + "760,760,1000,2,0.157730712166383,2.47637218101222,\n",
+     "\xEF\xBB\xBF" + HEADER + "760,760,1000,2,0.157730712166383,2.47637218101222,\n",
      0},
     {"LastLineWithoutLineEnd",
      {},
@@ -109,14 +109,14 @@ const EndToEndCase kCases[] = {
     {"LoneCarriageReturnsEndRows",
      {},
      "1300,760,1000,2\r760,760,1000,2\r",
-     kHeader + "1300,760,1000,2,436.766625785525,6857.23602483274,\n"
-               "760,760,1000,2,0.157730712166383,2.47637218101222,\n",
+     HEADER + "1300,760,1000,2,436.766625785525,6857.23602483274,\n"
+              "760,760,1000,2,0.157730712166383,2.47637218101222,\n",
      0},
     {"BlankLinesAreSkipped",
      {},
      "\n1300,760,1000,2\n\n\r\n760,760,1000,2\n\n",
-     kHeader + "1300,760,1000,2,436.766625785525,6857.23602483274,\n"
-               "760,760,1000,2,0.157730712166383,2.47637218101222,\n",
+     HEADER + "1300,760,1000,2,436.766625785525,6857.23602483274,\n"
+              "760,760,1000,2,0.157730712166383,2.47637218101222,\n",
      0},
     // Field texts reach the number reader untouched and are echoed as given.
     {"FieldTextsAsGiven",
@@ -154,7 +154,7 @@ const EndToEndCase kCases[] = {
     {"ResultsAreNotRangeChecked",
      {},
      "2150,130,3000,0.3\n",
-     kHeader + "2150,130,3000,0.3,12051.191299179,85141.6665286997,\n",
+     HEADER + "2150,130,3000,0.3,12051.191299179,85141.6665286997,\n",
      0},
     {"NonAsciiColumnNamesInMessages",
      {},
@@ -174,12 +174,12 @@ const EndToEndCase kCases[] = {
      "1300,760,1000,2\n1300,760,1000\n1300,760,1000,2,9\n\"\"\n"
      "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18\n"
      "1300,760,1000,2,\"a,b\",\"c\"\"d\",\n",
-     kHeader + "1300,760,1000,2,436.766625785525,6857.23602483274,\n"
-               "1300,760,1000,,,,Expected 4 fields but found 3.\n"
-               "1300,760,1000,2,,,Expected 4 fields but found 5.,9\n"
-               ",,,,,,Expected 4 fields but found 1.\n"
-               "1,2,3,4,,,Expected 4 fields but found 18.,5,6,7,8,9,10,11,12,13,14,15,16,17,18\n"
-               "1300,760,1000,2,,,Expected 4 fields but found 7.,\"a,b\",\"c\"\"d\",\n",
+     HEADER + "1300,760,1000,2,436.766625785525,6857.23602483274,\n"
+              "1300,760,1000,,,,Expected 4 fields but found 3.\n"
+              "1300,760,1000,2,,,Expected 4 fields but found 5.,9\n"
+              ",,,,,,Expected 4 fields but found 1.\n"
+              "1,2,3,4,,,Expected 4 fields but found 18.,5,6,7,8,9,10,11,12,13,14,15,16,17,18\n"
+              "1300,760,1000,2,,,Expected 4 fields but found 7.,\"a,b\",\"c\"\"d\",\n",
      1},
     {"OpenQuoteAfterExtraField",
      {},
@@ -209,9 +209,9 @@ const EndToEndCase kCases[] = {
     {"UnterminatedQuote",
      {},
      "1300,760,1000,2\n1300,760,1000,\"2\n760,760,1000,2\n",
-     kHeader + "1300,760,1000,2,436.766625785525,6857.23602483274,\n"
-               "1300,760,1000,2,,,A quoted field has no closing quote.\n"
-               "760,760,1000,2,0.157730712166383,2.47637218101222,\n",
+     HEADER + "1300,760,1000,2,436.766625785525,6857.23602483274,\n"
+              "1300,760,1000,2,,,A quoted field has no closing quote.\n"
+              "760,760,1000,2,0.157730712166383,2.47637218101222,\n",
      1},
     {"UnterminatedQuoteInHeader",
      {},
@@ -226,7 +226,7 @@ const EndToEndCase kCases[] = {
      "\"Dış çap 5\"\"\";İç;G;t;length_m;weight_kg;error\n"
      "1300;760;1000;2;436.766625785525;6857.23602483274;\n",
      0},
-    {"EmptyInputGivesHeader", {}, "", kHeader, 0},
+    {"EmptyInputGivesHeader", {}, "", HEADER, 0},
     {"HeaderOnly", {}, "D;d;G;t\n", "D;d;G;t;length_m;weight_kg;error\n", 0},
     {"HeaderWithWrongColumnCount",
      {},
@@ -238,18 +238,18 @@ const EndToEndCase kCases[] = {
     {"FourArguments",
      {"1300", "760", "1000", "2"},
      "",
-     kHeader + "1300,760,1000,2,436.766625785525,6857.23602483274,\n",
+     HEADER + "1300,760,1000,2,436.766625785525,6857.23602483274,\n",
      0},
     {"FourArgumentsRefused",
      {"300", "1000", "1000", "2"},
      "",
-     kHeader + "300,1000,1000,2,,,inner_diameter_mm: Please enter an inner diameter no larger "
-               "than the outer diameter.\n",
+     HEADER + "300,1000,1000,2,,,inner_diameter_mm: Please enter an inner diameter no larger "
+              "than the outer diameter.\n",
      1},
     {"FourArgumentsQuotedWhenNeeded",
      {"1300", "760", "1000", "0,3"},
      "",
-     kHeader + "1300,760,1000,\"0,3\",,,thickness_mm: Please enter a number.\n",
+     HEADER + "1300,760,1000,\"0,3\",,,thickness_mm: Please enter a number.\n",
      1},
     {"MissingFile",
      {"/nonexistent/coils.csv"},
@@ -271,7 +271,7 @@ const EndToEndCase kCases[] = {
     // Named columns: in any order and case, other columns carried through, the results the
     // header lacks added. Digits from the worked coil table.
     {"NamedColumnsInAnyOrderAndCase",
-     {kFile},
+     {FILE},
      "Coil;THICKNESS_MM;Width_mm;grade;inner_diameter_MM;Outer_Diameter_mm\n"
      "C1;2;1000;S235;760;1300\n"
      "C2;1.5;1250;;500; 1000 \n"
@@ -376,9 +376,9 @@ const EndToEndCase kCases[] = {
     // Another metal: ((G x L) x t) x density / 10^6 in the window's steps, by hand from the
     // worked coil's stored length 436.76662578552487 m.
     {"MaterialWeighsEveryRow",
-     {"--material", "Aluminium", kFile},
+     {"--material", "Aluminium", FILE},
      "1300,760,1000,2\n",
-     kHeader + "1300,760,1000,2,436.766625785525,2358.53977924183,\n",
+     HEADER + "1300,760,1000,2,436.766625785525,2358.53977924183,\n",
      0},
     {"DensityWeighsNamedRows",
      {"--density", "8960", "-"},
@@ -389,13 +389,13 @@ const EndToEndCase kCases[] = {
     {"DensityWithFourArguments",
      {"1300", "760", "1000", "2", "--density=2700"},
      "",
-     kHeader + "1300,760,1000,2,436.766625785525,2358.53977924183,\n",
+     HEADER + "1300,760,1000,2,436.766625785525,2358.53977924183,\n",
      0},
     // One coil from options: the same row as from four arguments.
     {"OneCoilFromOptions",
      {"--thickness=2", "--width", "1000", "--inner", "760", "--outer", "1300"},
      "",
-     kHeader + "1300,760,1000,2,436.766625785525,6857.23602483274,\n",
+     HEADER + "1300,760,1000,2,436.766625785525,6857.23602483274,\n",
      0},
     {"OneCoilUnitsPerQuantity",
      {"--units", "in", "--outer", "100", "--inner", "20", "--width", "48", "--thickness", "0.0625"},
@@ -407,13 +407,13 @@ const EndToEndCase kCases[] = {
     {"OneCoilBlankTarget",
      {"--inner", "760", "--width", "1000", "--thickness", "2", "--length", " "},
      "",
-     kHeader + ",760,1000,2, ,,length_m: Please enter a number.\n",
+     HEADER + ",760,1000,2, ,,length_m: Please enter a number.\n",
      1},
     {"OneCoilTargetBeyondReach",
      {"--inner", "130", "--width", "3000", "--thickness", "0.3", "--weight", "1e308"},
      "",
-     kHeader + ",130,3000,0.3,,1e308,weight_kg: No coil within the outer diameter's range "
-               "reaches this target; the largest reaches 85141.6665286997 kg.\n",
+     HEADER + ",130,3000,0.3,,1e308,weight_kg: No coil within the outer diameter's range "
+              "reaches this target; the largest reaches 85141.6665286997 kg.\n",
      1},
     {"OneCoilNeedsOneTarget",
      {"--inner", "760", "--width", "1000", "--thickness", "2"},
@@ -467,7 +467,7 @@ const EndToEndCase kCases[] = {
      2,
      "palvenor-calc: --units: 'metric,furlong' is not"},
     {"UnitsForAList",
-     {"--units", "imperial", kFile},
+     {"--units", "imperial", FILE},
      "1300,760,1000,2\n",
      "",
      2,
@@ -662,14 +662,14 @@ const EndToEndCase kCases[] = {
      "palvenor-calc: slit: missing --slits\n"},
 };
 
-class EndToEnd : public ::testing::TestWithParam<EndToEndCase> {};
+class CEndToEnd : public ::testing::TestWithParam<EndToEndCase> {};
 
-TEST_P(EndToEnd, OutputAndExitStatus) {
+TEST_P(CEndToEnd, OutputAndExitStatus) {
   const EndToEndCase& c = GetParam();
   const std::string inputPath = WriteTempFile("input", c.input);
   std::vector<std::string> args = c.args;
   for (std::string& arg : args) {
-    if (arg == kFile) {
+    if (arg == FILE) {
       arg = inputPath;
     }
   }
@@ -684,7 +684,7 @@ TEST_P(EndToEnd, OutputAndExitStatus) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(PalvenorCalc, EndToEnd, ::testing::ValuesIn(kCases), PrintCaseName);
+INSTANTIATE_TEST_SUITE_P(PalvenorCalc, CEndToEnd, ::testing::ValuesIn(CASES), PrintCaseName);
 
 TEST(PalvenorCalc, HelpGoesToStandardOutput) {
   RunResult result = RunCalc({"--help"}, "/dev/null");
@@ -745,7 +745,7 @@ struct RowBoundCase {
 };
 
 TEST(PalvenorCalc, RowOfOneMebibyteIsReadAndOneByteMoreRefused) {
-  constexpr std::size_t kBound = 1048576;
+  constexpr std::size_t BOUND = 1048576;
   const std::string worked = ",436.766625785525,6857.23602483274,";
   const std::string tooLong = ",,,,,,The row is longer than 1 MiB (1048576 bytes).";
   const RowBoundCase cases[] = {
@@ -756,13 +756,13 @@ TEST(PalvenorCalc, RowOfOneMebibyteIsReadAndOneByteMoreRefused) {
        "\"{filler}\"\"\",,,,,,Expected 4 fields but found 1."},
   };
   for (const RowBoundCase& c : cases) {
-    for (const std::size_t length : {kBound, kBound + 1}) {
+    for (const std::size_t length : {BOUND, BOUND + 1}) {
       const std::string filler(length - c.start.size() - c.end.size(), '0');
       const std::string row = c.start + filler + c.end;
       const std::string input =
           "1300,760,1000,2" + c.lineEnd + row + c.lineEnd + "760,760,1000,2" + c.lineEnd;
       std::string middle = row + c.withinResults;
-      if (length > kBound) {
+      if (length > BOUND) {
         middle = c.overRows;
         const std::size_t at = middle.find("{filler}");
         if (at != std::string::npos) {
@@ -776,7 +776,7 @@ TEST(PalvenorCalc, RowOfOneMebibyteIsReadAndOneByteMoreRefused) {
       const std::string path = WriteTempFile("bound", input);
       const RunResult result = RunCalc({path}, "/dev/null");
       unlink(path.c_str());
-      EXPECT_EQ(result.exitCode, length > kBound || c.withinResults != worked ? 1 : 0)
+      EXPECT_EQ(result.exitCode, length > BOUND || c.withinResults != worked ? 1 : 0)
           << c.name << ' ' << length;
       EXPECT_EQ(result.err, "") << c.name << ' ' << length;
       // Not EXPECT_EQ: a mismatch in a megabyte must not print it.
@@ -794,9 +794,9 @@ struct WriteFailureCase {
 
 void PrintTo(const WriteFailureCase& c, std::ostream* os) { *os << c.expectedErr; }
 
-class WriteFailure : public ::testing::TestWithParam<WriteFailureCase> {};
+class CWriteFailure : public ::testing::TestWithParam<WriteFailureCase> {};
 
-TEST_P(WriteFailure, GivesStatusTwoAndSaysWhy) {
+TEST_P(CWriteFailure, GivesStatusTwoAndSaysWhy) {
   const std::string input = WriteTempFile("input", "1300,760,1000,2\n");
   RunResult result = RunCalc({input}, "/dev/null", GetParam().stdoutKind);
   unlink(input.c_str());
@@ -805,11 +805,11 @@ TEST_P(WriteFailure, GivesStatusTwoAndSaysWhy) {
             "palvenor-calc: cannot write to standard output: " + GetParam().expectedErr + "\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(PalvenorCalc, WriteFailure,
-                         ::testing::Values(WriteFailureCase{Stdout::kDevFull,
+INSTANTIATE_TEST_SUITE_P(PalvenorCalc, CWriteFailure,
+                         ::testing::Values(WriteFailureCase{Stdout::DEV_FULL,
                                                             "No space left on device"},
-                                           WriteFailureCase{Stdout::kClosed, "Bad file descriptor"},
-                                           WriteFailureCase{Stdout::kBrokenPipe, "Broken pipe"}));
+                                           WriteFailureCase{Stdout::CLOSED, "Bad file descriptor"},
+                                           WriteFailureCase{Stdout::BROKEN_PIPE, "Broken pipe"}));
 
 // Streaming: many megabytes through the program, its peak memory about that of a tiny input.
 TEST(PalvenorCalc, MemoryDoesNotGrowWithRows) {
@@ -822,8 +822,8 @@ TEST(PalvenorCalc, MemoryDoesNotGrowWithRows) {
   }
   const std::string small = WriteTempFile("small", "1300,760,1000,2\n");
   const std::string large = WriteTempFile("large", rows);
-  RunResult tiny = RunCalc({small}, "/dev/null", Stdout::kDevNull);
-  RunResult big = RunCalc({large}, "/dev/null", Stdout::kDevNull);
+  RunResult tiny = RunCalc({small}, "/dev/null", Stdout::DEV_NULL);
+  RunResult big = RunCalc({large}, "/dev/null", Stdout::DEV_NULL);
   unlink(small.c_str());
   unlink(large.c_str());
   ASSERT_EQ(big.exitCode, 0) << big.err;

@@ -28,20 +28,20 @@ std::string TempPath(const std::string& name) {
 // Sets the child's standard output; returns a descriptor the parent must close, or -1.
 int ArrangeStdout(posix_spawn_file_actions_t& actions, Stdout kind, const std::string& path) {
   switch (kind) {
-    case Stdout::kFile:
+    case Stdout::FILE:
       posix_spawn_file_actions_addopen(&actions, 1, path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                        0600);
       return -1;
-    case Stdout::kDevFull:
+    case Stdout::DEV_FULL:
       posix_spawn_file_actions_addopen(&actions, 1, "/dev/full", O_WRONLY, 0);
       return -1;
-    case Stdout::kDevNull:
+    case Stdout::DEV_NULL:
       posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
       return -1;
-    case Stdout::kClosed:
+    case Stdout::CLOSED:
       posix_spawn_file_actions_addclose(&actions, 1);
       return -1;
-    case Stdout::kBrokenPipe: {
+    case Stdout::BROKEN_PIPE: {
       int fds[2];
       if (pipe(fds) != 0) {
         throw std::runtime_error("pipe failed");
@@ -76,7 +76,7 @@ void ArrangeStderr(posix_spawn_file_actions_t& actions, const Streams& streams,
 // Waits for the child, killing it once the deadline has passed.
 int WaitWithDeadline(pid_t pid, rusage& usage, bool& timedOut) {
   const auto deadline =
-      std::chrono::steady_clock::now() + std::chrono::seconds(kRunDeadlineSeconds);
+      std::chrono::steady_clock::now() + std::chrono::seconds(RUN_DEADLINE_SECONDS);
   int status = 0;
   while (wait4(pid, &status, WNOHANG, &usage) == 0) {
     if (std::chrono::steady_clock::now() > deadline) {
@@ -132,7 +132,7 @@ RunResult RunCalc(const std::vector<std::string>& args, const Streams& streams) 
   rusage usage{};
   int status = WaitWithDeadline(pid, usage, result.timedOut);
   result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  result.out = streams.stdoutKind == Stdout::kFile ? ReadFileBytes(outPath) : std::string();
+  result.out = streams.stdoutKind == Stdout::FILE ? ReadFileBytes(outPath) : std::string();
   result.err = streams.stderrClosed ? std::string() : ReadFileBytes(errPath);
   result.maxResidentKb = usage.ru_maxrss;
   unlink(outPath.c_str());

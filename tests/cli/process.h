@@ -6,11 +6,11 @@
 
 namespace palvenor::test {
 
-enum class Stdout { kFile, kDevFull, kClosed, kBrokenPipe, kDevNull };
+enum class Stdout { FILE, DEV_FULL, CLOSED, BROKEN_PIPE, DEV_NULL };
 
 struct RunResult {
   int exitCode = -1;      // -1 when the child did not exit normally
-  bool timedOut = false;  // killed after kRunDeadlineSeconds
+  bool timedOut = false;  // killed after RUN_DEADLINE_SECONDS
   std::string out;
   std::string err;
   long maxResidentKb = 0;
@@ -21,11 +21,11 @@ struct RunResult {
 #ifndef PALVENOR_CALC_DEADLINE_SECONDS
 #define PALVENOR_CALC_DEADLINE_SECONDS 60
 #endif
-inline constexpr int kRunDeadlineSeconds = PALVENOR_CALC_DEADLINE_SECONDS;
+inline constexpr int RUN_DEADLINE_SECONDS = PALVENOR_CALC_DEADLINE_SECONDS;
 
 struct Streams {
   std::string stdinPath = "/dev/null";  // empty: standard input closed
-  Stdout stdoutKind = Stdout::kFile;
+  Stdout stdoutKind = Stdout::FILE;
   bool stderrClosed = false;
 };
 
@@ -34,7 +34,7 @@ RunResult RunCalc(const std::vector<std::string>& args, const Streams& streams);
 
 // Runs the built palvenor-calc with `args`; standard input comes from `stdinPath`.
 RunResult RunCalc(const std::vector<std::string>& args, const std::string& stdinPath,
-                  Stdout stdoutKind = Stdout::kFile);
+                  Stdout stdoutKind = Stdout::FILE);
 
 // A fresh file under the test's temporary directory holding `content`; returns its path.
 std::string WriteTempFile(const std::string& name, const std::string& content);

@@ -10,20 +10,20 @@
 
 namespace palvenor::test {
 
-class TrickleSource : public cli::ByteSource {
+class CTrickleSource : public cli::CByteSource {
  public:
-  TrickleSource(std::string_view text, std::size_t step) : text_(text), step_(step) {}
+  CTrickleSource(std::string_view text, std::size_t step) : m_text(text), m_step(step) {}
   std::size_t Read(char* buffer, std::size_t size) override {
-    const std::size_t count = std::min({size, step_, text_.size()});
-    std::copy_n(text_.data(), count, buffer);
-    text_.remove_prefix(count);
+    const std::size_t count = std::min({size, m_step, m_text.size()});
+    std::copy_n(m_text.data(), count, buffer);
+    m_text.remove_prefix(count);
     return count;
   }
   std::string Error() const override { return {}; }
 
  private:
-  std::string_view text_;
-  std::size_t step_;
+  std::string_view m_text;
+  std::size_t m_step;
 };
 
 }  // namespace palvenor::test

@@ -10,15 +10,15 @@
 
 namespace palvenor::test {
 
-class ScopedLocale {
+class CScopedLocale {
  public:
   // Sets LC_ALL to `name`; Active() tells whether the system has that locale.
-  explicit ScopedLocale(const char* name) : m_previous(std::setlocale(LC_ALL, nullptr)) {
+  explicit CScopedLocale(const char* name) : m_previous(std::setlocale(LC_ALL, nullptr)) {
     m_active = std::setlocale(LC_ALL, name) != nullptr;
   }
-  ~ScopedLocale() { std::setlocale(LC_ALL, m_previous.c_str()); }
-  ScopedLocale(const ScopedLocale&) = delete;
-  ScopedLocale& operator=(const ScopedLocale&) = delete;
+  ~CScopedLocale() { std::setlocale(LC_ALL, m_previous.c_str()); }
+  CScopedLocale(const CScopedLocale&) = delete;
+  CScopedLocale& operator=(const CScopedLocale&) = delete;
 
   bool Active() const { return m_active; }
 
@@ -27,16 +27,16 @@ class ScopedLocale {
   bool m_active = false;
 };
 
-class ScopedEnv {
+class CScopedEnv {
  public:
   // Sets `name` to `value`, or unsets it for std::nullopt.
-  ScopedEnv(const char* name, std::optional<std::string> value) : m_name(name) {
+  CScopedEnv(const char* name, std::optional<std::string> value) : m_name(name) {
     if (const char* previous = std::getenv(name)) m_previous = previous;
     Put(value);
   }
-  ~ScopedEnv() { Put(m_previous); }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
+  ~CScopedEnv() { Put(m_previous); }
+  CScopedEnv(const CScopedEnv&) = delete;
+  CScopedEnv& operator=(const CScopedEnv&) = delete;
 
  private:
   void Put(const std::optional<std::string>& value) {

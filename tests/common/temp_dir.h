@@ -14,15 +14,15 @@
 
 namespace palvenor::test {
 
-class TempDir {
+class CTempDir {
  public:
-  TempDir() {
+  CTempDir() {
     std::error_code error;
     std::string name =
         (std::filesystem::temp_directory_path(error) / "palvenor-test-XXXXXX").string();
     if (!error && MakeUniqueFolder(name)) m_path = name;
   }
-  ~TempDir() {
+  ~CTempDir() {
     if (m_path.empty()) return;
     std::error_code error;
     // A test that failed halfway may have left its folder read-only.
@@ -30,12 +30,12 @@ class TempDir {
                                  std::filesystem::perm_options::add, error);
     std::filesystem::remove_all(m_path, error);
   }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
+  CTempDir(const CTempDir&) = delete;
+  CTempDir& operator=(const CTempDir&) = delete;
 
-  bool isValid() const { return !m_path.empty(); }
-  const std::string& path() const { return m_path; }
-  std::string filePath(const std::string& name) const { return m_path + '/' + name; }
+  bool IsValid() const { return !m_path.empty(); }
+  const std::string& Path() const { return m_path; }
+  std::string FilePath(const std::string& name) const { return m_path + '/' + name; }
 
  private:
   // Replaces the six X at the end of `pattern` and creates that folder, as mkdtemp does.
@@ -58,14 +58,14 @@ class TempDir {
   std::string m_path;
 };
 
-class TempConfigHome : public TempDir {
+class CTempConfigHome : public CTempDir {
  public:
-  TempConfigHome()
-      : m_config("XDG_CONFIG_HOME", isValid() ? std::optional<std::string>(path()) : std::nullopt) {
+  CTempConfigHome()
+      : m_config("XDG_CONFIG_HOME", IsValid() ? std::optional<std::string>(Path()) : std::nullopt) {
   }
 
  private:
-  ScopedEnv m_config;
+  CScopedEnv m_config;
 };
 
 }  // namespace palvenor::test

@@ -35,12 +35,12 @@ QDialog* AboutBoxOnScreen() {
 // Watches for About boxes while it lives. Each box that opens is handed to `inside` from the
 // box's own modal loop; a box still open afterwards is closed unless `inside` means to close it
 // later itself, so a test cannot hang on a box left open.
-class AboutBoxWatch {
+class CAboutBoxWatch {
  public:
-  enum class Afterwards { CloseTheBox, LeaveItOpen };
+  enum class Afterwards { CLOSE_THE_BOX, LEAVE_IT_OPEN };
 
-  explicit AboutBoxWatch(std::function<void(QDialog*)> inside = {},
-                         Afterwards afterwards = Afterwards::CloseTheBox)
+  explicit CAboutBoxWatch(std::function<void(QDialog*)> inside = {},
+                          Afterwards afterwards = Afterwards::CLOSE_THE_BOX)
       : m_inside(std::move(inside)), m_afterwards(afterwards) {
     QObject::connect(&m_timer, &QTimer::timeout, [this] { Poll(); });
     m_timer.start(10);
@@ -54,7 +54,7 @@ class AboutBoxWatch {
     m_seen = box;
     ++m_opened;
     if (m_inside) m_inside(box);
-    if (!m_seen.isNull() && box->isVisible() && m_afterwards == Afterwards::CloseTheBox) {
+    if (!m_seen.isNull() && box->isVisible() && m_afterwards == Afterwards::CLOSE_THE_BOX) {
       box->done(QDialog::Rejected);
     }
   }
@@ -73,8 +73,8 @@ QLabel* LabelWithText(QWidget* box, const QString& text) {
   return nullptr;
 }
 
-TEST_F(WindowTest, AboutBoxFollowsItsTemplate) {
-  AboutBoxWatch watch([this](QDialog* box) {
+TEST_F(CWindowTest, AboutBoxFollowsItsTemplate) {
+  CAboutBoxWatch watch([this](QDialog* box) {
     const DialogBaseUnits units = MeasureDialogBaseUnits(box->font());
     EXPECT_EQ(box->windowTitle(), "About PALVENOR ");
     const QFontInfo font(box->font());
@@ -84,9 +84,9 @@ TEST_F(WindowTest, AboutBoxFollowsItsTemplate) {
     EXPECT_EQ(box->size(), ToQRect(MapDialogRect(units, {0, 0, 226, 55})).size());
     // Not centred: 40 and 50 units from the calculator's client area, in the box's own units.
     EXPECT_EQ(box->pos(),
-              window->mapToGlobal(QPoint(0, 0)) + ToQPoint(MapDialogPoint(units, 40, 50)));
+              m_window->mapToGlobal(QPoint(0, 0)) + ToQPoint(MapDialogPoint(units, 40, 50)));
 
-    const auto pictures = box->findChildren<PictureControl*>();
+    const auto pictures = box->findChildren<CPictureControl*>();
     ASSERT_EQ(pictures.size(), 1);
     EXPECT_TRUE(pictures.front()->IsLoaded());
     EXPECT_EQ(pictures.front()->geometry(),
@@ -117,7 +117,7 @@ TEST_F(WindowTest, AboutBoxFollowsItsTemplate) {
     }
 
     // Modal over the calculator, with no minimise or maximise box.
-    EXPECT_EQ(box->parentWidget(), window.data());
+    EXPECT_EQ(box->parentWidget(), m_window.data());
     EXPECT_EQ(box->windowModality(), Qt::ApplicationModal);
     const Qt::WindowFlags flags = box->windowFlags();
     EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Dialog);
@@ -125,14 +125,14 @@ TEST_F(WindowTest, AboutBoxFollowsItsTemplate) {
     EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
     EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
   });
-  dlg->OnShowAbout();
+  m_dlg->OnShowAbout();
   EXPECT_EQ(watch.Opened(), 1);
 }
 
-TEST_F(WindowTest, AboutBoxShowsTheProgramIcon) {
+TEST_F(CWindowTest, AboutBoxShowsTheProgramIcon) {
   std::set<QRgb> colours;
-  AboutBoxWatch watch([&colours](QDialog* box) {
-    PictureControl* icon = box->findChildren<PictureControl*>().front();
+  CAboutBoxWatch watch([&colours](QDialog* box) {
+    CPictureControl* icon = box->findChildren<CPictureControl*>().front();
     QImage image(32, 32, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     icon->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
@@ -140,7 +140,7 @@ TEST_F(WindowTest, AboutBoxShowsTheProgramIcon) {
       for (int x = 0; x < 32; ++x) colours.insert(image.pixel(x, y) & 0xFFFFFF);
     }
   });
-  dlg->OnShowAbout();
+  m_dlg->OnShowAbout();
   // The grey roll, its black outlines and the blue dimension lines.
   for (QRgb expected : {0xC0C0C0u, 0x000000u, 0x0000FFu}) {
     EXPECT_TRUE(colours.count(expected)) << std::hex << expected;
@@ -153,7 +153,7 @@ struct CloseWay {
   int result;
 };
 
-TEST_F(WindowTest, EveryWayOfClosingTheAboutBoxLeavesTheCalculator) {
+TEST_F(CWindowTest, EveryWayOfClosingTheAboutBoxLeavesTheCalculator) {
   const CloseWay ways[] = {
       {"OK clicked",
        [](QDialog* box) { QTest::mouseClick(box->findChild<QPushButton*>(), Qt::LeftButton); },
@@ -166,7 +166,7 @@ TEST_F(WindowTest, EveryWayOfClosingTheAboutBoxLeavesTheCalculator) {
   for (const CloseWay& way : ways) {
     QPointer<QDialog> seen;
     bool closedByTheWay = false;
-    AboutBoxWatch watch([&](QDialog* box) {
+    CAboutBoxWatch watch([&](QDialog* box) {
       seen = box;
       way.close(box);
       closedByTheWay = !box->isVisible();
@@ -175,55 +175,55 @@ TEST_F(WindowTest, EveryWayOfClosingTheAboutBoxLeavesTheCalculator) {
     EXPECT_EQ(box.DoModal(), way.result) << way.name;
     EXPECT_TRUE(closedByTheWay) << way.name;
     EXPECT_EQ(seen.data(), QtWindow(&box)) << way.name;
-    EXPECT_FALSE(window.isNull()) << way.name;
-    EXPECT_TRUE(window->isVisible()) << way.name;
-    EXPECT_EQ(app.m_pMainWnd, dlg) << way.name;
-    EXPECT_FALSE(app.IsQuitRequested()) << way.name;
+    EXPECT_FALSE(m_window.isNull()) << way.name;
+    EXPECT_TRUE(m_window->isVisible()) << way.name;
+    EXPECT_EQ(m_app.m_pMainWnd, m_dlg) << way.name;
+    EXPECT_FALSE(m_app.IsQuitRequested()) << way.name;
   }
 }
 
-TEST_F(WindowTest, CommandElevenOpensAFreshBoxEachTime) {
+TEST_F(CWindowTest, CommandElevenOpensAFreshBoxEachTime) {
   QList<QPointer<QDialog>> boxes;
-  AboutBoxWatch watch([&boxes](QDialog* box) {
+  CAboutBoxWatch watch([&boxes](QDialog* box) {
     boxes.append(box);
     QTest::keyClick(box->focusWidget(), Qt::Key_Escape);
   });
-  EXPECT_TRUE(dlg->OnCommand(ID_SHOW_ABOUT));
+  EXPECT_TRUE(m_dlg->OnCommand(ID_SHOW_ABOUT));
   ASSERT_EQ(boxes.size(), 1);
   EXPECT_TRUE(boxes[0].isNull()) << "the box lives only as long as its modal loop";
-  EXPECT_TRUE(dlg->OnCommand(ID_SHOW_ABOUT));
+  EXPECT_TRUE(m_dlg->OnCommand(ID_SHOW_ABOUT));
   ASSERT_EQ(boxes.size(), 2);
   EXPECT_TRUE(boxes[1].isNull());
   EXPECT_EQ(Text(IDC_WEIGHT), "6857.23602483274");
-  EXPECT_TRUE(app.messages.isEmpty());
+  EXPECT_TRUE(m_app.messages.isEmpty());
 }
 
 // Command 11 while a box is open (a flood from outside, a second request) brings that box to
 // the front; it never opens a box inside the box's own loop.
-TEST_F(WindowTest, CommandElevenWhileABoxIsOpenKeepsThatOneBox) {
+TEST_F(CWindowTest, CommandElevenWhileABoxIsOpenKeepsThatOneBox) {
   QPointer<QDialog> first;
   int boxesOpen = 0;
   {
-    AboutBoxWatch watch([&](QDialog* box) {
+    CAboutBoxWatch watch([&](QDialog* box) {
       first = box;
-      for (int i = 0; i < 10000; ++i) EXPECT_TRUE(dlg->OnCommand(ID_SHOW_ABOUT));
+      for (int i = 0; i < 10000; ++i) EXPECT_TRUE(m_dlg->OnCommand(ID_SHOW_ABOUT));
       boxesOpen = 0;
-      for (QDialog* child : window->findChildren<QDialog*>()) boxesOpen += child->isVisible();
+      for (QDialog* child : m_window->findChildren<QDialog*>()) boxesOpen += child->isVisible();
       EXPECT_EQ(QApplication::activeModalWidget(), box);
     });
-    EXPECT_TRUE(dlg->OnCommand(ID_SHOW_ABOUT));
+    EXPECT_TRUE(m_dlg->OnCommand(ID_SHOW_ABOUT));
     EXPECT_EQ(watch.Opened(), 1);
   }
   EXPECT_EQ(boxesOpen, 1);
   EXPECT_TRUE(first.isNull());
   // Once it is closed, the next command opens a fresh one.
-  AboutBoxWatch again;
-  EXPECT_TRUE(dlg->OnCommand(ID_SHOW_ABOUT));
+  CAboutBoxWatch again;
+  EXPECT_TRUE(m_dlg->OnCommand(ID_SHOW_ABOUT));
   EXPECT_EQ(again.Opened(), 1);
 }
 
 // The refusal box's own loop: the real box, which holds the calculator until it is answered.
-class RefusalBoxApp : public CWinApp {
+class CRefusalBoxApp : public CWinApp {
  public:
   int DoMessageBox(const std::string& text) override {
     ++boxes;
@@ -247,7 +247,7 @@ class RefusalBoxApp : public CWinApp {
 // the calculator to the refusal box: still disabled, HESAPLA clicked opens no second box. Only
 // the refusal box's end gives the calculator its input back.
 TEST(AboutOverRefusalTest, ClosingTheAboutBoxLeavesTheCalculatorToTheRefusalBox) {
-  RefusalBoxApp app;
+  CRefusalBoxApp app;
   app.m_pszAppName = "palvenor";
   auto* dlg = new CSheetCoilDlg(nullptr);
   QWidget* window = QtWindow(dlg);
@@ -260,7 +260,7 @@ TEST(AboutOverRefusalTest, ClosingTheAboutBoxLeavesTheCalculatorToTheRefusalBox)
 
   bool enabledUnderTheRefusal = true;
   bool enabledAfterTheAboutBox = true;
-  AboutBoxWatch watch([](QDialog* box) { QTest::keyClick(box->focusWidget(), Qt::Key_Escape); });
+  CAboutBoxWatch watch([](QDialog* box) { QTest::keyClick(box->focusWidget(), Qt::Key_Escape); });
   app.whileTheFirstIsOpen = [&] {
     enabledUnderTheRefusal = dlg->IsWindowEnabled();
     EXPECT_TRUE(dlg->OnCommand(ID_SHOW_ABOUT));
@@ -282,52 +282,52 @@ TEST(AboutOverRefusalTest, ClosingTheAboutBoxLeavesTheCalculatorToTheRefusalBox)
   delete dlg;
 }
 
-TEST_F(WindowTest, OtherCommandsDoNothing) {
-  AboutBoxWatch watch;
+TEST_F(CWindowTest, OtherCommandsDoNothing) {
+  CAboutBoxWatch watch;
   for (unsigned id : {0u, 1u, 2u, 10u, 12u, 111u, 4294967295u}) {
-    EXPECT_FALSE(dlg->OnCommand(id)) << id;
+    EXPECT_FALSE(m_dlg->OnCommand(id)) << id;
   }
   EXPECT_EQ(watch.Opened(), 0);
-  EXPECT_TRUE(window->isVisible());
+  EXPECT_TRUE(m_window->isVisible());
   EXPECT_EQ(Text(IDC_WEIGHT), "6857.23602483274");
 }
 
-TEST_F(WindowTest, NothingInTheWindowOpensTheAboutBox) {
-  AboutBoxWatch watch;
+TEST_F(CWindowTest, NothingInTheWindowOpensTheAboutBox) {
+  CAboutBoxWatch watch;
   EXPECT_EQ(Item(ID_SHOW_ABOUT), nullptr);
-  EXPECT_TRUE(window->actions().isEmpty());
-  EXPECT_EQ(window->contextMenuPolicy(), Qt::DefaultContextMenu);
+  EXPECT_TRUE(m_window->actions().isEmpty());
+  EXPECT_EQ(m_window->contextMenuPolicy(), Qt::DefaultContextMenu);
   const Qt::Key keys[] = {Qt::Key_F1, Qt::Key_Menu, Qt::Key_A, Qt::Key_Space};
   for (Qt::Key key : keys) {
     Press(key);
     Press(key, Qt::AltModifier);
     Press(key, Qt::ControlModifier);
   }
-  QTest::mouseClick(window, Qt::LeftButton);
+  QTest::mouseClick(m_window, Qt::LeftButton);
   QTest::qWait(50);
   EXPECT_EQ(watch.Opened(), 0);
 }
 
 // The box's modal loop itself must deliver the calculator's timer ticks: the box stays open
 // for 1.3 s on a timer of its own.
-TEST_F(WindowTest, BannerKeepsMovingWhileTheAboutBoxIsOpen) {
+TEST_F(CWindowTest, BannerKeepsMovingWhileTheAboutBoxIsOpen) {
   QString titleAtOpen;
   QString titleAtClose;
-  AboutBoxWatch watch(
+  CAboutBoxWatch watch(
       [&](QDialog* box) {
-        titleAtOpen = window->windowTitle();
+        titleAtOpen = m_window->windowTitle();
         QTimer::singleShot(1300, box, [&, box] {
-          titleAtClose = window->windowTitle();
+          titleAtClose = m_window->windowTitle();
           QTest::keyClick(box->focusWidget(), Qt::Key_Escape);
         });
       },
-      AboutBoxWatch::Afterwards::LeaveItOpen);
-  dlg->OnShowAbout();
+      CAboutBoxWatch::Afterwards::LEAVE_IT_OPEN);
+  m_dlg->OnShowAbout();
   ASSERT_FALSE(titleAtClose.isNull());
   EXPECT_NE(titleAtClose, titleAtOpen);
   const QString twice = titleAtOpen + titleAtOpen;
   EXPECT_TRUE(twice.contains(titleAtClose)) << "the title is still a rotation of the banner";
-  EXPECT_TRUE(window->isVisible());
+  EXPECT_TRUE(m_window->isVisible());
 }
 
 }  // namespace

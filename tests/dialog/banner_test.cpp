@@ -87,14 +87,14 @@ struct RotationCase {
 
 void PrintTo(const RotationCase& c, std::ostream* out) { *out << c.name; }
 
-class RotateBannerCaseTest : public ::testing::TestWithParam<RotationCase> {};
+class CRotateBannerCaseTest : public ::testing::TestWithParam<RotationCase> {};
 
-TEST_P(RotateBannerCaseTest, MovesOneWholeCharacter) {
+TEST_P(CRotateBannerCaseTest, MovesOneWholeCharacter) {
   EXPECT_EQ(RotateBanner(Utf8(GetParam().before)), Utf8(GetParam().after));
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Characters, RotateBannerCaseTest,
+    Characters, CRotateBannerCaseTest,
     ::testing::Values(RotationCase{"Empty", "", ""}, RotationCase{"OneAscii", "A", "A"},
                       RotationCase{"OneTurkish", "ı", "ı"},
                       RotationCase{"OneOutsideBmp", "\U0001F600", "\U0001F600"},

@@ -38,94 +38,94 @@ void Tick(QWidget* window, int timerId) {
 }
 
 TEST(BannerWindowTest, TitleIsTheBannerWhenTheWindowExists) {
-  RecordingApp app;
+  CRecordingApp app;
   auto* dlg = new CSheetCoilDlg(nullptr);
   // No event has been handled yet, so no tick either.
   EXPECT_EQ(QtWindow(dlg)->windowTitle(), QString::fromStdString(BannerText()));
   delete dlg;
 }
 
-TEST_F(WindowTest, EachTickMovesOneCharacterWhateverItsId) {
+TEST_F(CWindowTest, EachTickMovesOneCharacterWhateverItsId) {
   // Sent ticks carry ids the banner timer never has: the step does not look at them.
-  const QString start = window->windowTitle();
+  const QString start = m_window->windowTitle();
   const int ids[] = {static_cast<int>(BANNER_TIMER_ID), 2, 4711};
   qsizetype steps = 0;
   for (int id : ids) {
-    Tick(window, id);
-    EXPECT_EQ(window->windowTitle(), Rotated(start, ++steps)) << "id " << id;
+    Tick(m_window, id);
+    EXPECT_EQ(m_window->windowTitle(), Rotated(start, ++steps)) << "id " << id;
   }
 }
 
-TEST_F(WindowTest, TurkishLettersMoveAsOneCharacterAndAFullCycleComesBack) {
-  const QString start = window->windowTitle();
+TEST_F(CWindowTest, TurkishLettersMoveAsOneCharacterAndAFullCycleComesBack) {
+  const QString start = m_window->windowTitle();
   ASSERT_EQ(StepsBetween(Banner(), start), 0) << "a timer tick came early";
   const qsizetype length = Banner().toUcs4().size();
   const qsizetype cedilla = Banner().indexOf(QString::fromUtf8("Çelik"));
   ASSERT_GT(cedilla, 0);
   for (qsizetype step = 1; step <= length; ++step) {
-    Tick(window, 1);
+    Tick(m_window, 1);
     if (step == cedilla) {
-      EXPECT_TRUE(window->windowTitle().startsWith(QString::fromUtf8("Çelik")));
+      EXPECT_TRUE(m_window->windowTitle().startsWith(QString::fromUtf8("Çelik")));
     }
     if (step == cedilla + 1) {
-      EXPECT_TRUE(window->windowTitle().startsWith("elik"));
-      EXPECT_TRUE(window->windowTitle().endsWith(QString::fromUtf8("Ç")));
+      EXPECT_TRUE(m_window->windowTitle().startsWith("elik"));
+      EXPECT_TRUE(m_window->windowTitle().endsWith(QString::fromUtf8("Ç")));
     }
   }
-  EXPECT_EQ(window->windowTitle(), Banner());
+  EXPECT_EQ(m_window->windowTitle(), Banner());
 }
 
-TEST_F(WindowTest, ShortTitlesStayAsTheyAre) {
+TEST_F(CWindowTest, ShortTitlesStayAsTheyAre) {
   for (const QString& title : {QString(), QStringLiteral("A"), QString::fromUtf8("ğ")}) {
-    window->setWindowTitle(title);
-    Tick(window, 1);
-    EXPECT_EQ(window->windowTitle(), title);
+    m_window->setWindowTitle(title);
+    Tick(m_window, 1);
+    EXPECT_EQ(m_window->windowTitle(), title);
   }
 }
 
 // Steps are timed over four ticks after the first: a loaded machine may see one tick late, which
 // shortens the next gap but not the schedule, so a single gap says little.
-TEST_F(WindowTest, TheTimerMovesTheBannerEveryHalfSecond) {
-  QString title = window->windowTitle();
+TEST_F(CWindowTest, TheTimerMovesTheBannerEveryHalfSecond) {
+  QString title = m_window->windowTitle();
   QElapsedTimer clock;
   clock.start();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return window->windowTitle() != title; }, 1500));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return m_window->windowTitle() != title; }, 1500));
   EXPECT_LE(clock.restart(), 900);
   for (int step = 0; step < 4; ++step) {
-    EXPECT_EQ(window->windowTitle(), Rotated(title, 1));
-    title = window->windowTitle();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->windowTitle() != title; }, 1500));
+    EXPECT_EQ(m_window->windowTitle(), Rotated(title, 1));
+    title = m_window->windowTitle();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_window->windowTitle() != title; }, 1500));
   }
   const qint64 fourSteps = clock.elapsed();
   EXPECT_GE(fourSteps, 1500);
   EXPECT_LE(fourSteps, 3000);
-  EXPECT_EQ(window->windowTitle(), Rotated(title, 1));
+  EXPECT_EQ(m_window->windowTitle(), Rotated(title, 1));
 }
 
 // Setting the banner's timer again restarts the one timer; it never adds a second one that
 // would double the banner's speed.
-TEST_F(WindowTest, SettingTheBannerTimerAgainKeepsOneTimer) {
-  for (int i = 0; i < 100; ++i) dlg->SetTimer(BANNER_TIMER_ID, BANNER_TIMER_MS);
-  const QString before = window->windowTitle();
+TEST_F(CWindowTest, SettingTheBannerTimerAgainKeepsOneTimer) {
+  for (int i = 0; i < 100; ++i) m_dlg->SetTimer(BANNER_TIMER_ID, BANNER_TIMER_MS);
+  const QString before = m_window->windowTitle();
   QElapsedTimer clock;
   clock.start();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return window->windowTitle() != before; }, 1500));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return m_window->windowTitle() != before; }, 1500));
   EXPECT_GE(clock.elapsed(), 400);
   QTest::qWait(200);
-  EXPECT_EQ(StepsBetween(before, window->windowTitle()), 1);
+  EXPECT_EQ(StepsBetween(before, m_window->windowTitle()), 1);
 }
 
-TEST_F(WindowTest, BannerKeepsMovingWhileMinimised) {
-  window->showMinimized();
-  const QString title = window->windowTitle();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return window->windowTitle() != title; }, 1500));
-  EXPECT_EQ(StepsBetween(title, window->windowTitle()), 1);
+TEST_F(CWindowTest, BannerKeepsMovingWhileMinimised) {
+  m_window->showMinimized();
+  const QString title = m_window->windowTitle();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return m_window->windowTitle() != title; }, 1500));
+  EXPECT_EQ(StepsBetween(title, m_window->windowTitle()), 1);
 }
 
 // The real message box of a refused field stays open for 1.3 s; its modal loop must
 // deliver the banner's ticks meanwhile.
-TEST_F(WindowTest, BannerKeepsMovingWhileAMessageBoxIsOpen) {
-  app.onMessage = [this] { app.CWinApp::DoMessageBox(app.messages.back().toStdString()); };
+TEST_F(CWindowTest, BannerKeepsMovingWhileAMessageBoxIsOpen) {
+  m_app.onMessage = [this] { m_app.CWinApp::DoMessageBox(m_app.messages.back().toStdString()); };
   QString titleAtOpen;
   QString titleAtClose;
   QElapsedTimer open;
@@ -134,10 +134,10 @@ TEST_F(WindowTest, BannerKeepsMovingWhileAMessageBoxIsOpen) {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (box == nullptr) return;
     if (titleAtOpen.isNull()) {
-      titleAtOpen = window->windowTitle();
+      titleAtOpen = m_window->windowTitle();
       open.start();
     } else if (open.elapsed() >= 1300) {
-      titleAtClose = window->windowTitle();
+      titleAtClose = m_window->windowTitle();
       watch.stop();
       box->button(QMessageBox::Ok)->click();
     }
@@ -145,11 +145,11 @@ TEST_F(WindowTest, BannerKeepsMovingWhileAMessageBoxIsOpen) {
   watch.start(10);
   constexpr const RefusalCase& refused = RefusalNamed("InnerNotANumber");
   const std::size_t field = *refused.refusedField;
-  TypeInto(kInputIds[field],
+  TypeInto(INPUT_IDS[field],
            QString::fromUtf8(refused.texts[field].data(), refused.texts[field].size()));
   Press(Qt::Key_Return);
 
-  ASSERT_EQ(app.messages, QStringList{QString::fromUtf8(refused.message.data())});
+  ASSERT_EQ(m_app.messages, QStringList{QString::fromUtf8(refused.message.data())});
   ASSERT_FALSE(titleAtClose.isNull());
   const qsizetype steps = StepsBetween(titleAtOpen, titleAtClose);
   EXPECT_GE(steps, 2);

@@ -11,14 +11,14 @@ namespace {
 
 constexpr const WorkedCoil& kStart = WorkedCoilNamed("start");
 constexpr const WorkedCoil& kLargest = WorkedCoilNamed("largest_thinnest");
-constexpr const char* kStartWeight = kStart.weight;
-constexpr const char* kStartLength = kStart.length;
-constexpr const char* kNotANumber = RefusalNamed("InnerNotANumber").message.data();
+constexpr const char* START_WEIGHT = kStart.weight;
+constexpr const char* START_LENGTH = kStart.length;
+constexpr const char* NOT_A_NUMBER = RefusalNamed("InnerNotANumber").message.data();
 constexpr const char* kOuterRange = RefusalNamed("OuterAboveRange").message.data();
 constexpr const char* kThicknessRange = RefusalNamed("ThicknessZero").message.data();
 constexpr const char* kWidthRange = RefusalNamed("WidthRangeBeforeThicknessText").message.data();
 constexpr const char* kInnerLarger = RefusalNamed("InnerLargerThanOuter").message.data();
-constexpr const char* kAnyNonZero = "<computed>";
+constexpr const char* ANY_NON_ZERO = "<computed>";
 
 struct CalculateCase {
   const char* name;
@@ -32,41 +32,41 @@ struct CalculateCase {
 
 void PrintTo(const CalculateCase& c, std::ostream* os) { *os << c.name; }
 
-const CalculateCase kCases[] = {
-    {.name = "StartUpInputs", .weight = kStartWeight, .length = kStartLength},
+const CalculateCase CASES[] = {
+    {.name = "StartUpInputs", .weight = START_WEIGHT, .length = START_LENGTH},
     {.name = "OuterAsDecimalIsRewritten",
      .typed = {"1300.0"},
-     .weight = kStartWeight,
-     .length = kStartLength,
+     .weight = START_WEIGHT,
+     .length = START_LENGTH,
      .shown = {"1300"}},
     {.name = "BlanksAroundNumber",
      .typed = {" 1300 "},
-     .weight = kStartWeight,
-     .length = kStartLength,
+     .weight = START_WEIGHT,
+     .length = START_LENGTH,
      .shown = {"1300"}},
     {.name = "ExponentForm",
      .typed = {nullptr, nullptr, "1e3"},
-     .weight = kStartWeight,
-     .length = kStartLength,
+     .weight = START_WEIGHT,
+     .length = START_LENGTH,
      .shown = {nullptr, nullptr, "1000"}},
     {.name = "ExponentFormUpperCaseSigned",
      .typed = {nullptr, nullptr, "1E+03"},
-     .weight = kStartWeight,
-     .length = kStartLength,
+     .weight = START_WEIGHT,
+     .length = START_LENGTH,
      .shown = {nullptr, nullptr, "1000"}},
     {.name = "ThicknessWithoutLeadingZero",
      .typed = {nullptr, nullptr, nullptr, ".3"},
-     .weight = kAnyNonZero,
-     .length = kAnyNonZero,
+     .weight = ANY_NON_ZERO,
+     .length = ANY_NON_ZERO,
      .shown = {nullptr, nullptr, nullptr, "0.3"}},
     {.name = "ThicknessTrailingZero",
      .typed = {nullptr, nullptr, nullptr, "0.30"},
-     .weight = kAnyNonZero,
-     .length = kAnyNonZero,
+     .weight = ANY_NON_ZERO,
+     .length = ANY_NON_ZERO,
      .shown = {nullptr, nullptr, nullptr, "0.3"}},
     {.name = "InnerNotANumber",
      .typed = {nullptr, "abc"},
-     .message = kNotANumber,
+     .message = NOT_A_NUMBER,
      .refusedId = IDC_INNER_DIAMETER},
     {.name = "OuterAboveRange",
      .typed = {"5000"},
@@ -78,7 +78,7 @@ const CalculateCase kCases[] = {
      .refusedId = IDC_OUTER_DIAMETER},
     {.name = "EarlierAndLaterTextsStay",
      .typed = {"1400", "abc", "1200"},
-     .message = kNotANumber,
+     .message = NOT_A_NUMBER,
      .refusedId = IDC_INNER_DIAMETER},
     {.name = "ThicknessZero",
      .typed = {nullptr, nullptr, nullptr, "0"},
@@ -110,110 +110,110 @@ const CalculateCase kCases[] = {
      .refusedId = IDC_OUTER_DIAMETER},
     {.name = "DecimalComma",
      .typed = {"1,5"},
-     .message = kNotANumber,
+     .message = NOT_A_NUMBER,
      .refusedId = IDC_OUTER_DIAMETER},
     {.name = "EmptyField",
      .typed = {nullptr, ""},
-     .message = kNotANumber,
+     .message = NOT_A_NUMBER,
      .refusedId = IDC_INNER_DIAMETER},
     {.name = "MinusZero",
      .typed = {nullptr, nullptr, nullptr, "-0"},
-     .message = kNotANumber,
+     .message = NOT_A_NUMBER,
      .refusedId = IDC_THICKNESS},
     {.name = "PlusZero",
      .typed = {nullptr, nullptr, nullptr, "+0"},
-     .message = kNotANumber,
+     .message = NOT_A_NUMBER,
      .refusedId = IDC_THICKNESS},
     {.name = "PointZero",
      .typed = {nullptr, nullptr, nullptr, ".0"},
-     .message = kNotANumber,
+     .message = NOT_A_NUMBER,
      .refusedId = IDC_THICKNESS},
     {.name = "BlankInsideNumber",
      .typed = {"13 00"},
-     .message = kNotANumber,
+     .message = NOT_A_NUMBER,
      .refusedId = IDC_OUTER_DIAMETER},
     {.name = "LetterAfterNumber",
      .typed = {"1300x"},
-     .message = kNotANumber,
+     .message = NOT_A_NUMBER,
      .refusedId = IDC_OUTER_DIAMETER},
     {.name = "ExponentWithoutDigits",
      .typed = {nullptr, nullptr, "1e"},
-     .message = kNotANumber,
+     .message = NOT_A_NUMBER,
      .refusedId = IDC_WIDTH},
     {.name = "ExponentSignWithoutDigits",
      .typed = {nullptr, nullptr, "1e+"},
-     .message = kNotANumber,
+     .message = NOT_A_NUMBER,
      .refusedId = IDC_WIDTH},
     {.name = "InfinityWord",
      .typed = {"inf"},
-     .message = kNotANumber,
+     .message = NOT_A_NUMBER,
      .refusedId = IDC_OUTER_DIAMETER},
     {.name = "SignedInfinityWord",
      .typed = {"-Infinity"},
-     .message = kNotANumber,
+     .message = NOT_A_NUMBER,
      .refusedId = IDC_OUTER_DIAMETER},
-    {.name = "NanWord", .typed = {"NaN"}, .message = kNotANumber, .refusedId = IDC_OUTER_DIAMETER},
+    {.name = "NanWord", .typed = {"NaN"}, .message = NOT_A_NUMBER, .refusedId = IDC_OUTER_DIAMETER},
     // The whole text is read, however long: the x after 27 blanks counts.
     {.name = "LetterAfterLongBlankRun",
      .typed = {"1300                           x"},
-     .message = kNotANumber,
+     .message = NOT_A_NUMBER,
      .refusedId = IDC_OUTER_DIAMETER},
 };
 
-class CalculateTest : public WindowTest, public ::testing::WithParamInterface<CalculateCase> {};
+class CCalculateTest : public CWindowTest, public ::testing::WithParamInterface<CalculateCase> {};
 
-TEST_P(CalculateTest, ShowsResultsOrRefusesAndKeepsTheTypedTexts) {
+TEST_P(CCalculateTest, ShowsResultsOrRefusesAndKeepsTheTypedTexts) {
   const CalculateCase& c = GetParam();
   QWidget* pressedIn = Button();
   Button()->setFocus();
-  for (std::size_t i = 0; i < kInputIds.size(); ++i) {
+  for (std::size_t i = 0; i < INPUT_IDS.size(); ++i) {
     if (c.typed[i] == nullptr) continue;
-    TypeInto(kInputIds[i], QString::fromUtf8(c.typed[i]));
-    pressedIn = Field(kInputIds[i]);
+    TypeInto(INPUT_IDS[i], QString::fromUtf8(c.typed[i]));
+    pressedIn = Field(INPUT_IDS[i]);
   }
   std::array<QString, 4> before;
-  for (std::size_t i = 0; i < kInputIds.size(); ++i) before[i] = Text(kInputIds[i]);
+  for (std::size_t i = 0; i < INPUT_IDS.size(); ++i) before[i] = Text(INPUT_IDS[i]);
 
   Press(Qt::Key_Return);
 
-  ASSERT_TRUE(window) << "Enter must not close the window";
+  ASSERT_TRUE(m_window) << "Enter must not close the window";
   if (c.message == nullptr) {
-    EXPECT_TRUE(app.messages.isEmpty()) << app.messages.join('|').toStdString();
+    EXPECT_TRUE(m_app.messages.isEmpty()) << m_app.messages.join('|').toStdString();
     EXPECT_EQ(Focused(), pressedIn);
   } else {
-    EXPECT_EQ(app.messages, QStringList{QString::fromUtf8(c.message)});
+    EXPECT_EQ(m_app.messages, QStringList{QString::fromUtf8(c.message)});
     EXPECT_EQ(Focused(), Field(c.refusedId));
     EXPECT_EQ(Field(c.refusedId)->selectedText(), Text(c.refusedId));
   }
   for (const auto& [id, expected] : {std::pair{IDC_WEIGHT, c.weight}, {IDC_LENGTH, c.length}}) {
-    if (expected == kAnyNonZero) {
+    if (expected == ANY_NON_ZERO) {
       EXPECT_NE(Text(id), "0");
     } else {
       EXPECT_EQ(Text(id), expected);
     }
   }
-  for (std::size_t i = 0; i < kInputIds.size(); ++i) {
+  for (std::size_t i = 0; i < INPUT_IDS.size(); ++i) {
     const QString expected = c.shown[i] != nullptr ? QString::fromUtf8(c.shown[i]) : before[i];
-    EXPECT_EQ(Text(kInputIds[i]), expected) << "field " << kInputIds[i];
+    EXPECT_EQ(Text(INPUT_IDS[i]), expected) << "field " << INPUT_IDS[i];
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CalculateTest, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Cases, CCalculateTest, ::testing::ValuesIn(CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Every worked coil the window accepts, typed in, shows the worked digits.
-class WorkedCoilWindowTest : public WindowTest,
+class WorkedCoilWindowTest : public CWindowTest,
                              public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(WorkedCoilWindowTest, ShowsTheWorkedDigits) {
   const WorkedCoil* coil = nullptr;
-  for (const WorkedCoil& c : kWorkedCoils) {
+  for (const WorkedCoil& c : WORKED_COILS) {
     if (std::string_view(c.name) == GetParam()) coil = &c;
   }
   ASSERT_NE(coil, nullptr) << "no worked coil " << GetParam();
   TypeCoil(*coil);
   Press(Qt::Key_Return);
-  EXPECT_TRUE(app.messages.isEmpty()) << app.messages.join('|').toStdString();
+  EXPECT_TRUE(m_app.messages.isEmpty()) << m_app.messages.join('|').toStdString();
   EXPECT_EQ(Text(IDC_LENGTH), coil->length);
   EXPECT_EQ(Text(IDC_WEIGHT), coil->weight);
 }
@@ -225,36 +225,36 @@ INSTANTIATE_TEST_SUITE_P(Table, WorkedCoilWindowTest,
                          [](const auto& info) { return std::string(info.param); });
 
 // The window refuses exactly what the rule table refuses, on the field it names, in its words.
-class RefusalTableTest : public WindowTest,
+class CRefusalTableTest : public CWindowTest,
                          public ::testing::WithParamInterface<test::RefusalCase> {};
 
-TEST_P(RefusalTableTest, RefusesWhatTheRulesRefuse) {
+TEST_P(CRefusalTableTest, RefusesWhatTheRulesRefuse) {
   const test::RefusalCase& c = GetParam();
-  for (std::size_t i = 0; i < kInputIds.size(); ++i) {
-    TypeInto(kInputIds[i], QString::fromUtf8(c.texts[i].data(), c.texts[i].size()));
+  for (std::size_t i = 0; i < INPUT_IDS.size(); ++i) {
+    TypeInto(INPUT_IDS[i], QString::fromUtf8(c.texts[i].data(), c.texts[i].size()));
   }
   Press(Qt::Key_Return);
   if (!c.refusedField) {
-    EXPECT_TRUE(app.messages.isEmpty()) << app.messages.join('|').toStdString();
+    EXPECT_TRUE(m_app.messages.isEmpty()) << m_app.messages.join('|').toStdString();
     EXPECT_NE(Text(IDC_WEIGHT), "0");
     return;
   }
-  EXPECT_EQ(app.messages, QStringList{QString::fromUtf8(c.message.data(), c.message.size())});
-  EXPECT_EQ(Focused(), Field(kInputIds[*c.refusedField]));
+  EXPECT_EQ(m_app.messages, QStringList{QString::fromUtf8(c.message.data(), c.message.size())});
+  EXPECT_EQ(Focused(), Field(INPUT_IDS[*c.refusedField]));
   EXPECT_EQ(Text(IDC_WEIGHT), "0");
   EXPECT_EQ(Text(IDC_LENGTH), "0");
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, RefusalTableTest, ::testing::ValuesIn(test::kRefusalCases),
+INSTANTIATE_TEST_SUITE_P(Table, CRefusalTableTest, ::testing::ValuesIn(test::REFUSAL_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
-using CalculateAgainTest = WindowTest;
+using CalculateAgainTest = CWindowTest;
 
 TEST_F(CalculateAgainTest, SecondCalculateOnUnchangedInputsGivesTheSameResultsAndNoMessage) {
   TypeCoil(kLargest);
   Press(Qt::Key_Return);
   Press(Qt::Key_Return);
-  EXPECT_TRUE(app.messages.isEmpty()) << app.messages.join('|').toStdString();
+  EXPECT_TRUE(m_app.messages.isEmpty()) << m_app.messages.join('|').toStdString();
   EXPECT_EQ(Text(IDC_LENGTH), kLargest.length);
   EXPECT_EQ(Text(IDC_WEIGHT), kLargest.weight);
 }
@@ -262,13 +262,13 @@ TEST_F(CalculateAgainTest, SecondCalculateOnUnchangedInputsGivesTheSameResultsAn
 TEST_F(CalculateAgainTest, CorrectedFieldCalculatesAfterARefusal) {
   TypeInto(IDC_INNER_DIAMETER, "abc");
   Press(Qt::Key_Return);
-  ASSERT_EQ(app.messages.size(), 1);
+  ASSERT_EQ(m_app.messages.size(), 1);
   // The refused text is selected, so typing replaces it.
   QTest::keyClicks(Focused(), "760");
   Press(Qt::Key_Return);
-  EXPECT_EQ(app.messages.size(), 1);
-  EXPECT_EQ(Text(IDC_WEIGHT), kStartWeight);
-  EXPECT_EQ(Text(IDC_LENGTH), kStartLength);
+  EXPECT_EQ(m_app.messages.size(), 1);
+  EXPECT_EQ(Text(IDC_WEIGHT), START_WEIGHT);
+  EXPECT_EQ(Text(IDC_LENGTH), START_LENGTH);
 }
 
 TEST_F(CalculateAgainTest, ButtonClickCalculatesLikeEnter) {
@@ -282,24 +282,24 @@ TEST_F(CalculateAgainTest, AltHCalculatesFromAnInputField) {
   TypeInto(IDC_THICKNESS, "2");
   ASSERT_EQ(Text(IDC_WEIGHT), "0");
   Press(Qt::Key_H, Qt::AltModifier);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return Text(IDC_WEIGHT) == kStartWeight; }, 2000));
-  EXPECT_EQ(Text(IDC_LENGTH), kStartLength);
-  EXPECT_TRUE(window->isVisible());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Text(IDC_WEIGHT) == START_WEIGHT; }, 2000));
+  EXPECT_EQ(Text(IDC_LENGTH), START_LENGTH);
+  EXPECT_TRUE(m_window->isVisible());
 }
 
 TEST_F(CalculateAgainTest, EnterInEveryFieldCalculatesAndNeverCloses) {
-  for (int id : kInputIds) {
+  for (int id : INPUT_IDS) {
     TypeInto(id, Text(id));
     ASSERT_EQ(Text(IDC_WEIGHT), "0");
     Press(Qt::Key_Return);
-    ASSERT_TRUE(window);
-    EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(Text(IDC_WEIGHT), kStartWeight) << "field " << id;
+    ASSERT_TRUE(m_window);
+    EXPECT_TRUE(m_window->isVisible());
+    EXPECT_EQ(Text(IDC_WEIGHT), START_WEIGHT) << "field " << id;
     Press(Qt::Key_Enter);
-    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(m_window->isVisible());
   }
-  EXPECT_TRUE(app.messages.isEmpty());
-  EXPECT_FALSE(app.IsQuitRequested());
+  EXPECT_TRUE(m_app.messages.isEmpty());
+  EXPECT_FALSE(m_app.IsQuitRequested());
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ TEST(MessageBoxTest, RefusalShowsTheRealBoxThenSelectsTheField) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(window));
   // A text the table refuses in the inner diameter's field.
   constexpr const RefusalCase& refused = RefusalNamed("InnerNotANumber");
-  ASSERT_EQ(kInputIds[*refused.refusedField], IDC_INNER_DIAMETER);
+  ASSERT_EQ(INPUT_IDS[*refused.refusedField], IDC_INNER_DIAMETER);
   auto* inner = qobject_cast<QLineEdit*>(QtItem(dlg, IDC_INNER_DIAMETER));
   QTest::mouseClick(inner, Qt::LeftButton);
   QTest::keyClick(inner, Qt::Key_A, Qt::ControlModifier);

@@ -18,7 +18,7 @@ struct MnemonicCase {
 
 // Written out from the rule: '&' marks the next character, "&&" is one '&', only the first
 // mark counts, a '&' at the end marks nothing.
-constexpr MnemonicCase kCases[] = {
+constexpr MnemonicCase CASES[] = {
     {.name = "the calculator's button",
      .templateText = "&HESAPLA",
      .shown = "HESAPLA",
@@ -68,7 +68,7 @@ constexpr MnemonicCase kCases[] = {
 };
 
 TEST(MnemonicTest, ReadsTheMarkersOnce) {
-  for (const MnemonicCase& c : kCases) {
+  for (const MnemonicCase& c : CASES) {
     const MnemonicText parsed = ParseMnemonic(c.templateText);
     EXPECT_EQ(parsed.text, c.shown) << c.name;
     EXPECT_EQ(parsed.HasKey(), !c.key.empty()) << c.name;
@@ -81,23 +81,28 @@ TEST(MnemonicTest, ReadsTheMarkersOnce) {
   }
 }
 
-constexpr int kPlanButton = 1001;
-constexpr ControlTemplate kButtons[] = {
-    {IDOK, ControlKind::PushButton, kStyleDefaultButton | kStyleTabStop, {5, 5, 60, 14}, "OK", 0},
-    {kPlanButton, ControlKind::PushButton, kStyleTabStop, {70, 5, 60, 14}, "R&&D &Plan", 0},
+constexpr int PLAN_BUTTON = 1001;
+constexpr ControlTemplate BUTTONS[] = {
+    {IDOK,
+     ControlKind::PUSH_BUTTON,
+     STYLE_DEFAULT_BUTTON | STYLE_TAB_STOP,
+     {5, 5, 60, 14},
+     "OK",
+     0},
+    {PLAN_BUTTON, ControlKind::PUSH_BUTTON, STYLE_TAB_STOP, {70, 5, 60, 14}, "R&&D &Plan", 0},
 };
-constexpr DialogTemplate kButtonBox = {
+constexpr DialogTemplate BUTTON_BOX = {
     900,
-    kFrameCaption | kFrameSystemMenu | kFrameModal,
+    FRAME_CAPTION | FRAME_SYSTEM_MENU | FRAME_MODAL,
     {10, 10, 140, 25},
     "Buttons",
     {"MS Sans Serif", 8, 400, false},
-    kButtons,
+    BUTTONS,
 };
 
 class CButtonBox : public CDialog {
  public:
-  CButtonBox() : CDialog(kButtonBox) {}
+  CButtonBox() : CDialog(BUTTON_BOX) {}
   bool OnCommand(unsigned nID) override {
     commands.push_back(nID);
     return true;
@@ -112,7 +117,7 @@ TEST(MnemonicTest, QtButtonsShowAndBindTheParsedKey) {
   QString text;
   QString accessibleName;
   QTimer::singleShot(0, [&] {
-    auto* button = qobject_cast<QPushButton*>(QtItem(&box, kPlanButton));
+    auto* button = qobject_cast<QPushButton*>(QtItem(&box, PLAN_BUTTON));
     ASSERT_NE(button, nullptr);
     text = button->text();
     accessibleName = button->accessibleName();
@@ -128,7 +133,7 @@ TEST(MnemonicTest, QtButtonsShowAndBindTheParsedKey) {
   EXPECT_EQ(box.DoModal(), IDCANCEL);
   EXPECT_EQ(text, "R&&D &Plan");
   EXPECT_EQ(accessibleName, "R&D Plan");
-  EXPECT_EQ(box.commands, std::vector<unsigned>{kPlanButton});
+  EXPECT_EQ(box.commands, std::vector<unsigned>{PLAN_BUTTON});
 }
 
 }  // namespace

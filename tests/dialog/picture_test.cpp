@@ -19,7 +19,7 @@ namespace {
 
 // The backgrounds: the style's own, a dark theme's, and one whose edges show any rounding of
 // the pictures' soft edges.
-const QColor kBackgrounds[] = {QColor(), QColor(0x31, 0x36, 0x3b), QColor(0x80, 0x20, 0xc0)};
+const QColor BACKGROUNDS[] = {QColor(), QColor(0x31, 0x36, 0x3b), QColor(0x80, 0x20, 0xc0)};
 
 // The SVG painted over the background at the control's size, at the given pixel ratio.
 QImage PaintSvg(const char* name, QSize size, qreal ratio, const QColor& background) {
@@ -35,11 +35,11 @@ QImage PaintSvg(const char* name, QSize size, qreal ratio, const QColor& backgro
 
 // Gives the window each background in turn and returns, for each, the pixels where the window
 // under the picture differs from the SVG painted there directly (-1: the sizes differ).
-std::vector<int> DifferingPixels(QWidget* window, PictureControl* picture, const char* svg) {
+std::vector<int> DifferingPixels(QWidget* window, CPictureControl* picture, const char* svg) {
   std::vector<int> result;
   const qreal ratio = window->devicePixelRatioF();
   EXPECT_TRUE(ratio == 1.0 || ratio == 2.0) << ratio;
-  for (const QColor& wanted : kBackgrounds) {
+  for (const QColor& wanted : BACKGROUNDS) {
     if (wanted.isValid()) {
       QPalette palette = window->palette();
       palette.setColor(QPalette::Window, wanted);
@@ -65,28 +65,28 @@ std::vector<int> DifferingPixels(QWidget* window, PictureControl* picture, const
   return result;
 }
 
-const std::vector<int> kNoneDiffer(std::size(kBackgrounds), 0);
+const std::vector<int> NONE_DIFFER(std::size(BACKGROUNDS), 0);
 
-TEST_F(WindowTest, CoilPictureIsTheSvgAtTheScreensScaling) {
-  auto* picture = window->findChild<PictureControl*>();
+TEST_F(CWindowTest, CoilPictureIsTheSvgAtTheScreensScaling) {
+  auto* picture = m_window->findChild<CPictureControl*>();
   ASSERT_NE(picture, nullptr);
   EXPECT_EQ(picture->size(), QSize(165, 150));  // the SVG's own size
-  EXPECT_EQ(DifferingPixels(window, picture, "coil_picture.svg"), kNoneDiffer);
+  EXPECT_EQ(DifferingPixels(m_window, picture, "coil_picture.svg"), NONE_DIFFER);
 }
 
-TEST_F(WindowTest, AboutIconIsTheSvgAtTheScreensScaling) {
+TEST_F(CWindowTest, AboutIconIsTheSvgAtTheScreensScaling) {
   std::vector<int> differing;
   QTimer::singleShot(0, [&] {
     auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
     ASSERT_NE(box, nullptr);
-    auto* icon = box->findChild<PictureControl*>();
+    auto* icon = box->findChild<CPictureControl*>();
     ASSERT_NE(icon, nullptr);
     EXPECT_EQ(icon->size(), QSize(32, 32));
     differing = DifferingPixels(box, icon, "palvenor_icon.svg");
     box->done(QDialog::Rejected);
   });
-  dlg->OnShowAbout();
-  EXPECT_EQ(differing, kNoneDiffer);
+  m_dlg->OnShowAbout();
+  EXPECT_EQ(differing, NONE_DIFFER);
 }
 
 }  // namespace

@@ -20,38 +20,38 @@ long ResidentBytes() {
 }
 
 #ifdef PALVENOR_UNDER_ASAN
-constexpr bool kMemoryIsMeasurable = false;
+constexpr bool MEMORY_IS_MEASURABLE = false;
 #else
-constexpr bool kMemoryIsMeasurable = true;
+constexpr bool MEMORY_IS_MEASURABLE = true;
 #endif
-constexpr long kAllowedGrowth = 1024 * 1024;
+constexpr long ALLOWED_GROWTH = 1024 * 1024;
 
 // Two worked coils, alternated so every Calculate changes the inputs.
-const WorkedCoil* const kCoils[] = {&WorkedCoilNamed("largest_thinnest"),
+const WorkedCoil* const COILS[] = {&WorkedCoilNamed("largest_thinnest"),
                                     &WorkedCoilNamed("medium")};
 constexpr const RefusalCase& kRefused = RefusalNamed("EmptyThickness");
 
-class SoakTest : public WindowTest {
+class CSoakTest : public CWindowTest {
  protected:
   void Tick() {
     QTimerEvent tick(BANNER_TIMER_ID);
-    QCoreApplication::sendEvent(window, &tick);
+    QCoreApplication::sendEvent(m_window, &tick);
   }
 
   // Calculate, a refused Calculate, and a user edit that clears; false at the first wrong
   // result or message.
   bool Cycle(const WorkedCoil& coil) {
     const double inputs[] = {coil.D, coil.d, coil.G, coil.t};
-    for (int i = 0; i < 4; ++i) Field(kInputIds[i])->setText(Input(inputs[i]));
+    for (int i = 0; i < 4; ++i) Field(INPUT_IDS[i])->setText(Input(inputs[i]));
     QTest::keyClick(Button(), Qt::Key_Return);
     if (Text(IDC_LENGTH) != coil.length || Text(IDC_WEIGHT) != coil.weight) return false;
-    if (!app.messages.isEmpty()) return false;
+    if (!m_app.messages.isEmpty()) return false;
 
     Field(IDC_THICKNESS)
         ->setText(QString::fromUtf8(kRefused.texts[3].data(), kRefused.texts[3].size()));
     QTest::keyClick(Button(), Qt::Key_Return);
-    if (app.messages != QStringList{QString::fromUtf8(kRefused.message.data())}) return false;
-    app.messages.clear();
+    if (m_app.messages != QStringList{QString::fromUtf8(kRefused.message.data())}) return false;
+    m_app.messages.clear();
     if (Text(IDC_LENGTH) != "0" || Text(IDC_WEIGHT) != "0") return false;
 
     Field(IDC_THICKNESS)->setText(Input(coil.t));
@@ -61,8 +61,8 @@ class SoakTest : public WindowTest {
   }
 };
 
-TEST_F(SoakTest, MillionTicksKeepMemoryAndComeBackToTheBanner) {
-  const QString start = window->windowTitle();
+TEST_F(CSoakTest, MillionTicksKeepMemoryAndComeBackToTheBanner) {
+  const QString start = m_window->windowTitle();
   ASSERT_EQ(start, Banner());
   for (int i = 0; i < 1000; ++i) Tick();  // let caches settle before the first reading
   const long before = ResidentBytes();
@@ -70,24 +70,24 @@ TEST_F(SoakTest, MillionTicksKeepMemoryAndComeBackToTheBanner) {
   const long growth = ResidentBytes() - before;
 
   const qsizetype shift = 1000000 % Banner().size();  // the banner's letters are all in the BMP
-  EXPECT_EQ(window->windowTitle(), Banner().mid(shift) + Banner().left(shift));
+  EXPECT_EQ(m_window->windowTitle(), Banner().mid(shift) + Banner().left(shift));
   RecordProperty("resident_growth_bytes", std::to_string(growth));
-  if (kMemoryIsMeasurable) {
-    EXPECT_LT(growth, kAllowedGrowth);
+  if (MEMORY_IS_MEASURABLE) {
+    EXPECT_LT(growth, ALLOWED_GROWTH);
   }
 }
 
-TEST_F(SoakTest, TenThousandCalculateCyclesStayExact) {
-  for (int i = 0; i < 100; ++i) ASSERT_TRUE(Cycle(*kCoils[i % 2]));  // warm-up
+TEST_F(CSoakTest, TenThousandCalculateCyclesStayExact) {
+  for (int i = 0; i < 100; ++i) ASSERT_TRUE(Cycle(*COILS[i % 2]));  // warm-up
   const long before = ResidentBytes();
   for (int i = 0; i < 10000; ++i) {
-    ASSERT_TRUE(Cycle(*kCoils[i % 2])) << "cycle " << i << ": " << Text(IDC_LENGTH).toStdString()
+    ASSERT_TRUE(Cycle(*COILS[i % 2])) << "cycle " << i << ": " << Text(IDC_LENGTH).toStdString()
                                        << ' ' << Text(IDC_WEIGHT).toStdString();
   }
   const long growth = ResidentBytes() - before;
   RecordProperty("resident_growth_bytes", std::to_string(growth));
-  if (kMemoryIsMeasurable) {
-    EXPECT_LT(growth, kAllowedGrowth);
+  if (MEMORY_IS_MEASURABLE) {
+    EXPECT_LT(growth, ALLOWED_GROWTH);
   }
 }
 

@@ -14,7 +14,7 @@
 namespace palvenor::test {
 namespace {
 
-TEST_F(WindowTest, StartsWithDefaultsAndTheirResults) {
+TEST_F(CWindowTest, StartsWithDefaultsAndTheirResults) {
   constexpr const WorkedCoil& start = WorkedCoilNamed("start");
   EXPECT_EQ(Text(IDC_OUTER_DIAMETER), Input(start.D));
   EXPECT_EQ(Text(IDC_INNER_DIAMETER), Input(start.d));
@@ -22,22 +22,22 @@ TEST_F(WindowTest, StartsWithDefaultsAndTheirResults) {
   EXPECT_EQ(Text(IDC_THICKNESS), Input(start.t));
   EXPECT_EQ(Text(IDC_WEIGHT), start.weight);
   EXPECT_EQ(Text(IDC_LENGTH), start.length);
-  EXPECT_TRUE(app.messages.isEmpty());
+  EXPECT_TRUE(m_app.messages.isEmpty());
   // The banner has replaced the template's caption; a tick may have moved it already.
-  EXPECT_TRUE((Banner() + Banner()).contains(window->windowTitle()));
-  EXPECT_EQ(window->windowTitle().size(), Banner().size());
+  EXPECT_TRUE((Banner() + Banner()).contains(m_window->windowTitle()));
+  EXPECT_EQ(m_window->windowTitle().size(), Banner().size());
 }
 
-TEST_F(WindowTest, LongResultShowsItsBeginning) {
+TEST_F(CWindowTest, LongResultShowsItsBeginning) {
   QLineEdit* weight = Field(IDC_WEIGHT);
   EXPECT_EQ(weight->cursorPosition(), 0);
   // The character under the field's left edge is the text's first one.
   EXPECT_EQ(weight->cursorPositionAt(QPoint(weight->contentsRect().left() + 3, 5)), 0);
 }
 
-TEST_F(WindowTest, FirstFocusIsTheFirstTabStop) { EXPECT_EQ(Focused(), Item(kTabStops[0])); }
+TEST_F(CWindowTest, FirstFocusIsTheFirstTabStop) { EXPECT_EQ(Focused(), Item(kTabStops[0])); }
 
-TEST_F(WindowTest, TabVisitsTheTabStopsOnly) {
+TEST_F(CWindowTest, TabVisitsTheTabStopsOnly) {
   constexpr std::size_t n = std::size(kTabStops);
   // Round once and one step on, then back the same way.
   for (std::size_t press = 1; press <= n + 1; ++press) {
@@ -52,7 +52,7 @@ TEST_F(WindowTest, TabVisitsTheTabStopsOnly) {
 
 // From any control the user clicked into, Tab and Shift+Tab go to the next and previous tab
 // stop in template order: button, D, d, G, weight, length, t, then the captions.
-TEST_F(WindowTest, TabFromAnyControlFollowsTheTemplateOrder) {
+TEST_F(CWindowTest, TabFromAnyControlFollowsTheTemplateOrder) {
   struct Step {
     int from;
     int next;
@@ -79,7 +79,7 @@ TEST_F(WindowTest, TabFromAnyControlFollowsTheTemplateOrder) {
   }
 }
 
-TEST_F(WindowTest, AnInputNeverHoldsALineBreakOrHiddenControl) {
+TEST_F(CWindowTest, AnInputNeverHoldsALineBreakOrHiddenControl) {
   QLineEdit* field = Field(IDC_WIDTH);
   field->setText(
       "12\x01"
@@ -99,17 +99,17 @@ TEST_F(WindowTest, AnInputNeverHoldsALineBreakOrHiddenControl) {
   EXPECT_EQ(field->text(), "\t1300");
 }
 
-TEST_F(WindowTest, APastedSpreadsheetCellCalculates) {
+TEST_F(CWindowTest, APastedSpreadsheetCellCalculates) {
   QGuiApplication::clipboard()->setText("2150\r\n");
   TypeInto(IDC_OUTER_DIAMETER, "");
   QTest::keyClick(Field(IDC_OUTER_DIAMETER), Qt::Key_V, Qt::ControlModifier);
   Press(Qt::Key_Return);
-  EXPECT_TRUE(app.messages.isEmpty()) << app.messages.join('|').toStdString();
+  EXPECT_TRUE(m_app.messages.isEmpty()) << m_app.messages.join('|').toStdString();
   EXPECT_EQ(Text(IDC_OUTER_DIAMETER), "2150");
   EXPECT_NE(Text(IDC_WEIGHT), "0");
 }
 
-TEST_F(WindowTest, TabSelectsTheWholeInputText) {
+TEST_F(CWindowTest, TabSelectsTheWholeInputText) {
   Press(Qt::Key_Tab);
   EXPECT_EQ(Field(IDC_OUTER_DIAMETER)->selectedText(), "1300");
 }
@@ -125,10 +125,10 @@ struct EditCase {
 
 void PrintTo(const EditCase& c, std::ostream* os) { *os << c.name; }
 
-class EditClearsResultsTest : public WindowTest,
+class CEditClearsResultsTest : public CWindowTest,
                               public ::testing::WithParamInterface<std::tuple<int, EditCase>> {};
 
-TEST_P(EditClearsResultsTest, EveryUserEditClearsBothResultsAndKeepsTheEdit) {
+TEST_P(CEditClearsResultsTest, EveryUserEditClearsBothResultsAndKeepsTheEdit) {
   const auto& [id, c] = GetParam();
   QLineEdit* field = Field(id);
   const QString original = field->text();
@@ -140,8 +140,8 @@ TEST_P(EditClearsResultsTest, EveryUserEditClearsBothResultsAndKeepsTheEdit) {
 
   EXPECT_EQ(Text(IDC_WEIGHT), "0");
   EXPECT_EQ(Text(IDC_LENGTH), "0");
-  EXPECT_EQ(dlg->m_weight, 0.0);
-  EXPECT_EQ(dlg->m_length, 0.0);
+  EXPECT_EQ(m_dlg->m_weight, 0.0);
+  EXPECT_EQ(m_dlg->m_length, 0.0);
   EXPECT_EQ(field->text(), c.textAfter(original));
   EXPECT_EQ(field->cursorPosition(), c.caretAfter(original));
   EXPECT_EQ(Focused(), field);
@@ -149,7 +149,7 @@ TEST_P(EditClearsResultsTest, EveryUserEditClearsBothResultsAndKeepsTheEdit) {
 
 int Length(const QString& s) { return static_cast<int>(s.size()); }
 
-const EditCase kEdits[] = {
+const EditCase EDITS[] = {
     {"TypeDigit", [](QLineEdit* f) { QTest::keyClick(f, Qt::Key_5); },
      [](const QString& s) { return s + "5"; }, [](const QString& s) { return Length(s) + 1; }},
     {"Backspace", [](QLineEdit* f) { QTest::keyClick(f, Qt::Key_Backspace); },
@@ -200,16 +200,16 @@ const EditCase kEdits[] = {
      [](const QString&) { return QString("12"); }, [](const QString&) { return 2; }},
 };
 
-INSTANTIATE_TEST_SUITE_P(Edits, EditClearsResultsTest,
-                         ::testing::Combine(::testing::ValuesIn(kInputIds),
-                                            ::testing::ValuesIn(kEdits)),
+INSTANTIATE_TEST_SUITE_P(Edits, CEditClearsResultsTest,
+                         ::testing::Combine(::testing::ValuesIn(INPUT_IDS),
+                                            ::testing::ValuesIn(EDITS)),
                          [](const auto& info) {
                            return std::string(std::get<1>(info.param).name) + "_" +
                                   std::to_string(std::get<0>(info.param));
                          });
 
-TEST_F(WindowTest, UndoClearsTheResults) {
-  for (int id : kInputIds) {
+TEST_F(CWindowTest, UndoClearsTheResults) {
+  for (int id : INPUT_IDS) {
     const QString original = Text(id);
     TypeInto(id, original);  // same text: Calculate leaves the field and its undo alone
     Press(Qt::Key_Return);
@@ -224,7 +224,7 @@ TEST_F(WindowTest, UndoClearsTheResults) {
   }
 }
 
-TEST_F(WindowTest, SelectionInEditedFieldStaysWhenResultsClear) {
+TEST_F(CWindowTest, SelectionInEditedFieldStaysWhenResultsClear) {
   QLineEdit* field = Field(IDC_WIDTH);
   TypeInto(IDC_WIDTH, "12345");
   field->setSelection(1, 2);
@@ -233,38 +233,38 @@ TEST_F(WindowTest, SelectionInEditedFieldStaysWhenResultsClear) {
   EXPECT_EQ(Text(IDC_WEIGHT), "0");
 }
 
-TEST_F(WindowTest, LoadLeavesAFieldWithTheSameTextAlone) {
+TEST_F(CWindowTest, LoadLeavesAFieldWithTheSameTextAlone) {
   QLineEdit* field = Field(IDC_OUTER_DIAMETER);
   field->setFocus();
   field->setSelection(1, 2);
-  ASSERT_TRUE(dlg->UpdateData(false));
+  ASSERT_TRUE(m_dlg->UpdateData(false));
   EXPECT_EQ(field->selectedText(), "30");
   EXPECT_EQ(field->cursorPosition(), 3);
 }
 
-TEST_F(WindowTest, RewritingAnInputInsideAnExchangeKeepsTheResults) {
+TEST_F(CWindowTest, RewritingAnInputInsideAnExchangeKeepsTheResults) {
   TypeInto(IDC_OUTER_DIAMETER, "1300.0");
   Press(Qt::Key_Return);
   EXPECT_EQ(Text(IDC_OUTER_DIAMETER), "1300");
   EXPECT_EQ(Text(IDC_WEIGHT), "6857.23602483274");
 }
 
-TEST_F(WindowTest, TypingWhileARefusalIsOnScreenDoesNotReachTheChangeHandler) {
+TEST_F(CWindowTest, TypingWhileARefusalIsOnScreenDoesNotReachTheChangeHandler) {
   using Scope = CSheetCoilDlg::ExchangeScope;
-  Scope scopeWhileOpen = Scope::kResultsOnly;
-  app.onMessage = [&] {
+  Scope scopeWhileOpen = Scope::RESULTS_ONLY;
+  m_app.onMessage = [&] {
     QTest::keyClicks(Field(IDC_WIDTH), "9");
-    scopeWhileOpen = dlg->m_exchangeScope;
+    scopeWhileOpen = m_dlg->m_exchangeScope;
   };
   TypeInto(IDC_OUTER_DIAMETER, "abc");
   Press(Qt::Key_Return);
-  ASSERT_EQ(app.messages.size(), 1);
-  EXPECT_EQ(scopeWhileOpen, Scope::kAllFields)
+  ASSERT_EQ(m_app.messages.size(), 1);
+  EXPECT_EQ(scopeWhileOpen, Scope::ALL_FIELDS)
       << "the edit during the exchange cleared the results";
   EXPECT_EQ(Text(IDC_WIDTH), "91000");
 }
 
-TEST_F(WindowTest, ResultFieldsAreReadOnlyAndOutOfTheTabOrder) {
+TEST_F(CWindowTest, ResultFieldsAreReadOnlyAndOutOfTheTabOrder) {
   for (int id : {IDC_WEIGHT, IDC_LENGTH}) {
     QLineEdit* field = Field(id);
     EXPECT_TRUE(field->isReadOnly());
@@ -277,8 +277,8 @@ TEST_F(WindowTest, ResultFieldsAreReadOnlyAndOutOfTheTabOrder) {
   }
 }
 
-TEST_F(WindowTest, CaptionsAreSelectableButNeverEditable) {
-  for (const CaptionText& caption : kSheetCoilCaptionTexts) {
+TEST_F(CWindowTest, CaptionsAreSelectableButNeverEditable) {
+  for (const CaptionText& caption : SHEET_COIL_CAPTION_TEXTS) {
     auto* field = qobject_cast<QLineEdit*>(Item(caption.controlId));
     ASSERT_NE(field, nullptr);
     EXPECT_EQ(field->text(), QString::fromUtf8(caption.text.data(), caption.text.size()));
@@ -295,12 +295,12 @@ TEST_F(WindowTest, CaptionsAreSelectableButNeverEditable) {
   EXPECT_EQ(Text(IDC_WEIGHT), "6857.23602483274") << "a caption edit cleared the results";
 }
 
-TEST_F(WindowTest, MaterialNoteShowsThePercentSignLiterally) {
+TEST_F(CWindowTest, MaterialNoteShowsThePercentSignLiterally) {
   auto* note = qobject_cast<QLineEdit*>(Item(IDC_MATERIAL_NOTE));
   EXPECT_TRUE(note->text().endsWith(QStringLiteral("± %2")));
 }
 
-TEST_F(WindowTest, ValueFieldsAreNamedByTheirRowCaption) {
+TEST_F(CWindowTest, ValueFieldsAreNamedByTheirRowCaption) {
   const std::pair<int, const char*> names[] = {
       {IDC_OUTER_DIAMETER, "Sac rulo dış çapı:"},
       {IDC_INNER_DIAMETER, "Sac rulo iç çapı:"},
@@ -315,23 +315,23 @@ TEST_F(WindowTest, ValueFieldsAreNamedByTheirRowCaption) {
   EXPECT_EQ(Button()->accessibleName(), "HESAPLA");
 }
 
-TEST_F(WindowTest, EscapeWithAnInvalidFieldClosesAtOnceWithoutAMessage) {
+TEST_F(CWindowTest, EscapeWithAnInvalidFieldClosesAtOnceWithoutAMessage) {
   TypeInto(IDC_INNER_DIAMETER, "abc");
   Press(Qt::Key_Escape);
-  EXPECT_TRUE(app.messages.isEmpty());
-  EXPECT_TRUE(app.IsQuitRequested());
-  EXPECT_EQ(app.QuitCode(), 0);
-  EXPECT_TRUE(app.m_pMainWnd == nullptr);
+  EXPECT_TRUE(m_app.messages.isEmpty());
+  EXPECT_TRUE(m_app.IsQuitRequested());
+  EXPECT_EQ(m_app.QuitCode(), 0);
+  EXPECT_TRUE(m_app.m_pMainWnd == nullptr);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  EXPECT_TRUE(window.isNull()) << "the window object must delete itself";
+  EXPECT_TRUE(m_window.isNull()) << "the window object must delete itself";
 }
 
-TEST_F(WindowTest, CloseRequestEndsLikeEscape) {
-  window->close();
-  EXPECT_TRUE(app.IsQuitRequested());
-  EXPECT_EQ(app.QuitCode(), 0);
+TEST_F(CWindowTest, CloseRequestEndsLikeEscape) {
+  m_window->close();
+  EXPECT_TRUE(m_app.IsQuitRequested());
+  EXPECT_EQ(m_app.QuitCode(), 0);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  EXPECT_TRUE(window.isNull());
+  EXPECT_TRUE(m_window.isNull());
 }
 
 }  // namespace

@@ -26,11 +26,11 @@
 namespace palvenor::test {
 
 // The four input fields in exchange order (D, d, G, t), as the exchange table lists them.
-inline constexpr std::array<int, kInputFieldCount> kInputIds = {
-    kExchangeTable[0].controlId, kExchangeTable[1].controlId, kExchangeTable[2].controlId,
-    kExchangeTable[3].controlId};
+inline constexpr std::array<int, INPUT_FIELD_COUNT> INPUT_IDS = {
+    EXCHANGE_TABLE[0].controlId, EXCHANGE_TABLE[1].controlId, EXCHANGE_TABLE[2].controlId,
+    EXCHANGE_TABLE[3].controlId};
 
-class RecordingApp : public CWinApp {
+class CRecordingApp : public CWinApp {
  public:
   int DoMessageBox(const std::string& text) override {
     messages.push_back(QString::fromStdString(text));
@@ -41,32 +41,32 @@ class RecordingApp : public CWinApp {
   std::function<void()> onMessage;
 };
 
-class WindowTest : public ::testing::Test {
+class CWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    app.m_pszAppName = "palvenor";
-    dlg = new CSheetCoilDlg(nullptr);
-    window = QtWindow(dlg);
-    app.m_pMainWnd = dlg;
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    m_app.m_pszAppName = "palvenor";
+    m_dlg = new CSheetCoilDlg(nullptr);
+    m_window = QtWindow(m_dlg);
+    m_app.m_pMainWnd = m_dlg;
+    m_window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window));
   }
 
   void TearDown() override {
-    if (!window.isNull()) delete dlg;
+    if (!m_window.isNull()) delete m_dlg;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
 
-  QWidget* Item(int id) const { return QtItem(dlg, id); }
+  QWidget* Item(int id) const { return QtItem(m_dlg, id); }
   QLineEdit* Field(int id) const { return qobject_cast<QLineEdit*>(Item(id)); }
   QPushButton* Button() const { return qobject_cast<QPushButton*>(Item(IDOK)); }
   QString Text(int id) const { return Field(id)->text(); }
-  QString Title() const { return window->windowTitle(); }
+  QString Title() const { return m_window->windowTitle(); }
   QWidget* Focused() const { return QApplication::focusWidget(); }
 
   // A key as the user presses it: to whatever has the focus.
   void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QWidget* target = Focused() != nullptr ? Focused() : window.data();
+    QWidget* target = Focused() != nullptr ? Focused() : m_window.data();
     QTest::keyClick(target, key, modifiers);
   }
 
@@ -86,17 +86,17 @@ class WindowTest : public ::testing::Test {
   static QString Input(double value) { return QString::number(value, 'g', 17); }
   void TypeCoil(const WorkedCoil& coil) {
     const double inputs[] = {coil.D, coil.d, coil.G, coil.t};
-    for (std::size_t i = 0; i < kInputIds.size(); ++i) TypeInto(kInputIds[i], Input(inputs[i]));
+    for (std::size_t i = 0; i < INPUT_IDS.size(); ++i) TypeInto(INPUT_IDS[i], Input(inputs[i]));
   }
 
   // The banner, as the window is expected to show it.
   static QString Banner() { return QString::fromStdString(ExpectedBanner()); }
 
-  RecordingApp app;
+  CRecordingApp m_app;
   // The window under test, and its Qt widget: the widget goes when the object does, so a null
-  // `window` means the dialog has deleted itself.
-  CSheetCoilDlg* dlg = nullptr;
-  QPointer<QWidget> window;
+  // `m_window` means the dialog has deleted itself.
+  CSheetCoilDlg* m_dlg = nullptr;
+  QPointer<QWidget> m_window;
 };
 
 }  // namespace palvenor::test

@@ -14,26 +14,26 @@
 namespace palvenor::test {
 namespace {
 
-TEST_F(WindowTest, UsesBoldDejaVuSansAtEightPoints) {
-  const QFontInfo info(window->font());
+TEST_F(CWindowTest, UsesBoldDejaVuSansAtEightPoints) {
+  const QFontInfo info(m_window->font());
   EXPECT_EQ(info.family(), "DejaVu Sans");
   EXPECT_TRUE(info.bold());
   EXPECT_EQ(info.pointSize(), 8);
-  EXPECT_EQ(Field(IDC_LABEL_OUTER_DIAMETER)->font(), window->font());
+  EXPECT_EQ(Field(IDC_LABEL_OUTER_DIAMETER)->font(), m_window->font());
 }
 
-TEST_F(WindowTest, HasAFixedSizeAndCanBeMinimisedButNotMaximised) {
-  EXPECT_EQ(window->minimumSize(), window->maximumSize());
-  EXPECT_EQ(window->size(), window->minimumSize());
+TEST_F(CWindowTest, HasAFixedSizeAndCanBeMinimisedButNotMaximised) {
+  EXPECT_EQ(m_window->minimumSize(), m_window->maximumSize());
+  EXPECT_EQ(m_window->size(), m_window->minimumSize());
   // The template's 273 x 135 units, as docs/window.png shows them.
-  EXPECT_EQ(window->size(), QSize(546, 219));
-  const Qt::WindowFlags flags = window->windowFlags();
+  EXPECT_EQ(m_window->size(), QSize(546, 219));
+  const Qt::WindowFlags flags = m_window->windowFlags();
   EXPECT_TRUE(flags.testFlag(Qt::WindowMinimizeButtonHint));
   EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
   EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
 }
 
-TEST_F(WindowTest, RowsLineUpAsInTheTemplate) {
+TEST_F(CWindowTest, RowsLineUpAsInTheTemplate) {
   // Caption, value and unit of a row share their top within a few units; rows go downwards.
   int previousTop = -1;
   for (int id :
@@ -41,17 +41,17 @@ TEST_F(WindowTest, RowsLineUpAsInTheTemplate) {
     const QRect value = Field(id)->geometry();
     EXPECT_GT(value.top(), previousTop);
     previousTop = value.top();
-    EXPECT_LE(value.right(), window->width());
-    EXPECT_LE(value.bottom(), window->height());
+    EXPECT_LE(value.right(), m_window->width());
+    EXPECT_LE(value.bottom(), m_window->height());
   }
   EXPECT_LT(Field(IDC_LABEL_OUTER_DIAMETER)->geometry().right(),
             Field(IDC_OUTER_DIAMETER)->geometry().left());
 }
 
-TEST_F(WindowTest, ShowsTheCoilPictureAtItsOwnSize) {
-  auto pictures = window->findChildren<PictureControl*>();
+TEST_F(CWindowTest, ShowsTheCoilPictureAtItsOwnSize) {
+  auto pictures = m_window->findChildren<CPictureControl*>();
   ASSERT_EQ(pictures.size(), 1);
-  PictureControl* picture = pictures.front();
+  CPictureControl* picture = pictures.front();
   EXPECT_TRUE(picture->IsLoaded());
   // (4, 4) units at the bold face's base units of 8 x 13 pixels: docs/window.png shows the
   // template's 273 x 135 units as 546 x 219 pixels, and the picture's white from (8, 7) on.
@@ -85,7 +85,7 @@ bool FitsWithoutScrolling(QLineEdit* field, const QString& text) {
   return end - start == QFontMetrics(field->font()).horizontalAdvance(text);
 }
 
-TEST_F(WindowTest, NoCaptionIsClipped) {
+TEST_F(CWindowTest, NoCaptionIsClipped) {
   for (int id = IDC_LABEL_OUTER_DIAMETER; id <= IDC_MATERIAL_NOTE; ++id) {
     QLineEdit* caption = Field(id);
     const QString text = caption->text();
@@ -96,7 +96,7 @@ TEST_F(WindowTest, NoCaptionIsClipped) {
   }
 }
 
-TEST_F(WindowTest, NoInputTextIsClipped) {
+TEST_F(CWindowTest, NoInputTextIsClipped) {
   const char* texts[] = {"1300", "760", "1000", "2", "2150", "130", "3000", "0.3", "0.29"};
   for (int id : {IDC_OUTER_DIAMETER, IDC_INNER_DIAMETER, IDC_WIDTH, IDC_THICKNESS}) {
     QLineEdit* field = Field(id);
@@ -105,8 +105,8 @@ TEST_F(WindowTest, NoInputTextIsClipped) {
   }
 }
 
-TEST_F(WindowTest, NoUnitLabelOrButtonTextIsClipped) {
-  const QList<QLabel*> labels = window->findChildren<QLabel*>();
+TEST_F(CWindowTest, NoUnitLabelOrButtonTextIsClipped) {
+  const QList<QLabel*> labels = m_window->findChildren<QLabel*>();
   ASSERT_EQ(labels.size(), 6);
   for (QLabel* label : labels) {
     const QFontMetrics metrics(label->font());

@@ -32,9 +32,9 @@
 
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-constexpr std::size_t kColumns = 4;
-constexpr std::array<std::string_view, 7> kDefaultHeader = {
+constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
+constexpr std::size_t COLUMNS = 4;
+constexpr std::array<std::string_view, 7> DEFAULT_HEADER = {
     "outer_diameter_mm", "inner_diameter_mm", "width_mm", "thickness_mm",
     "length_m",          "weight_kg",         "error"};
 
@@ -59,7 +59,7 @@ struct Input {
 
 // The most bytes of a record, from its start: past them the reader finds no line end and no
 // closing quote.
-constexpr std::size_t kRecordLimit = std::size_t{1} << 20;
+constexpr std::size_t RECORD_LIMIT = std::size_t{1} << 20;
 
 bool IsCandidate(char c) { return c == ';' || c == '\t' || c == ','; }
 
@@ -89,8 +89,8 @@ std::vector<bool> OutsideQuotes(std::string_view line) {
 
 // The first record after blank lines, read as records are but with any candidate separator:
 // it ends at a line end outside quotes, or at the end. A quote still open at the end or at
-// kRecordLimit bytes ends it at its field's first line end, if any; otherwise the first
-// kRecordLimit bytes stand for it.
+// RECORD_LIMIT bytes ends it at its field's first line end, if any; otherwise the first
+// RECORD_LIMIT bytes stand for it.
 std::string_view FirstLine(std::string_view text, bool& crlf) {
   std::size_t begin = 0;
   while (begin < text.size() && IsLineEnd(text[begin])) ++begin;
@@ -98,7 +98,7 @@ std::string_view FirstLine(std::string_view text, bool& crlf) {
   const std::vector<bool> outside = OutsideQuotes(rest);
   std::size_t end = 0;
   std::size_t quotedLineEnd = text.npos;
-  while (end < rest.size() && end < kRecordLimit && !(outside[end] && IsLineEnd(rest[end]))) {
+  while (end < rest.size() && end < RECORD_LIMIT && !(outside[end] && IsLineEnd(rest[end]))) {
     if (outside[end]) {
       quotedLineEnd = text.npos;
     } else if (IsLineEnd(rest[end]) && quotedLineEnd == text.npos) {
@@ -108,11 +108,11 @@ std::string_view FirstLine(std::string_view text, bool& crlf) {
   }
   const bool quotedAtEnd = end < rest.size() ? !outside[end] : !outside.back();
   const bool withinLimit =
-      end < kRecordLimit || (end == kRecordLimit && (end == rest.size() || IsLineEnd(rest[end])));
+      end < RECORD_LIMIT || (end == RECORD_LIMIT && (end == rest.size() || IsLineEnd(rest[end])));
   if (quotedAtEnd && quotedLineEnd != text.npos) {
     end = quotedLineEnd;
   } else if (!withinLimit) {
-    end = kRecordLimit;
+    end = RECORD_LIMIT;
   }
   crlf = rest.substr(end, 2) == "\r\n";
   return rest.substr(0, end);
@@ -136,7 +136,7 @@ char Separator(std::string_view line) {
 
 // One record from `pos`, which is not at a line end. A quoted field runs to its closing quote
 // ("" inside is one quote); whatever follows up to the separator or line end is kept. A record
-// ends at a line end outside quotes or at the end, within kRecordLimit bytes from its start.
+// ends at a line end outside quotes or at the end, within RECORD_LIMIT bytes from its start.
 // A quoted field without a closing quote there leaves the record open, ending at the field's
 // first line end (or the end of the text). Any other record longer than that is too long and
 // ends at the first line end past the limit.
@@ -146,13 +146,13 @@ InputRecord ReadRecord(std::string_view text, char separator, std::size_t& pos) 
   auto tooLong = [&] {
     record.fields.clear();
     record.tooLong = true;
-    pos = start + kRecordLimit;
+    pos = start + RECORD_LIMIT;
     while (pos < text.size() && !IsLineEnd(text[pos])) ++pos;
     return record;
   };
   // Whether the byte at pos, the next of the record unless it ends it, is past the limit.
   auto pastLimit = [&](bool endsRecord) {
-    return pos - start > kRecordLimit || (pos - start == kRecordLimit && !endsRecord);
+    return pos - start > RECORD_LIMIT || (pos - start == RECORD_LIMIT && !endsRecord);
   };
   for (;;) {
     std::string& field = record.fields.emplace_back();
@@ -161,7 +161,7 @@ InputRecord ReadRecord(std::string_view text, char separator, std::size_t& pos) 
       std::size_t lengthAtLineEnd = 0;
       for (++pos;; ++pos) {
         const bool past =
-            pos - start > kRecordLimit || (pos - start == kRecordLimit && pos < text.size());
+            pos - start > RECORD_LIMIT || (pos - start == RECORD_LIMIT && pos < text.size());
         if (pos == text.size() || past) {
           if (lineEnd == text.npos && past) return tooLong();
           record.openQuote = true;
@@ -202,9 +202,9 @@ InputRecord ReadRecord(std::string_view text, char separator, std::size_t& pos) 
 
 Input ReadInput(std::string_view text) {
   Input input;
-  if (text.starts_with(kByteOrderMark)) {
+  if (text.starts_with(BYTE_ORDER_MARK)) {
     input.byteOrderMark = true;
-    text.remove_prefix(kByteOrderMark.size());
+    text.remove_prefix(BYTE_ORDER_MARK.size());
   }
   input.separator = Separator(FirstLine(text, input.crlf));
   for (std::size_t pos = 0;;) {
@@ -268,19 +268,19 @@ bool HoldsNul(const InputRecord& record) {
 // A field naming a coil column: a quantity, '_' and one of its units, in any ASCII case, blanks
 // and tabs around it.
 bool NamesCoilColumn(std::string_view field, std::size_t* position, bool* metric) {
-  constexpr std::array<std::string_view, 12> kNames = {
+  constexpr std::array<std::string_view, 12> NAMES = {
       "outer_diameter_mm", "inner_diameter_mm", "width_mm",          "thickness_mm",
       "length_m",          "weight_kg",         "outer_diameter_in", "inner_diameter_in",
       "width_in",          "thickness_in",      "length_ft",         "weight_lb"};
   while (!field.empty() && (field.front() == ' ' || field.front() == '\t')) field.remove_prefix(1);
   while (!field.empty() && (field.back() == ' ' || field.back() == '\t')) field.remove_suffix(1);
-  for (std::size_t n = 0; n < kNames.size(); ++n) {
-    if (field.size() != kNames[n].size()) continue;
+  for (std::size_t n = 0; n < NAMES.size(); ++n) {
+    if (field.size() != NAMES[n].size()) continue;
     bool equal = true;
     for (std::size_t i = 0; i < field.size() && equal; ++i) {
       const char c =
           field[i] >= 'A' && field[i] <= 'Z' ? static_cast<char>(field[i] + 32) : field[i];
-      equal = c == kNames[n][i];
+      equal = c == NAMES[n][i];
     }
     if (equal) {
       *position = n % 6;
@@ -293,7 +293,7 @@ bool NamesCoilColumn(std::string_view field, std::size_t* position, bool* metric
 
 // Whether a header names coil columns other than the default ones each in its own place.
 bool IsNamedHeader(const InputRecord& header) {
-  bool any = false, inPlace = header.fields.size() == kColumns;
+  bool any = false, inPlace = header.fields.size() == COLUMNS;
   for (std::size_t i = 0; i < header.fields.size(); ++i) {
     std::size_t position = 0;
     bool metric = false;
@@ -305,33 +305,33 @@ bool IsNamedHeader(const InputRecord& header) {
 }
 
 bool IsRefusedHeader(const InputRecord& header) {
-  return header.openQuote || header.fields.size() != kColumns || HoldsNul(header);
+  return header.openQuote || header.fields.size() != COLUMNS || HoldsNul(header);
 }
 
 std::string MalformedMessage(const InputRecord& record) {
   if (record.tooLong) return "The row is longer than 1 MiB (1048576 bytes).";
   if (record.openQuote) return "A quoted field has no closing quote.";
-  if (record.fields.size() != kColumns) {
+  if (record.fields.size() != COLUMNS) {
     return "Expected 4 fields but found " + std::to_string(record.fields.size()) + ".";
   }
   return {};
 }
 
 void CheckHeaderRow(const Row& row, const InputRecord* header) {
-  for (std::size_t i = 0; i < kDefaultHeader.size(); ++i) {
-    Require(row[i] == (header != nullptr && i < kColumns ? header->fields[i] : kDefaultHeader[i]));
+  for (std::size_t i = 0; i < DEFAULT_HEADER.size(); ++i) {
+    Require(row[i] == (header != nullptr && i < COLUMNS ? header->fields[i] : DEFAULT_HEADER[i]));
   }
 }
 
 // True when the row was computed.
 bool CheckDataRow(const Row& row, const InputRecord& record) {
-  const std::size_t extra = record.fields.size() > kColumns ? record.fields.size() - kColumns : 0;
-  Require(row.size() == kDefaultHeader.size() + extra);
-  for (std::size_t i = 0; i < kColumns; ++i) {
+  const std::size_t extra = record.fields.size() > COLUMNS ? record.fields.size() - COLUMNS : 0;
+  Require(row.size() == DEFAULT_HEADER.size() + extra);
+  for (std::size_t i = 0; i < COLUMNS; ++i) {
     Require(row[i] == (i < record.fields.size() ? record.fields[i] : std::string()));
   }
   for (std::size_t i = 0; i < extra; ++i) {
-    Require(row[kDefaultHeader.size() + i] == record.fields[kColumns + i]);
+    Require(row[DEFAULT_HEADER.size() + i] == record.fields[COLUMNS + i]);
   }
   const bool computed = row[6].empty();
   Require(row[4].empty() != computed && row[5].empty() != computed);
@@ -341,7 +341,7 @@ bool CheckDataRow(const Row& row, const InputRecord& record) {
     Require(std::string_view(row[6]).ends_with(": The field holds a NUL byte."));
   }
   if (computed) {
-    Require(!HoldsNul(record) && std::all_of(row.begin(), row.begin() + kColumns, IsNumber));
+    Require(!HoldsNul(record) && std::all_of(row.begin(), row.begin() + COLUMNS, IsNumber));
     Require(IsNumber(row[4]) && IsNumber(row[5]));
   }
   return computed;
@@ -351,16 +351,16 @@ void CheckOutput(const Input& input, int status, const std::string& output,
                  const std::string& diagnostic) {
   const bool hasHeader = !input.records.empty() && IsHeader(input.records.front());
   if (hasHeader && IsNamedHeader(input.records.front())) {
-    if (status == palvenor::cli::kUsageOrIoError) {
+    if (status == palvenor::cli::USAGE_OR_IO_ERROR) {
       Require(output.empty() && !diagnostic.empty());
       return;
     }
     Require(diagnostic.empty() &&
-            (status == palvenor::cli::kAllComputed || status == palvenor::cli::kSomeRefused));
+            (status == palvenor::cli::ALL_COMPUTED || status == palvenor::cli::SOME_REFUSED));
     std::string_view text = output;
     if (input.byteOrderMark) {
-      Require(text.starts_with(kByteOrderMark));
-      text.remove_prefix(kByteOrderMark.size());
+      Require(text.starts_with(BYTE_ORDER_MARK));
+      text.remove_prefix(BYTE_ORDER_MARK.size());
     }
     const std::vector<Row> rows = ParseOutput(text, input.separator, input.crlf ? "\r\n" : "\n");
     Require(rows.size() == input.records.size());
@@ -370,42 +370,42 @@ void CheckOutput(const Input& input, int status, const std::string& output,
     return;
   }
   if (hasHeader && IsRefusedHeader(input.records.front())) {
-    Require(status == palvenor::cli::kUsageOrIoError && output.empty() && !diagnostic.empty());
+    Require(status == palvenor::cli::USAGE_OR_IO_ERROR && output.empty() && !diagnostic.empty());
     return;
   }
   Require(diagnostic.empty());
   std::string_view text = output;
   // Without a mark of its own, the output may still start with one that a header field holds.
   if (input.byteOrderMark) {
-    Require(text.starts_with(kByteOrderMark));
-    text.remove_prefix(kByteOrderMark.size());
+    Require(text.starts_with(BYTE_ORDER_MARK));
+    text.remove_prefix(BYTE_ORDER_MARK.size());
   }
   const std::vector<Row> rows = ParseOutput(text, input.separator, input.crlf ? "\r\n" : "\n");
   const std::size_t firstData = hasHeader ? 1 : 0;
   Require(rows.size() == 1 + input.records.size() - firstData);
-  Require(rows.front().size() == kDefaultHeader.size());
+  Require(rows.front().size() == DEFAULT_HEADER.size());
   CheckHeaderRow(rows.front(), hasHeader ? &input.records.front() : nullptr);
   bool allComputed = true;
   for (std::size_t i = firstData; i < input.records.size(); ++i) {
     allComputed = CheckDataRow(rows[1 + i - firstData], input.records[i]) && allComputed;
   }
-  Require(status == (allComputed ? palvenor::cli::kAllComputed : palvenor::cli::kSomeRefused));
+  Require(status == (allComputed ? palvenor::cli::ALL_COMPUTED : palvenor::cli::SOME_REFUSED));
 }
 
-using palvenor::test::TrickleSource;
+using palvenor::test::CTrickleSource;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  palvenor::cli::StringSource whole(text);
-  palvenor::cli::StringSink output;
+  palvenor::cli::CStringSource whole(text);
+  palvenor::cli::CStringSink output;
   std::string diagnostic;
   const palvenor::cli::ExitStatus status = palvenor::cli::RunBatch(whole, output, diagnostic);
   CheckOutput(ReadInput(text), status, output.Text(), diagnostic);
 
-  TrickleSource trickle(text, 1 + size % 7);
-  palvenor::cli::StringSink trickled;
+  CTrickleSource trickle(text, 1 + size % 7);
+  palvenor::cli::CStringSink trickled;
   std::string trickledDiagnostic;
   Require(palvenor::cli::RunBatch(trickle, trickled, trickledDiagnostic) == status);
   Require(trickled.Text() == output.Text() && trickledDiagnostic == diagnostic);

@@ -15,10 +15,10 @@
 namespace {
 
 std::optional<double> Oracle(const std::string& text) {
-  static const std::regex kGrammar(
+  static const std::regex GRAMMAR(
       R"(^[ \t]*([+-]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][+-]?[0-9]+)?)[ \t]*$)");
   std::smatch match;
-  if (!std::regex_match(text, match, kGrammar)) return std::nullopt;
+  if (!std::regex_match(text, match, GRAMMAR)) return std::nullopt;
   const std::string number = match[1].str();
   const double value = std::strtod(number.c_str(), nullptr);
   if (value == 0 && number[0] != '0') return std::nullopt;  // "-0", ".0", underflow
@@ -28,8 +28,8 @@ std::optional<double> Oracle(const std::string& text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool cLocale = std::setlocale(LC_ALL, "C") != nullptr;
-  (void)cLocale;
+  static const bool C_LOCALE = std::setlocale(LC_ALL, "C") != nullptr;
+  (void)C_LOCALE;
   if (size > 4096) return 0;  // the regex engine recurses per character
   const std::string text(reinterpret_cast<const char*>(data), size);
   if (text.find('\0') != std::string::npos) return 0;  // strtod stops at a NUL

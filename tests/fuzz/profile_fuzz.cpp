@@ -38,8 +38,8 @@
 
 namespace {
 
-constexpr std::string_view kSection = "Settings";
-constexpr std::array<std::string_view, 2> kKeys = {"xpos", "ypos"};
+constexpr std::string_view SECTION = "Settings";
+constexpr std::array<std::string_view, 2> KEYS = {"xpos", "ypos"};
 
 struct Line {
   std::string_view content;  // without the line end
@@ -119,24 +119,24 @@ OldLayout FindKeys(const std::vector<Line>& lines) {
     const std::optional<std::string_view> section = SectionName(lines[i].content);
     if (section) {
       if (layout.hasSection) break;
-      layout.hasSection = SameIgnoringAsciiCase(*section, kSection);
+      layout.hasSection = SameIgnoringAsciiCase(*section, SECTION);
       continue;
     }
-    for (std::size_t k = 0; k < kKeys.size() && layout.hasSection; ++k) {
-      if (!layout.keyLine[k] && KeyPrefix(lines[i].content, kKeys[k])) layout.keyLine[k] = i;
+    for (std::size_t k = 0; k < KEYS.size() && layout.hasSection; ++k) {
+      if (!layout.keyLine[k] && KeyPrefix(lines[i].content, KEYS[k])) layout.keyLine[k] = i;
     }
   }
   return layout;
 }
 
 // Search over (old line, new line, edits used) for a way to explain the new file.
-class EditCheck {
+class CEditCheck {
  public:
-  EditCheck(std::string_view before, std::string_view after, std::array<std::string, 2> values)
-      : old_(SplitLines(before)),
-        new_(SplitLines(after)),
-        layout_(FindKeys(old_)),
-        values_(std::move(values)) {}
+  CEditCheck(std::string_view before, std::string_view after, std::array<std::string, 2> values)
+      : m_old(SplitLines(before)),
+        m_new(SplitLines(after)),
+        m_layout(FindKeys(m_old)),
+        m_values(std::move(values)) {}
 
   bool Explains() {
     std::vector<State> work = {{0, 0, 0}};
@@ -144,7 +144,7 @@ class EditCheck {
     while (!work.empty()) {
       const State s = work.back();
       work.pop_back();
-      if (std::get<0>(s) == old_.size() && std::get<1>(s) == new_.size()) return true;
+      if (std::get<0>(s) == m_old.size() && std::get<1>(s) == m_new.size()) return true;
       for (const State& next : Successors(s)) {
         if (seen.insert(next).second) work.push_back(next);
       }
@@ -154,59 +154,59 @@ class EditCheck {
 
  private:
   using State = std::tuple<std::size_t, std::size_t, unsigned>;  // old line, new line, edits
-  static constexpr unsigned kKeyEdited[2] = {1u, 2u};
-  static constexpr unsigned kSectionAdded = 4u;
+  static constexpr unsigned KEY_EDITED[2] = {1u, 2u};
+  static constexpr unsigned SECTION_ADDED = 4u;
 
   // New line j is `body` with old line i's end, or with the end of the line before it given
   // to an unterminated last line that something now follows.
   bool Kept(std::size_t i, std::size_t j, std::string_view body) const {
-    if (new_[j].content != body) return false;
-    if (new_[j].end == old_[i].end) return true;
-    return LastLineTerminated(i, j) && new_[j].end == EndBefore(old_, i);
+    if (m_new[j].content != body) return false;
+    if (m_new[j].end == m_old[i].end) return true;
+    return LastLineTerminated(i, j) && m_new[j].end == EndBefore(m_old, i);
   }
 
   bool LastLineTerminated(std::size_t i, std::size_t j) const {
-    return i + 1 == old_.size() && old_[i].end.empty() && j + 1 < new_.size();
+    return i + 1 == m_old.size() && m_old[i].end.empty() && j + 1 < m_new.size();
   }
 
   // New line j is wholly new: `content` and the end of the new line before it.
   bool Inserted(std::size_t j, std::string_view content) const {
-    return new_[j] == Line{content, EndBefore(new_, j)};
+    return m_new[j] == Line{content, EndBefore(m_new, j)};
   }
 
-  std::string InsertedKey(std::size_t k) const { return std::string(kKeys[k]) + "=" + values_[k]; }
+  std::string InsertedKey(std::size_t k) const { return std::string(KEYS[k]) + "=" + m_values[k]; }
 
   std::vector<State> Successors(const State& s) const {
     const auto [i, j, used] = s;
     std::vector<State> next;
-    if (j >= new_.size()) return next;
-    if (i < old_.size() && Kept(i, j, old_[i].content)) next.emplace_back(i + 1, j + 1, used);
-    for (std::size_t k = 0; k < kKeys.size(); ++k) {
-      if (used & kKeyEdited[k]) continue;
-      if (layout_.keyLine[k] == i && i < old_.size()) {
-        const std::string_view prefix = *KeyPrefix(old_[i].content, kKeys[k]);
-        if (Kept(i, j, std::string(prefix) + values_[k]))
-          next.emplace_back(i + 1, j + 1, used | kKeyEdited[k]);
+    if (j >= m_new.size()) return next;
+    if (i < m_old.size() && Kept(i, j, m_old[i].content)) next.emplace_back(i + 1, j + 1, used);
+    for (std::size_t k = 0; k < KEYS.size(); ++k) {
+      if (used & KEY_EDITED[k]) continue;
+      if (m_layout.keyLine[k] == i && i < m_old.size()) {
+        const std::string_view prefix = *KeyPrefix(m_old[i].content, KEYS[k]);
+        if (Kept(i, j, std::string(prefix) + m_values[k]))
+          next.emplace_back(i + 1, j + 1, used | KEY_EDITED[k]);
       }
-      if (!layout_.keyLine[k] && Inserted(j, InsertedKey(k)))
-        next.emplace_back(i, j + 1, used | kKeyEdited[k]);
+      if (!m_layout.keyLine[k] && Inserted(j, InsertedKey(k)))
+        next.emplace_back(i, j + 1, used | KEY_EDITED[k]);
     }
-    if (i == old_.size() && !layout_.hasSection && !(used & kSectionAdded) &&
+    if (i == m_old.size() && !m_layout.hasSection && !(used & SECTION_ADDED) &&
         Inserted(j, "[Settings]"))
-      next.emplace_back(i, j + 1, used | kSectionAdded);
+      next.emplace_back(i, j + 1, used | SECTION_ADDED);
     return next;
   }
 
-  std::vector<Line> old_;
-  std::vector<Line> new_;
-  OldLayout layout_;
-  std::array<std::string, 2> values_;
+  std::vector<Line> m_old;
+  std::vector<Line> m_new;
+  OldLayout m_layout;
+  std::array<std::string, 2> m_values;
 };
 
 // A fresh folder for the run, removed with the profile in it when the fuzzer exits.
-class FuzzFolder {
+class CFuzzFolder {
  public:
-  FuzzFolder() {
+  CFuzzFolder() {
     // tmpfs when there is one: each write ends in a sync that would slow a disk to a crawl.
     struct stat info {};
     m_folder = stat("/dev/shm", &info) == 0 && S_ISDIR(info.st_mode)
@@ -215,11 +215,11 @@ class FuzzFolder {
     if (mkdtemp(m_folder.data()) == nullptr) std::abort();
     m_profile = m_folder + "/palvenor.INI";
   }
-  ~FuzzFolder() {
+  ~CFuzzFolder() {
     unlink(m_profile.c_str());
     rmdir(m_folder.c_str());
   }
-  const std::string& profile() const { return m_profile; }
+  const std::string& Profile() const { return m_profile; }
 
  private:
   std::string m_folder;
@@ -227,8 +227,8 @@ class FuzzFolder {
 };
 
 const std::string& ProfileFile() {
-  static const FuzzFolder folder;
-  return folder.profile();
+  static const CFuzzFolder FOLDER;
+  return FOLDER.Profile();
 }
 
 void Store(const std::string& path, std::string_view bytes) {
@@ -268,8 +268,8 @@ void PutUtf8(std::string& out, std::uint32_t c) {
     return;
   }
   const int length = c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
-  static constexpr std::uint8_t kLead[] = {0, 0, 0xC0, 0xE0, 0xF0};
-  out += static_cast<char>(kLead[length] | (c >> (6 * (length - 1))));
+  static constexpr std::uint8_t LEAD[] = {0, 0, 0xC0, 0xE0, 0xF0};
+  out += static_cast<char>(LEAD[length] | (c >> (6 * (length - 1))));
   for (int k = length - 2; k >= 0; --k) out += static_cast<char>(0x80 | ((c >> (6 * k)) & 0x3F));
 }
 
@@ -312,7 +312,7 @@ std::optional<FileText> ProfileTextOf(std::string_view bytes) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size > 64 * 1024) return 0;  // far below kMaxProfileBytes; bigger files are not rewritten
+  if (size > 64 * 1024) return 0;  // far below MAX_PROFILE_BYTES; bigger files are not rewritten
   const std::string& path = ProfileFile();
   const std::string before(reinterpret_cast<const char*>(data), size);
   Store(path, before);
@@ -334,9 +334,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t k = 0; k < 2; ++k) {
     // A default no write could produce here, so a missed key cannot pass for the value.
     const int unlike = ~values[k];
-    if (palvenor::GetProfileInt(path, "Settings", kKeys[k], unlike) != values[k]) std::abort();
+    if (palvenor::GetProfileInt(path, "Settings", KEYS[k], unlike) != values[k]) std::abort();
   }
-  EditCheck check(old->text, updated->text, {std::to_string(values[0]), std::to_string(values[1])});
+  CEditCheck check(old->text, updated->text,
+                   {std::to_string(values[0]), std::to_string(values[1])});
   if (!check.Explains()) std::abort();
 
   if (!palvenor::WriteProfileInts(path, "Settings", {{"xpos", values[0]}, {"ypos", values[1]}}) ||

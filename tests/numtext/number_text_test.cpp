@@ -19,7 +19,7 @@ struct ReadCase {
   std::optional<double> expected;  // nothing: "Please enter a number."
 };
 
-const ReadCase kReadCases[] = {
+const ReadCase READ_CASES[] = {
     {"1300", 1300},
     {" 1300 ", 1300},
     {"\t1300\t", 1300},
@@ -74,9 +74,9 @@ const ReadCase kReadCases[] = {
 
 void PrintTo(const ReadCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
 
-class ReadTest : public testing::TestWithParam<ReadCase> {};
+class CReadTest : public testing::TestWithParam<ReadCase> {};
 
-TEST_P(ReadTest, ReadsOrRefuses) {
+TEST_P(CReadTest, ReadsOrRefuses) {
   const ReadCase& c = GetParam();
   const std::optional<double> value = ParseFieldNumber(c.text);
   ASSERT_EQ(value.has_value(), c.expected.has_value()) << '"' << c.text << '"';
@@ -85,7 +85,7 @@ TEST_P(ReadTest, ReadsOrRefuses) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ReadTest, testing::ValuesIn(kReadCases));
+INSTANTIATE_TEST_SUITE_P(Table, CReadTest, testing::ValuesIn(READ_CASES));
 
 // The reader hands the number to the C library through a buffer of 64 characters, and a longer
 // number another way. At 63, 64 and 65 characters the last one still decides the value. Both
@@ -117,7 +117,7 @@ struct FormatCase {
   const char* expected;
 };
 
-const FormatCase kFormatCases[] = {
+const FormatCase FORMAT_CASES[] = {
     {2, "2"},
     {1300, "1300"},
     {100000, "100000"},
@@ -142,13 +142,13 @@ const FormatCase kFormatCases[] = {
 
 void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.expected; }
 
-class FormatTest : public testing::TestWithParam<FormatCase> {};
+class CFormatTest : public testing::TestWithParam<FormatCase> {};
 
-TEST_P(FormatTest, WritesFifteenDigits) {
+TEST_P(CFormatTest, WritesFifteenDigits) {
   EXPECT_EQ(FormatFieldNumber(GetParam().value), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, FormatTest, testing::ValuesIn(kFormatCases));
+INSTANTIATE_TEST_SUITE_P(Table, CFormatTest, testing::ValuesIn(FORMAT_CASES));
 
 // Under a locale whose decimal separator is ',' the fields still read and write '.'.
 TEST(NumberTextLocale, CommaLocaleChangesNothing) {
@@ -157,7 +157,7 @@ TEST(NumberTextLocale, CommaLocaleChangesNothing) {
 #else
   const char* const kTurkish = "tr_TR.UTF-8";
 #endif
-  const test::ScopedLocale turkish(kTurkish);
+  const test::CScopedLocale turkish(kTurkish);
   if (!turkish.Active()) GTEST_SKIP() << kTurkish << " not available";
 #if defined(__EMSCRIPTEN__)
   // musl accepts every locale name and keeps '.': there is no ',' to leak.

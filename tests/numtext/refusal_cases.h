@@ -19,13 +19,13 @@ struct RefusalCase {
 };
 
 // The rows of tests/common/scenarios.txt, which the shell and the page's tests read too.
-inline constexpr RefusalCase kRefusalCases[] = {
+inline constexpr RefusalCase REFUSAL_CASES[] = {
 #include "scenario_refusals.inc"
 };
 
 // The row of that name; the table holds it, or the program does not build.
 consteval const RefusalCase& RefusalNamed(std::string_view name) {
-  for (const RefusalCase& c : kRefusalCases) {
+  for (const RefusalCase& c : REFUSAL_CASES) {
     if (name == c.name) return c;
   }
   throw "no refusal of that name";

@@ -28,7 +28,7 @@ struct ReadCase {
   bool answers;  // significant digits within 2^53 and the scale within 10^±22
 };
 
-const ReadCase kReadCases[] = {
+const ReadCase READ_CASES[] = {
     {"1656", true},
     {"17.5", true},
     {"-35", true},
@@ -60,7 +60,7 @@ const ReadCase kReadCases[] = {
 };
 
 TEST(ShortDecimalValue, AnswersAsStrtodDoes) {
-  for (const ReadCase& c : kReadCases) {
+  for (const ReadCase& c : READ_CASES) {
     const std::optional<double> value = ShortDecimalValue(c.text);
     EXPECT_EQ(value.has_value(), c.answers) << c.text;
     if (value) {
@@ -94,7 +94,7 @@ struct FormatCase {
   bool answers;
 };
 
-const FormatCase kFormatCases[] = {
+const FormatCase FORMAT_CASES[] = {
     {0.0, true},
     {-0.0, true},
     {1.0, true},
@@ -119,7 +119,7 @@ const FormatCase kFormatCases[] = {
 };
 
 TEST(FormatPrecision15, WritesAsPrintfDoes) {
-  for (const FormatCase& c : kFormatCases) {
+  for (const FormatCase& c : FORMAT_CASES) {
     std::string text = "untouched";
     EXPECT_EQ(FormatPrecision15(c.value, text), c.answers) << Printf15(c.value);
     EXPECT_EQ(text, c.answers ? Printf15(c.value) : "untouched") << Printf15(c.value);

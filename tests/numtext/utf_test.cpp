@@ -20,16 +20,16 @@ struct Utf8Case {
 
 void PrintTo(const Utf8Case& c, std::ostream* out) { *out << c.name; }
 
-class IsUtf8Test : public ::testing::TestWithParam<Utf8Case> {};
+class CIsUtf8Test : public ::testing::TestWithParam<Utf8Case> {};
 
-TEST_P(IsUtf8Test, FollowsTheTableOfWellFormedSequences) {
+TEST_P(CIsUtf8Test, FollowsTheTableOfWellFormedSequences) {
   EXPECT_EQ(IsUtf8(GetParam().bytes), GetParam().wellFormed);
   // The strict conversion agrees on what is text.
   EXPECT_EQ(Utf8ToUtf16(GetParam().bytes).has_value(), GetParam().wellFormed);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Sequences, IsUtf8Test,
+    Sequences, CIsUtf8Test,
     ::testing::Values(
         Utf8Case{"Empty", "", true}, Utf8Case{"Ascii", "coil 7", true},
         Utf8Case{"Nul", std::string("\0", 1), true}, Utf8Case{"LastAscii", "\x7F", true},
@@ -93,15 +93,15 @@ struct LoneSurrogateCase {
 
 void PrintTo(const LoneSurrogateCase& c, std::ostream* out) { *out << c.name; }
 
-class LoneSurrogateTest : public ::testing::TestWithParam<LoneSurrogateCase> {};
+class CLoneSurrogateTest : public ::testing::TestWithParam<LoneSurrogateCase> {};
 
-TEST_P(LoneSurrogateTest, AreNoTextAndAreReplacedOneByOne) {
+TEST_P(CLoneSurrogateTest, AreNoTextAndAreReplacedOneByOne) {
   EXPECT_EQ(Utf16ToUtf8(GetParam().units), std::nullopt);
   EXPECT_EQ(Utf16ToUtf8Replacing(GetParam().units), GetParam().replaced);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Units, LoneSurrogateTest,
+    Units, CLoneSurrogateTest,
     ::testing::Values(LoneSurrogateCase{"HighAlone", u"\xD800", "\xEF\xBF\xBD"},
                       LoneSurrogateCase{"LowAlone", u"\xDC00x", "\xEF\xBF\xBDx"},
                       LoneSurrogateCase{"HighAtTheEnd", u"ab\xDBFF", "ab\xEF\xBF\xBD"},

@@ -134,12 +134,12 @@ CutRequest Request(double D, double d, double G, double t) {
   return r;
 }
 
-class CutPlans : public testing::Test {
+class CCutPlans : public testing::Test {
  protected:
   void SetUp() override { InitFloatingPoint(); }
 };
 
-TEST_F(CutPlans, WithinALimit) {
+TEST_F(CCutPlans, WithinALimit) {
   const PlanUnits imperial{SizeUnit::INCH, LengthUnit::FOOT, WeightUnit::POUND};
   const struct {
     const char* name;
@@ -187,7 +187,7 @@ TEST_F(CutPlans, WithinALimit) {
   }
 }
 
-TEST_F(CutPlans, EqualPieces) {
+TEST_F(CCutPlans, EqualPieces) {
   const double counts[] = {1, 2, 3, 7, 100};
   for (double count : counts) {
     SCOPED_TRACE(count);
@@ -204,7 +204,7 @@ TEST_F(CutPlans, EqualPieces) {
   }
 }
 
-TEST_F(CutPlans, TheMostPiecesAPlanHolds) {
+TEST_F(CCutPlans, TheMostPiecesAPlanHolds) {
   CutRequest r = Request(2150, 130, 3000, 0.3);
   r.rule = CutRule::EQUAL_PIECES;
   r.pieceCount = MAX_CUT_PIECES;
@@ -212,7 +212,7 @@ TEST_F(CutPlans, TheMostPiecesAPlanHolds) {
   ExpectEqualPieces(r, plan);
 }
 
-TEST_F(CutPlans, PiecesRewoundOnACore) {
+TEST_F(CCutPlans, PiecesRewoundOnACore) {
   CutRequest r = Request(2150, 610, 1500, 1);
   r.limit = 10000;
   r.coreDiameter = 508;
@@ -229,7 +229,7 @@ TEST_F(CutPlans, PiecesRewoundOnACore) {
   }
 }
 
-TEST_F(CutPlans, APieceTooLongForAnyCoilOnTheCoreIsRefusedOnItsOwn) {
+TEST_F(CCutPlans, APieceTooLongForAnyCoilOnTheCoreIsRefusedOnItsOwn) {
   // The whole of a large coil on a 130 mm core does not fit a 1000 mm core below 2150 mm: that
   // piece's rewinding is refused, naming the longest coil there; the plan stands.
   CutRequest r = Request(2150, 130, 1000, 0.3);
@@ -246,7 +246,7 @@ TEST_F(CutPlans, APieceTooLongForAnyCoilOnTheCoreIsRefusedOnItsOwn) {
                 FormatFieldNumber(ComputeSheetLength(2150, 1000, 0.3)) + " m.");
 }
 
-TEST_F(CutPlans, RefusalsAreClearAndCheap) {
+TEST_F(CCutPlans, RefusalsAreClearAndCheap) {
   const struct {
     const char* name;
     std::function<void(CutRequest&)> change;

@@ -82,7 +82,7 @@ void ExpectJustifiedLowRefusal(const DiameterRequest& r, const DiameterSolution&
   EXPECT_GE(QuantityAt(r, Below(lowest)), r.target) << s.refusal->message;
   if (lowestMm > 300) {
     EXPECT_EQ(s.refusal->field, PlanField::INNER_DIAMETER);
-    EXPECT_EQ(s.refusal->message, kDiameterOrderMessage);
+    EXPECT_EQ(s.refusal->message, DIAMETER_ORDER_MESSAGE);
   } else {
     EXPECT_EQ(s.refusal->field, PlanField::OUTER_DIAMETER);
   }
@@ -98,17 +98,17 @@ DiameterRequest Request(double d, double G, double t, PlanQuantity quantity, dou
   return r;
 }
 
-class OuterDiameter : public testing::Test {
+class COuterDiameter : public testing::Test {
  protected:
   void SetUp() override { InitFloatingPoint(); }
 };
 
-TEST_F(OuterDiameter, WorkedCoilsFromTheirPrintedResults) {
+TEST_F(COuterDiameter, WorkedCoilsFromTheirPrintedResults) {
   // Typing the printed result as a target gives a diameter at which the window prints at least
   // that; the worked coil's own diameter is the answer or just beside it. At the ends of the
   // range the 15 printed digits may lie beyond what the range reaches: above the stored result
   // of D = 2150, or at or below a result already reached below 300 (or below d).
-  for (const test::WorkedCoil& c : test::kWorkedCoils) {
+  for (const test::WorkedCoil& c : test::WORKED_COILS) {
     if (!(c.t > 0) || c.d > c.D) continue;
     for (PlanQuantity quantity : {PlanQuantity::LENGTH, PlanQuantity::WEIGHT}) {
       const char* printed = quantity == PlanQuantity::LENGTH ? c.length : c.weight;
@@ -129,7 +129,7 @@ TEST_F(OuterDiameter, WorkedCoilsFromTheirPrintedResults) {
   }
 }
 
-TEST_F(OuterDiameter, TheStartUpCoilsWeight) {
+TEST_F(COuterDiameter, TheStartUpCoilsWeight) {
   // 6857.23602483274 kg as printed lies above the stored 6857.2360248327395 kg of D = 1300, so
   // the least diameter reaching it is above 1300: two doubles, worked out with the window.
   const DiameterRequest r = Request(760, 1000, 2, PlanQuantity::WEIGHT, 6857.23602483274);
@@ -179,7 +179,7 @@ void SolveRandomCoilsBack(int count, std::uint64_t seed, bool thorough) {
   }
 }
 
-TEST_F(OuterDiameter, RandomCoilsSolveBackToTheirOwnResults) {
+TEST_F(COuterDiameter, RandomCoilsSolveBackToTheirOwnResults) {
   SolveRandomCoilsBack(20000, 1, true);
 }
 
@@ -188,7 +188,7 @@ TEST(PlanRoundTrip, MillionCoilsSolveBackToTheirOwnResults) {
   SolveRandomCoilsBack(1000000, 2, false);
 }
 
-TEST_F(OuterDiameter, InchesFeetAndPounds) {
+TEST_F(COuterDiameter, InchesFeetAndPounds) {
   DiameterRequest r = Request(20, 48, 0.0625, PlanQuantity::WEIGHT, 20000);
   r.units = {SizeUnit::INCH, LengthUnit::FOOT, WeightUnit::POUND};
   ExpectLeastReaching(r, SolveOuterDiameter(r));
@@ -204,7 +204,7 @@ TEST_F(OuterDiameter, InchesFeetAndPounds) {
   ExpectLeastReaching(r, SolveOuterDiameter(r));
 }
 
-TEST_F(OuterDiameter, TheLargestCoilIsTheEdgeOfReach) {
+TEST_F(COuterDiameter, TheLargestCoilIsTheEdgeOfReach) {
   for (PlanQuantity quantity :
        {PlanQuantity::LENGTH, PlanQuantity::WEIGHT, PlanQuantity::WEIGHT_PER_WIDTH}) {
     DiameterRequest r = Request(610, 1500, 1.2, quantity, 0);
@@ -219,7 +219,7 @@ TEST_F(OuterDiameter, TheLargestCoilIsTheEdgeOfReach) {
   }
 }
 
-TEST_F(OuterDiameter, UnreachableTargetsNameTheLargestReachableValue) {
+TEST_F(COuterDiameter, UnreachableTargetsNameTheLargestReachableValue) {
   // The window's results at D = 2150, printed as it prints them.
   const double length = ComputeSheetLength(2150, 610, 1.2);
   const double weight = ComputeCoilWeight(1500, length, 1.2);
@@ -256,7 +256,7 @@ TEST_F(OuterDiameter, UnreachableTargetsNameTheLargestReachableValue) {
   }
 }
 
-TEST_F(OuterDiameter, HostileInputsAreRefusedInTheWindowsWords) {
+TEST_F(COuterDiameter, HostileInputsAreRefusedInTheWindowsWords) {
   const struct {
     const char* name;
     std::function<void(DiameterRequest&)> change;

@@ -84,16 +84,16 @@ double ReferenceSize(double x, SizeUnit unit) {
 }
 
 double ReferenceInUnits(PlanQuantity quantity, const PlanUnits& units, double G, double L,
-                        double W) {
+                        double w) {
   switch (quantity) {
     case PlanQuantity::LENGTH:
       return units.length == LengthUnit::FOOT ? ReferenceScale(L, 1250, 381) : L;
     case PlanQuantity::WEIGHT:
-      return units.weight == WeightUnit::POUND ? ReferenceScale(W, 100000000, 45359237) : W;
+      return units.weight == WeightUnit::POUND ? ReferenceScale(w, 100000000, 45359237) : w;
     case PlanQuantity::WEIGHT_PER_WIDTH:
       break;
   }
-  const double perMm = ReferenceQuotient(W, G);
+  const double perMm = ReferenceQuotient(w, G);
   return units.weight == WeightUnit::POUND ? ReferenceScale(perMm, 2540000000u, 45359237) : perMm;
 }
 
@@ -103,11 +103,11 @@ struct ReferenceCoil {
   PlanUnits units;
 
   test::WindowResults At(double x) const {
-    const double t_ = ReferenceSize(t, units.size);
+    const double tMm = ReferenceSize(t, units.size);
     const double L =
-        test::ReferenceSheetLength(ReferenceSize(x, units.size), ReferenceSize(d, units.size), t_)
+        test::ReferenceSheetLength(ReferenceSize(x, units.size), ReferenceSize(d, units.size), tMm)
             .length;
-    return {L, ReferenceWeight(ReferenceSize(G, units.size), L, t_, ReferenceFactor(density))};
+    return {L, ReferenceWeight(ReferenceSize(G, units.size), L, tMm, ReferenceFactor(density))};
   }
   double Quantity(PlanQuantity quantity, double x) const {
     const test::WindowResults r = At(x);

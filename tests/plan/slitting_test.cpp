@@ -27,12 +27,12 @@ SlittingRequest WorkedMaster(std::vector<Slit> slits, double edgeTrim) {
   return r;
 }
 
-class Slitting : public testing::Test {
+class CSlitting : public testing::Test {
  protected:
   void SetUp() override { InitFloatingPoint(); }
 };
 
-TEST_F(Slitting, ThreeByThreeHundredAndOneByFifty) {
+TEST_F(CSlitting, ThreeByThreeHundredAndOneByFifty) {
   const SlittingPlan plan = PlanSlitting(WorkedMaster({{300, 3}, {50, 1}}, 5));
   ASSERT_FALSE(plan.refusal) << plan.refusal->message;
   EXPECT_EQ(FormatFieldNumber(plan.length), "436.766625785525");
@@ -49,7 +49,7 @@ TEST_F(Slitting, ThreeByThreeHundredAndOneByFifty) {
   EXPECT_EQ(FormatFieldNumber(plan.coils[0].weightPerWidth), "6.85723602483274");
 }
 
-TEST_F(Slitting, DecimalWidthsFillTheMasterExactly) {
+TEST_F(CSlitting, DecimalWidthsFillTheMasterExactly) {
   // 3 x 416.6 + 2 x 0.1 = 1250 in decimals, while the doubles nearest 416.6 and 0.1 add up to
   // more than 1250: the plan is taken as typed.
   SlittingRequest r = WorkedMaster({{416.6, 3}}, 0.1);
@@ -80,7 +80,7 @@ TEST_F(Slitting, DecimalWidthsFillTheMasterExactly) {
   EXPECT_EQ(plan.scrapWeight, 0);
 }
 
-TEST_F(Slitting, InchesAndPounds) {
+TEST_F(CSlitting, InchesAndPounds) {
   // A 48 in master, 1/16 in sheet: 3 x 15 in with 2 x 0.25 in trims leave 3 in of scrap (the
   // trims and 2.5 in more). Each weight is the window's for the width in millimetres (15 in is
   // 381 mm, 3 in 76.2 mm), then in pounds.
@@ -101,7 +101,7 @@ TEST_F(Slitting, InchesAndPounds) {
   EXPECT_EQ(plan.scrapWeight, KilogramsToPounds(ComputeCoilWeight(76.2, length, 1.5875)));
 }
 
-TEST_F(Slitting, RefusalsAreClearAndCheap) {
+TEST_F(CSlitting, RefusalsAreClearAndCheap) {
   const struct {
     const char* name;
     std::function<void(SlittingRequest&)> change;
@@ -192,7 +192,7 @@ TEST_F(Slitting, RefusalsAreClearAndCheap) {
   }
 }
 
-TEST_F(Slitting, AMillionSlitsStopAtTheFirstThatOverfills) {
+TEST_F(CSlitting, AMillionSlitsStopAtTheFirstThatOverfills) {
   SlittingRequest r = WorkedMaster(std::vector<Slit>(1000000, Slit{30, 1}), 0);
   const SlittingPlan plan = PlanSlitting(r);
   ASSERT_TRUE(plan.refusal);

@@ -29,9 +29,9 @@ struct Conversion {
 
 void PrintTo(const Conversion& c, std::ostream* os) { *os << c.name; }
 
-class ConversionTable : public testing::TestWithParam<Conversion> {};
+class CConversionTable : public testing::TestWithParam<Conversion> {};
 
-TEST_P(ConversionTable, GivesTheExactResultRoundedOnce) {
+TEST_P(CConversionTable, GivesTheExactResultRoundedOnce) {
   const Conversion& c = GetParam();
   EXPECT_EQ(c.convert(c.input), c.expected) << c.name;
   // Negative values are the mirror image.
@@ -39,7 +39,7 @@ TEST_P(ConversionTable, GivesTheExactResultRoundedOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, ConversionTable,
+    Table, CConversionTable,
     testing::Values(
         Conversion{"1 in", InchesToMillimetres, 1, 25.4},
         Conversion{"0.5 in", InchesToMillimetres, 0.5, 12.7},

@@ -58,9 +58,9 @@ namespace {
 
 using namespace palvenor;
 
-constexpr int kFieldIds[] = {IDC_OUTER_DIAMETER, IDC_INNER_DIAMETER, IDC_WIDTH,
+constexpr int FIELD_IDS[] = {IDC_OUTER_DIAMETER, IDC_INNER_DIAMETER, IDC_WIDTH,
                              IDC_WEIGHT,         IDC_LENGTH,         IDC_THICKNESS};
-constexpr UINT kSendTimeoutMs = 200;
+constexpr UINT SEND_TIMEOUT_MS = 200;
 
 std::string Utf8(const std::wstring& wide) {
   if (wide.empty()) return {};
@@ -141,7 +141,7 @@ bool IsCalculator(HWND hwnd) {
          GetDlgItem(hwnd, IDC_OUTER_DIAMETER) != nullptr;
 }
 
-class Driver {
+class CDriver {
  public:
   void WaitMain(int ms) {
     const DWORD end = GetTickCount() + static_cast<DWORD>(ms);
@@ -160,7 +160,7 @@ class Driver {
   }
 
   void Fields() const {
-    for (int id : kFieldIds) {
+    for (int id : FIELD_IDS) {
       const HWND field = GetDlgItem(Main(), id);
       if (field == nullptr) Fail("no field " + std::to_string(id));
       Line("field " + std::to_string(id) + " " + Utf8(TextOf(field)));
@@ -259,7 +259,7 @@ class Driver {
     for (int i = 0; i < count; ++i) {
       DWORD_PTR result = 0;
       if (!SendMessageTimeoutW(Main(), WM_COMMAND, static_cast<WPARAM>(id), 0, SMTO_NORMAL,
-                               kSendTimeoutMs, &result)) {
+                               SEND_TIMEOUT_MS, &result)) {
         ++timedOut;  // the About box's modal loop holds the first one
       }
     }
@@ -424,7 +424,7 @@ int wmain(int argc, wchar_t** argv) {
   _setmode(_fileno(stdout), _O_BINARY);
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.push_back(Utf8(argv[i]));
-  Driver driver;
+  CDriver driver;
   std::size_t i = 0;
   const auto next = [&]() -> const std::string& {
     if (i >= args.size()) Fail("a step lacks its argument");
@@ -483,9 +483,9 @@ int wmain(int argc, wchar_t** argv) {
     } else if (step == "dpi") {
       driver.Dpi();
     } else if (step == "locale") {
-      Driver::Locale();
+      CDriver::Locale();
     } else if (step == "time-window") {
-      Driver::TimeWindow(number());
+      CDriver::TimeWindow(number());
     } else if (step == "list") {
       driver.List();
     } else {

@@ -3,9 +3,16 @@
 # every compile database there is: the Linux tree with the fuzz targets, configured here with
 # clang into build-lint, and the Windows and browser ports' own files where `make windows` and
 # `make web` have configured build-windows and build-web.
-#   scripts/check-names.sh [JOBS]    (default 2)
+#   scripts/check-names.sh [--ports] [JOBS]    (default 2)
+# With --ports only the ports' own files: CI checks them once its Windows and browser builds
+# exist, after the rest was checked first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+ports_only=false
+if [ "${1:-}" = --ports ]; then
+  ports_only=true
+  shift
+fi
 jobs=${1:-2}
 lint=${LINT_BUILD_DIR:-build-lint}
 windows=${WINDOWS_BUILD_DIR:-build-windows}
@@ -22,7 +29,9 @@ report() {
 }
 
 CC=clang CXX=clang++ cmake -S . -B "$lint" -DPALVENOR_FUZZ=ON >/dev/null
-run-clang-tidy -p "$lint" -j "$jobs" -quiet "$tree" >"$log" 2>&1 || report
+if ! $ports_only; then
+  run-clang-tidy -p "$lint" -j "$jobs" -quiet "$tree" >"$log" 2>&1 || report
+fi
 
 # The files only a port's database has, with the arguments clang needs for that compiler.
 port_files() {

@@ -143,13 +143,13 @@ TEST_F(CWindowTest, BannerKeepsMovingWhileAMessageBoxIsOpen) {
     }
   });
   watch.start(10);
-  constexpr const RefusalCase& refused = RefusalNamed("InnerNotANumber");
-  const std::size_t field = *refused.refusedField;
+  constexpr const RefusalCase& REFUSED = RefusalNamed("InnerNotANumber");
+  const std::size_t field = *REFUSED.refusedField;
   TypeInto(INPUT_IDS[field],
-           QString::fromUtf8(refused.texts[field].data(), refused.texts[field].size()));
+           QString::fromUtf8(REFUSED.texts[field].data(), REFUSED.texts[field].size()));
   Press(Qt::Key_Return);
 
-  ASSERT_EQ(m_app.messages, QStringList{QString::fromUtf8(refused.message.data())});
+  ASSERT_EQ(m_app.messages, QStringList{QString::fromUtf8(REFUSED.message.data())});
   ASSERT_FALSE(titleAtClose.isNull());
   const qsizetype steps = StepsBetween(titleAtOpen, titleAtClose);
   EXPECT_GE(steps, 2);

@@ -9,15 +9,15 @@
 namespace palvenor::test {
 namespace {
 
-constexpr const WorkedCoil& kStart = WorkedCoilNamed("start");
-constexpr const WorkedCoil& kLargest = WorkedCoilNamed("largest_thinnest");
-constexpr const char* START_WEIGHT = kStart.weight;
-constexpr const char* START_LENGTH = kStart.length;
+constexpr const WorkedCoil& K_START = WorkedCoilNamed("start");
+constexpr const WorkedCoil& K_LARGEST = WorkedCoilNamed("largest_thinnest");
+constexpr const char* START_WEIGHT = K_START.weight;
+constexpr const char* START_LENGTH = K_START.length;
 constexpr const char* NOT_A_NUMBER = RefusalNamed("InnerNotANumber").message.data();
-constexpr const char* kOuterRange = RefusalNamed("OuterAboveRange").message.data();
-constexpr const char* kThicknessRange = RefusalNamed("ThicknessZero").message.data();
-constexpr const char* kWidthRange = RefusalNamed("WidthRangeBeforeThicknessText").message.data();
-constexpr const char* kInnerLarger = RefusalNamed("InnerLargerThanOuter").message.data();
+constexpr const char* K_OUTER_RANGE = RefusalNamed("OuterAboveRange").message.data();
+constexpr const char* K_THICKNESS_RANGE = RefusalNamed("ThicknessZero").message.data();
+constexpr const char* K_WIDTH_RANGE = RefusalNamed("WidthRangeBeforeThicknessText").message.data();
+constexpr const char* K_INNER_LARGER = RefusalNamed("InnerLargerThanOuter").message.data();
 constexpr const char* ANY_NON_ZERO = "<computed>";
 
 struct CalculateCase {
@@ -70,11 +70,11 @@ const CalculateCase CASES[] = {
      .refusedId = IDC_INNER_DIAMETER},
     {.name = "OuterAboveRange",
      .typed = {"5000"},
-     .message = kOuterRange,
+     .message = K_OUTER_RANGE,
      .refusedId = IDC_OUTER_DIAMETER},
     {.name = "LaterFieldKeepsTypedText",
      .typed = {"5000", "800"},
-     .message = kOuterRange,
+     .message = K_OUTER_RANGE,
      .refusedId = IDC_OUTER_DIAMETER},
     {.name = "EarlierAndLaterTextsStay",
      .typed = {"1400", "abc", "1200"},
@@ -82,31 +82,31 @@ const CalculateCase CASES[] = {
      .refusedId = IDC_INNER_DIAMETER},
     {.name = "ThicknessZero",
      .typed = {nullptr, nullptr, nullptr, "0"},
-     .message = kThicknessRange,
+     .message = K_THICKNESS_RANGE,
      .refusedId = IDC_THICKNESS},
     {.name = "ThicknessBelowMinimum",
      .typed = {nullptr, nullptr, nullptr, "0.29"},
-     .message = kThicknessRange,
+     .message = K_THICKNESS_RANGE,
      .refusedId = IDC_THICKNESS},
     {.name = "WidthZero",
      .typed = {nullptr, nullptr, "0"},
-     .message = kWidthRange,
+     .message = K_WIDTH_RANGE,
      .refusedId = IDC_WIDTH},
     {.name = "WidthZeroWithExponent",
      .typed = {nullptr, nullptr, "0e5"},
-     .message = kWidthRange,
+     .message = K_WIDTH_RANGE,
      .refusedId = IDC_WIDTH},
     {.name = "WidthDoubleZero",
      .typed = {nullptr, nullptr, "00"},
-     .message = kWidthRange,
+     .message = K_WIDTH_RANGE,
      .refusedId = IDC_WIDTH},
     {.name = "InnerLargerThanOuter",
      .typed = {"300", "1000"},
-     .message = kInnerLarger,
+     .message = K_INNER_LARGER,
      .refusedId = IDC_INNER_DIAMETER},
     {.name = "OuterTooLargeForDouble",
      .typed = {"1e400"},
-     .message = kOuterRange,
+     .message = K_OUTER_RANGE,
      .refusedId = IDC_OUTER_DIAMETER},
     {.name = "DecimalComma",
      .typed = {"1,5"},
@@ -202,10 +202,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, CCalculateTest, ::testing::ValuesIn(CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Every worked coil the window accepts, typed in, shows the worked digits.
-class WorkedCoilWindowTest : public CWindowTest,
-                             public ::testing::WithParamInterface<const char*> {};
+class CWorkedCoilWindowTest : public CWindowTest,
+                              public ::testing::WithParamInterface<const char*> {};
 
-TEST_P(WorkedCoilWindowTest, ShowsTheWorkedDigits) {
+TEST_P(CWorkedCoilWindowTest, ShowsTheWorkedDigits) {
   const WorkedCoil* coil = nullptr;
   for (const WorkedCoil& c : WORKED_COILS) {
     if (std::string_view(c.name) == GetParam()) coil = &c;
@@ -218,7 +218,7 @@ TEST_P(WorkedCoilWindowTest, ShowsTheWorkedDigits) {
   EXPECT_EQ(Text(IDC_WEIGHT), coil->weight);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, WorkedCoilWindowTest,
+INSTANTIATE_TEST_SUITE_P(Table, CWorkedCoilWindowTest,
                          ::testing::Values("start", "medium", "largest_half", "largest_thinnest",
                                            "largest_thickest", "smallest_thickest",
                                            "smallest_thinnest", "equal_diameters"),
@@ -226,7 +226,7 @@ INSTANTIATE_TEST_SUITE_P(Table, WorkedCoilWindowTest,
 
 // The window refuses exactly what the rule table refuses, on the field it names, in its words.
 class CRefusalTableTest : public CWindowTest,
-                         public ::testing::WithParamInterface<test::RefusalCase> {};
+                          public ::testing::WithParamInterface<test::RefusalCase> {};
 
 TEST_P(CRefusalTableTest, RefusesWhatTheRulesRefuse) {
   const test::RefusalCase& c = GetParam();
@@ -251,12 +251,12 @@ INSTANTIATE_TEST_SUITE_P(Table, CRefusalTableTest, ::testing::ValuesIn(test::REF
 using CalculateAgainTest = CWindowTest;
 
 TEST_F(CalculateAgainTest, SecondCalculateOnUnchangedInputsGivesTheSameResultsAndNoMessage) {
-  TypeCoil(kLargest);
+  TypeCoil(K_LARGEST);
   Press(Qt::Key_Return);
   Press(Qt::Key_Return);
   EXPECT_TRUE(m_app.messages.isEmpty()) << m_app.messages.join('|').toStdString();
-  EXPECT_EQ(Text(IDC_LENGTH), kLargest.length);
-  EXPECT_EQ(Text(IDC_WEIGHT), kLargest.weight);
+  EXPECT_EQ(Text(IDC_LENGTH), K_LARGEST.length);
+  EXPECT_EQ(Text(IDC_WEIGHT), K_LARGEST.weight);
 }
 
 TEST_F(CalculateAgainTest, CorrectedFieldCalculatesAfterARefusal) {
@@ -272,10 +272,10 @@ TEST_F(CalculateAgainTest, CorrectedFieldCalculatesAfterARefusal) {
 }
 
 TEST_F(CalculateAgainTest, ButtonClickCalculatesLikeEnter) {
-  TypeCoil(kLargest);
+  TypeCoil(K_LARGEST);
   QTest::mouseClick(Button(), Qt::LeftButton);
-  EXPECT_EQ(Text(IDC_LENGTH), kLargest.length);
-  EXPECT_EQ(Text(IDC_WEIGHT), kLargest.weight);
+  EXPECT_EQ(Text(IDC_LENGTH), K_LARGEST.length);
+  EXPECT_EQ(Text(IDC_WEIGHT), K_LARGEST.weight);
 }
 
 TEST_F(CalculateAgainTest, AltHCalculatesFromAnInputField) {

@@ -41,12 +41,12 @@ TEST(MessageBoxTest, RefusalShowsTheRealBoxThenSelectsTheField) {
   app.m_pMainWnd = dlg;
   ASSERT_TRUE(QTest::qWaitForWindowActive(window));
   // A text the table refuses in the inner diameter's field.
-  constexpr const RefusalCase& refused = RefusalNamed("InnerNotANumber");
-  ASSERT_EQ(INPUT_IDS[*refused.refusedField], IDC_INNER_DIAMETER);
+  constexpr const RefusalCase& REFUSED = RefusalNamed("InnerNotANumber");
+  ASSERT_EQ(INPUT_IDS[*REFUSED.refusedField], IDC_INNER_DIAMETER);
   auto* inner = qobject_cast<QLineEdit*>(QtItem(dlg, IDC_INNER_DIAMETER));
   QTest::mouseClick(inner, Qt::LeftButton);
   QTest::keyClick(inner, Qt::Key_A, Qt::ControlModifier);
-  QTest::keyClicks(inner, QString::fromUtf8(refused.texts[1].data(), refused.texts[1].size()));
+  QTest::keyClicks(inner, QString::fromUtf8(REFUSED.texts[1].data(), REFUSED.texts[1].size()));
 
   SeenBox seen;
   AnswerNextBox(&seen);
@@ -54,7 +54,7 @@ TEST(MessageBoxTest, RefusalShowsTheRealBoxThenSelectsTheField) {
 
   ASSERT_TRUE(seen.seen);
   EXPECT_EQ(seen.title, "COILS");
-  EXPECT_EQ(seen.text, QString::fromUtf8(refused.message.data()));
+  EXPECT_EQ(seen.text, QString::fromUtf8(REFUSED.message.data()));
   EXPECT_EQ(seen.icon, QMessageBox::Warning);
   EXPECT_EQ(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
   EXPECT_EQ(seen.parent, window);

@@ -28,8 +28,8 @@ constexpr long ALLOWED_GROWTH = 1024 * 1024;
 
 // Two worked coils, alternated so every Calculate changes the inputs.
 const WorkedCoil* const COILS[] = {&WorkedCoilNamed("largest_thinnest"),
-                                    &WorkedCoilNamed("medium")};
-constexpr const RefusalCase& kRefused = RefusalNamed("EmptyThickness");
+                                   &WorkedCoilNamed("medium")};
+constexpr const RefusalCase& K_REFUSED = RefusalNamed("EmptyThickness");
 
 class CSoakTest : public CWindowTest {
  protected:
@@ -48,9 +48,9 @@ class CSoakTest : public CWindowTest {
     if (!m_app.messages.isEmpty()) return false;
 
     Field(IDC_THICKNESS)
-        ->setText(QString::fromUtf8(kRefused.texts[3].data(), kRefused.texts[3].size()));
+        ->setText(QString::fromUtf8(K_REFUSED.texts[3].data(), K_REFUSED.texts[3].size()));
     QTest::keyClick(Button(), Qt::Key_Return);
-    if (m_app.messages != QStringList{QString::fromUtf8(kRefused.message.data())}) return false;
+    if (m_app.messages != QStringList{QString::fromUtf8(K_REFUSED.message.data())}) return false;
     m_app.messages.clear();
     if (Text(IDC_LENGTH) != "0" || Text(IDC_WEIGHT) != "0") return false;
 
@@ -82,7 +82,7 @@ TEST_F(CSoakTest, TenThousandCalculateCyclesStayExact) {
   const long before = ResidentBytes();
   for (int i = 0; i < 10000; ++i) {
     ASSERT_TRUE(Cycle(*COILS[i % 2])) << "cycle " << i << ": " << Text(IDC_LENGTH).toStdString()
-                                       << ' ' << Text(IDC_WEIGHT).toStdString();
+                                      << ' ' << Text(IDC_WEIGHT).toStdString();
   }
   const long growth = ResidentBytes() - before;
   RecordProperty("resident_growth_bytes", std::to_string(growth));

@@ -15,13 +15,13 @@ namespace palvenor::test {
 namespace {
 
 TEST_F(CWindowTest, StartsWithDefaultsAndTheirResults) {
-  constexpr const WorkedCoil& start = WorkedCoilNamed("start");
-  EXPECT_EQ(Text(IDC_OUTER_DIAMETER), Input(start.D));
-  EXPECT_EQ(Text(IDC_INNER_DIAMETER), Input(start.d));
-  EXPECT_EQ(Text(IDC_WIDTH), Input(start.G));
-  EXPECT_EQ(Text(IDC_THICKNESS), Input(start.t));
-  EXPECT_EQ(Text(IDC_WEIGHT), start.weight);
-  EXPECT_EQ(Text(IDC_LENGTH), start.length);
+  constexpr const WorkedCoil& START = WorkedCoilNamed("start");
+  EXPECT_EQ(Text(IDC_OUTER_DIAMETER), Input(START.D));
+  EXPECT_EQ(Text(IDC_INNER_DIAMETER), Input(START.d));
+  EXPECT_EQ(Text(IDC_WIDTH), Input(START.G));
+  EXPECT_EQ(Text(IDC_THICKNESS), Input(START.t));
+  EXPECT_EQ(Text(IDC_WEIGHT), START.weight);
+  EXPECT_EQ(Text(IDC_LENGTH), START.length);
   EXPECT_TRUE(m_app.messages.isEmpty());
   // The banner has replaced the template's caption; a tick may have moved it already.
   EXPECT_TRUE((Banner() + Banner()).contains(m_window->windowTitle()));
@@ -38,15 +38,15 @@ TEST_F(CWindowTest, LongResultShowsItsBeginning) {
 TEST_F(CWindowTest, FirstFocusIsTheFirstTabStop) { EXPECT_EQ(Focused(), Item(kTabStops[0])); }
 
 TEST_F(CWindowTest, TabVisitsTheTabStopsOnly) {
-  constexpr std::size_t n = std::size(kTabStops);
+  constexpr std::size_t N = std::size(kTabStops);
   // Round once and one step on, then back the same way.
-  for (std::size_t press = 1; press <= n + 1; ++press) {
+  for (std::size_t press = 1; press <= N + 1; ++press) {
     Press(Qt::Key_Tab);
-    EXPECT_EQ(Focused(), Item(kTabStops[press % n])) << "Tab " << press;
+    EXPECT_EQ(Focused(), Item(kTabStops[press % N])) << "Tab " << press;
   }
-  for (std::size_t press = 1; press <= n; ++press) {
+  for (std::size_t press = 1; press <= N; ++press) {
     Press(Qt::Key_Backtab, Qt::ShiftModifier);
-    EXPECT_EQ(Focused(), Item(kTabStops[(n + 1 - press) % n])) << "Shift+Tab " << press;
+    EXPECT_EQ(Focused(), Item(kTabStops[(N + 1 - press) % N])) << "Shift+Tab " << press;
   }
 }
 
@@ -126,7 +126,7 @@ struct EditCase {
 void PrintTo(const EditCase& c, std::ostream* os) { *os << c.name; }
 
 class CEditClearsResultsTest : public CWindowTest,
-                              public ::testing::WithParamInterface<std::tuple<int, EditCase>> {};
+                               public ::testing::WithParamInterface<std::tuple<int, EditCase>> {};
 
 TEST_P(CEditClearsResultsTest, EveryUserEditClearsBothResultsAndKeepsTheEdit) {
   const auto& [id, c] = GetParam();

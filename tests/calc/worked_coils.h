@@ -29,6 +29,23 @@ consteval const WorkedCoil& WorkedCoilNamed(std::string_view name) {
   throw "no worked coil of that name";
 }
 
+// The fields palvenor-calc writes after a row's inputs for this coil: the separator, length,
+// weight, and the empty error field.
+inline std::string ResultFields(const WorkedCoil& c, char separator = ',') {
+  return separator + std::string(c.length) + separator + c.weight + separator;
+}
+
+// The whole row for this coil typed as the table writes its inputs.
+inline std::string ResultRow(const WorkedCoil& c, char separator = ',') {
+  std::string row;
+  for (const double input : {c.D, c.d, c.G, c.t}) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.15g", input);
+    row += row.empty() ? buffer : separator + std::string(buffer);
+  }
+  return row + ResultFields(c, separator);
+}
+
 inline void PrintTo(const WorkedCoil& c, std::ostream* os) {
   *os << c.D << ',' << c.d << ',' << c.G << ',' << c.t;
 }

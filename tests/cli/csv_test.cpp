@@ -9,11 +9,14 @@
 #include "cli/batch.h"
 #include "cli/byte_stream.h"
 #include "cli/csv_reader.h"
+#include "tests/calc/worked_coils.h"
 #include "tests/cli/trickle_source.h"
 #include "tests/numtext/refusal_cases.h"
 
 namespace palvenor::cli {
 namespace {
+constexpr const test::WorkedCoil& START = test::WorkedCoilNamed("start");
+constexpr const test::WorkedCoil& EQUAL_DIAMETERS = test::WorkedCoilNamed("equal_diameters");
 
 struct SeparatorCase {
   const char* line;
@@ -71,8 +74,8 @@ TEST(CCsvReader, RecordsSplitAcrossReads) {
       "\xEF\xBB\xBF"
       "D;d;G;t;length_m;weight_kg;error\r\n"
       "\"1\"\"3\";760;1000;2;;;D: Please enter a number.\r\n"
-      "\"13\r\n00\";760;1000;2;;;D: Please enter a number.\r\n"
-      "1300;760;1000;2;436.766625785525;6857.23602483274;\r\n";
+      "\"13\r\n00\";760;1000;2;;;D: Please enter a number.\r\n" +
+      ResultRow(START, ';') + "\r\n";
   for (std::size_t step : {1, 2, 3, 7}) {
     CTrickleSource source(input, step);
     EXPECT_EQ(RunOn(source), expected) << "step " << step;
@@ -94,8 +97,7 @@ const std::string RESULTS_OUT = ",length_m,weight_kg,error\n";
 // names the messages and header took.
 const FirstLineCase FIRST_LINE_CASES[] = {
     {"Names", "D,d,G,t", "D,d,G,t" + RESULTS_OUT, ALL_COMPUTED},
-    {"FourNumbers", "1300,760,1000,2",
-     DEFAULT_OUT + RESULTS_OUT + "1300,760,1000,2,436.766625785525,6857.23602483274,\n",
+    {"FourNumbers", "1300,760,1000,2", DEFAULT_OUT + RESULTS_OUT + ResultRow(START) + "\n",
      ALL_COMPUTED},
     {"DecimalComma", "1300;760;1000;2,5",
      "outer_diameter_mm;inner_diameter_mm;width_mm;thickness_mm;length_m;weight_kg;error\n"
@@ -229,8 +231,8 @@ TEST(CCsvReader, FieldLongerThanTheBuffer) {
   const std::string input = zeros + "1300,760,1000,2\n760,760,1000," + zeros + "2\n";
   const std::string expected =
       "outer_diameter_mm,inner_diameter_mm,width_mm,thickness_mm,length_m,weight_kg,error\n" +
-      zeros + "1300,760,1000,2,436.766625785525,6857.23602483274,\n" + "760,760,1000," + zeros +
-      "2,0.157730712166383,2.47637218101222,\n";
+      zeros + ResultRow(START) + "\n" + "760,760,1000," + zeros + "2" +
+      ResultFields(EQUAL_DIAMETERS) + "\n";
   CStringSource whole(input);
   EXPECT_EQ(RunOn(whole), expected);
   CTrickleSource trickle(input, 4093);
@@ -255,7 +257,7 @@ TEST(CCsvReader, ClosingQuoteMustComeWithinOneMebibyte) {
              ? outHeader + start + filler + "\",,,t: Please enter a number.\n"
              : outHeader + "1300,760,1000,2,,,A quoted field has no closing quote.\n\"" + filler +
                    "\"\"\",,,,,,Expected 4 fields but found 1.\n") +
-        "1300,760,1000,2,436.766625785525,6857.23602483274,\n";
+        ResultRow(START) + "\n";
     CStringSource whole(input);
     EXPECT_TRUE(RunOn(whole) == expected) << "row of " << rowLength;
     CTrickleSource trickle(input, 4093);
@@ -286,7 +288,7 @@ TEST(CCsvReader, RowOverOneMebibyteIsRefusedInItsPlace) {
       {"LoneCarriageReturns", "1300,760,1000,\"2\"" + x},
   };
   const std::string good = "1300,760,1000,2";
-  const std::string goodOut = good + ",436.766625785525,6857.23602483274,";
+  const std::string goodOut = good + ResultFields(START);
   const std::string refused = ",,,,,,The row is longer than 1 MiB (1048576 bytes).";
   for (const OversizedCase& c : cases) {
     for (const char* lineEnd : {"\n", "\r\n", "\r"}) {
@@ -315,8 +317,8 @@ TEST(CCsvReader, FirstRowOverOneMebibyteIsRefusedInItsPlace) {
   std::string diagnostic;
   EXPECT_EQ(RunBatch(source, sink, diagnostic), SOME_REFUSED);
   EXPECT_EQ(sink.Text(), DEFAULT_OUT + RESULTS_OUT +
-                             ",,,,,,The row is longer than 1 MiB (1048576 bytes).\n"
-                             "1300,760,1000,2,436.766625785525,6857.23602483274,\n");
+                             ",,,,,,The row is longer than 1 MiB (1048576 bytes).\n" +
+                             ResultRow(START) + "\n");
 }
 
 // The batch calculator refuses what the window refuses, naming the same field in its words.

@@ -24,15 +24,18 @@
 #include <vector>
 
 #include "process.h"
+#include "tests/calc/worked_coils.h"
 #include "tests/common/sanitizer.h"
 
 namespace palvenor::test {
 
 namespace {
 
+constexpr const WorkedCoil& START = WorkedCoilNamed("start");
+
 const std::string DEFAULT_HEADER =
     "outer_diameter_mm,inner_diameter_mm,width_mm,thickness_mm,length_m,weight_kg,error\n";
-const std::string WORKED_RESULTS = ",436.766625785525,6857.23602483274,";
+const std::string WORKED_RESULTS = ResultFields(START);
 const std::string NUL_HEADER_MESSAGE =
     "palvenor-calc: the header line holds a NUL byte (is the file UTF-16? save it as CSV in "
     "UTF-8)\n";
@@ -179,7 +182,7 @@ TEST_P(COpenQuote, RowsAfterItAreComputedAsTheyCome) {
   ASSERT_TRUE(result.out.starts_with(c.expectedHead)) << result.out.substr(0, 200);
   std::string expectedRows;
   for (int i = 0; i < ROWS; ++i) {
-    expectedRows += "1300;760;1000;2;436.766625785525;6857.23602483274;\n";
+    expectedRows += ResultRow(START, ';') + "\n";
   }
   EXPECT_TRUE(result.out.substr(c.expectedHead.size()) == expectedRows);
 }
@@ -220,8 +223,7 @@ TEST(PalvenorCalcFault, LineOfSeparatorsIsRefusedWithItsCount) {
   EXPECT_TRUE(result.out ==
               "D;d;G;t;length_m;weight_kg;error\n"
               ";;;;;;Expected 4 fields but found 1048577." +
-                  std::string(1048573, ';') +
-                  "\n1300;760;1000;2;436.766625785525;6857.23602483274;\n");
+                  std::string(1048573, ';') + "\n" + ResultRow(START, ';') + "\n");
   EXPECT_EQ(result.exitCode, 1);
   ExpectMemoryForOneLine(result, line.size());
 }

@@ -23,10 +23,13 @@
 #include "plan/metal.h"
 #include "plan/units.h"
 #include "process.h"
+#include "tests/calc/worked_coils.h"
 #include "tests/common/sanitizer.h"
 
 namespace palvenor::test {
 namespace {
+
+constexpr const WorkedCoil& START = WorkedCoilNamed("start");
 
 const std::string FILE_ARG = "{file}";  // in args: a file holding the case's input
 
@@ -133,14 +136,14 @@ struct SolveCase {
 void PrintTo(const SolveCase& c, std::ostream* os) { *os << c.name; }
 
 const SolveCase SOLVE_CASES[] = {
-    // The start-up coil's printed weight: 6857.23602483274 lies above the stored weight of
-    // D = 1300, so the answer lies just above 1300.
+    // The start-up coil's printed weight lies above the stored weight of D = 1300, so the answer
+    // lies just above 1300.
     {"StartUpCoilsWeight",
-     {"--inner", "760", "--width", "1000", "--thickness", "2", "--weight", "6857.23602483274"},
+     {"--inner", "760", "--width", "1000", "--thickness", "2", "--weight", START.weight},
      "",
      "weight_kg"},
     {"StartUpCoilsLength",
-     {"--inner", "760", "--width", "1000", "--thickness", "2", "--length", "436.766625785525"},
+     {"--inner", "760", "--width", "1000", "--thickness", "2", "--length", START.length},
      "",
      "length_m"},
     {"Imperial",

@@ -10,11 +10,21 @@
 #include <vector>
 
 #include "process.h"
+#include "tests/calc/worked_coils.h"
 #include "tests/common/sanitizer.h"
 
 namespace palvenor::test {
 
 namespace {
+
+constexpr const WorkedCoil& START = WorkedCoilNamed("start");
+constexpr const WorkedCoil& MEDIUM = WorkedCoilNamed("medium");
+constexpr const WorkedCoil& LARGEST_HALF = WorkedCoilNamed("largest_half");
+constexpr const WorkedCoil& LARGEST_THINNEST = WorkedCoilNamed("largest_thinnest");
+constexpr const WorkedCoil& LARGEST_THICKEST = WorkedCoilNamed("largest_thickest");
+constexpr const WorkedCoil& SMALLEST_THICKEST = WorkedCoilNamed("smallest_thickest");
+constexpr const WorkedCoil& SMALLEST_THINNEST = WorkedCoilNamed("smallest_thinnest");
+constexpr const WorkedCoil& EQUAL_DIAMETERS = WorkedCoilNamed("equal_diameters");
 
 const std::string HEADER =
     "outer_diameter_mm,inner_diameter_mm,width_mm,thickness_mm,length_m,weight_kg,error\n";
@@ -41,14 +51,10 @@ const EndToEndCase CASES[] = {
      {},
      "1300,760,1000,2\n1000,500,1250,1.5\n2150,130,3000,0.5\n2150,130,3000,0.3\n"
      "2150,130,3000,30\n300,130,30,30\n300,130,30,0.3\n760,760,1000,2\n",
-     HEADER + "1300,760,1000,2,436.766625785525,6857.23602483274,\n"
-              "1000,500,1250,1.5,392.59640803419,5778.52838075323,\n"
-              "2150,130,3000,0.5,7230.72123077524,85141.7424923784,\n"
-              "2150,130,3000,0.3,12051.191299179,85141.6665286997,\n"
-              "2150,130,3000,30,120.534056133778,85157.3106585145,\n"
-              "300,130,30,30,1.94045561880253,13.7093189468399,\n"
-              "300,130,30,0.3,191.302109322701,13.5154940236488,\n"
-              "760,760,1000,2,0.157730712166383,2.47637218101222,\n",
+     HEADER + ResultRow(START) + "\n" + ResultRow(MEDIUM) + "\n" + ResultRow(LARGEST_HALF) + "\n" +
+         ResultRow(LARGEST_THINNEST) + "\n" + ResultRow(LARGEST_THICKEST) + "\n" +
+         ResultRow(SMALLEST_THICKEST) + "\n" + ResultRow(SMALLEST_THINNEST) + "\n" +
+         ResultRow(EQUAL_DIAMETERS) + "\n",
      0},
     // The worked table's refused rows: inner larger than outer, zero thickness.
     {"WorkedRowsRefused",
@@ -58,26 +64,18 @@ const EndToEndCase CASES[] = {
               "than the outer diameter.\n"
               "1300,760,1000,0,,,thickness_mm: Please enter a number between 0.3 and 30.\n",
      1},
-    {"FileArgument",
-     {FILE},
-     "1300,760,1000,2\n",
-     HEADER + "1300,760,1000,2,436.766625785525,6857.23602483274,\n",
-     0},
-    {"DashReadsStandardInput",
-     {"-"},
-     "1300,760,1000,2\n",
-     HEADER + "1300,760,1000,2,436.766625785525,6857.23602483274,\n",
-     0},
+    {"FileArgument", {FILE}, "1300,760,1000,2\n", HEADER + ResultRow(START) + "\n", 0},
+    {"DashReadsStandardInput", {"-"}, "1300,760,1000,2\n", HEADER + ResultRow(START) + "\n", 0},
     {"SemicolonHeaderKeepsItsNames",
      {FILE},
      "D;d;G;t\n1300;760;1000;2\n",
-     "D;d;G;t;length_m;weight_kg;error\n1300;760;1000;2;436.766625785525;6857.23602483274;\n",
+     "D;d;G;t;length_m;weight_kg;error\n" + ResultRow(START, ';') + "\n",
      0},
     {"TabWithoutHeader",
      {},
      "2150\t130\t3000\t0.3\n",
-     "outer_diameter_mm\tinner_diameter_mm\twidth_mm\tthickness_mm\tlength_m\tweight_kg\terror\n"
-     "2150\t130\t3000\t0.3\t12051.191299179\t85141.6665286997\t\n",
+     "outer_diameter_mm\tinner_diameter_mm\twidth_mm\tthickness_mm\tlength_m\tweight_kg\terror\n" +
+         ResultRow(LARGEST_THINNEST, '\t') + "\n",
      0},
     // One ';' and one ',' in the first line: the ';' is the separator, in the output too.
     {"SeparatorTieGoesToSemicolon",
@@ -91,41 +89,39 @@ const EndToEndCase CASES[] = {
      "\xEF\xBB\xBF"
      "D;d;G;t\r\n1300;760;1000;2\r\n",
      "\xEF\xBB\xBF"
-     "D;d;G;t;length_m;weight_kg;error\r\n1300;760;1000;2;436.766625785525;6857.23602483274;\r\n",
+     "D;d;G;t;length_m;weight_kg;error\r\n" +
+         ResultRow(START, ';') + "\r\n",
      0},
     {"ByteOrderMarkBeforeDataRow",
      {},
      "\xEF\xBB\xBF"
      "760,760,1000,2\n",
-     "\xEF\xBB\xBF" + HEADER + "760,760,1000,2,0.157730712166383,2.47637218101222,\n",
+     "\xEF\xBB\xBF" + HEADER + ResultRow(EQUAL_DIAMETERS) + "\n",
      0},
     {"LastLineWithoutLineEnd",
      {},
      "1300,760,1000,2\r\n760,760,1000,2",
-     "outer_diameter_mm,inner_diameter_mm,width_mm,thickness_mm,length_m,weight_kg,error\r\n"
-     "1300,760,1000,2,436.766625785525,6857.23602483274,\r\n"
-     "760,760,1000,2,0.157730712166383,2.47637218101222,\r\n",
+     "outer_diameter_mm,inner_diameter_mm,width_mm,thickness_mm,length_m,weight_kg,error\r\n" +
+         ResultRow(START) + "\r\n" + ResultRow(EQUAL_DIAMETERS) + "\r\n",
      0},
     {"LoneCarriageReturnsEndRows",
      {},
      "1300,760,1000,2\r760,760,1000,2\r",
-     HEADER + "1300,760,1000,2,436.766625785525,6857.23602483274,\n"
-              "760,760,1000,2,0.157730712166383,2.47637218101222,\n",
+     HEADER + ResultRow(START) + "\n" + ResultRow(EQUAL_DIAMETERS) + "\n",
      0},
     {"BlankLinesAreSkipped",
      {},
      "\n1300,760,1000,2\n\n\r\n760,760,1000,2\n\n",
-     HEADER + "1300,760,1000,2,436.766625785525,6857.23602483274,\n"
-              "760,760,1000,2,0.157730712166383,2.47637218101222,\n",
+     HEADER + ResultRow(START) + "\n" + ResultRow(EQUAL_DIAMETERS) + "\n",
      0},
     // Field texts reach the number reader untouched and are echoed as given.
     {"FieldTextsAsGiven",
      {},
      "D,d,G,t\n 1300 ,0760,1e3,\t2\n2150,130,3000,.3\n1300x,760,1000,2\n",
      "D,d,G,t,length_m,weight_kg,error\n"
-     " 1300 ,0760,1e3,\t2,436.766625785525,6857.23602483274,\n"
-     "2150,130,3000,.3,12051.191299179,85141.6665286997,\n"
-     "1300x,760,1000,2,,,D: Please enter a number.\n",
+     " 1300 ,0760,1e3,\t2" +
+         ResultFields(START) + "\n" + "2150,130,3000,.3" + ResultFields(LARGEST_THINNEST) + "\n" +
+         "1300x,760,1000,2,,,D: Please enter a number.\n",
      1},
     // The window's order: the first failing field, then the diameters.
     {"RefusalsInWindowOrder",
@@ -154,7 +150,7 @@ const EndToEndCase CASES[] = {
     {"ResultsAreNotRangeChecked",
      {},
      "2150,130,3000,0.3\n",
-     HEADER + "2150,130,3000,0.3,12051.191299179,85141.6665286997,\n",
+     HEADER + ResultRow(LARGEST_THINNEST) + "\n",
      0},
     {"NonAsciiColumnNamesInMessages",
      {},
@@ -174,19 +170,19 @@ const EndToEndCase CASES[] = {
      "1300,760,1000,2\n1300,760,1000\n1300,760,1000,2,9\n\"\"\n"
      "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18\n"
      "1300,760,1000,2,\"a,b\",\"c\"\"d\",\n",
-     HEADER + "1300,760,1000,2,436.766625785525,6857.23602483274,\n"
-              "1300,760,1000,,,,Expected 4 fields but found 3.\n"
-              "1300,760,1000,2,,,Expected 4 fields but found 5.,9\n"
-              ",,,,,,Expected 4 fields but found 1.\n"
-              "1,2,3,4,,,Expected 4 fields but found 18.,5,6,7,8,9,10,11,12,13,14,15,16,17,18\n"
-              "1300,760,1000,2,,,Expected 4 fields but found 7.,\"a,b\",\"c\"\"d\",\n",
+     HEADER + ResultRow(START) + "\n" +
+         "1300,760,1000,,,,Expected 4 fields but found 3.\n"
+         "1300,760,1000,2,,,Expected 4 fields but found 5.,9\n"
+         ",,,,,,Expected 4 fields but found 1.\n"
+         "1,2,3,4,,,Expected 4 fields but found 18.,5,6,7,8,9,10,11,12,13,14,15,16,17,18\n"
+         "1300,760,1000,2,,,Expected 4 fields but found 7.,\"a,b\",\"c\"\"d\",\n",
      1},
     {"OpenQuoteAfterExtraField",
      {},
      "D;d;G;t\n1300;760;1000;2;x;\"y\n760;760;1000;2\n",
      "D;d;G;t;length_m;weight_kg;error\n"
-     "1300;760;1000;2;;;A quoted field has no closing quote.;x;y\n"
-     "760;760;1000;2;0.157730712166383;2.47637218101222;\n",
+     "1300;760;1000;2;;;A quoted field has no closing quote.;x;y\n" +
+         ResultRow(EQUAL_DIAMETERS, ';') + "\n",
      1},
     // RFC 4180: quotes are read, and written where the separator, a quote or a line end occurs.
     {"QuotedFields",
@@ -195,10 +191,9 @@ const EndToEndCase CASES[] = {
      "\"1300\",760,\"1000\",2\n"
      "1300,760,1000,\"0,3\"\n"
      "\"13\n00\",760,1000,2\n",
-     "\"Outer \"\"D\"\"\",d,G,t,length_m,weight_kg,error\n"
-     "1300,760,1000,2,436.766625785525,6857.23602483274,\n"
-     "1300,760,1000,\"0,3\",,,t: Please enter a number.\n"
-     "\"13\n00\",760,1000,2,,,\"Outer \"\"D\"\": Please enter a number.\"\n",
+     "\"Outer \"\"D\"\"\",d,G,t,length_m,weight_kg,error\n" + ResultRow(START) + "\n" +
+         "1300,760,1000,\"0,3\",,,t: Please enter a number.\n"
+         "\"13\n00\",760,1000,2,,,\"Outer \"\"D\"\": Please enter a number.\"\n",
      1},
     {"SemicolonFileWithDecimalCommas",
      {},
@@ -209,9 +204,8 @@ const EndToEndCase CASES[] = {
     {"UnterminatedQuote",
      {},
      "1300,760,1000,2\n1300,760,1000,\"2\n760,760,1000,2\n",
-     HEADER + "1300,760,1000,2,436.766625785525,6857.23602483274,\n"
-              "1300,760,1000,2,,,A quoted field has no closing quote.\n"
-              "760,760,1000,2,0.157730712166383,2.47637218101222,\n",
+     HEADER + ResultRow(START) + "\n" + "1300,760,1000,2,,,A quoted field has no closing quote.\n" +
+         ResultRow(EQUAL_DIAMETERS) + "\n",
      1},
     {"UnterminatedQuoteInHeader",
      {},
@@ -223,8 +217,7 @@ const EndToEndCase CASES[] = {
     {"StrayQuoteInHeader",
      {},
      "Dış çap 5\";İç;G;t\n1300;760;1000;2\n",
-     "\"Dış çap 5\"\"\";İç;G;t;length_m;weight_kg;error\n"
-     "1300;760;1000;2;436.766625785525;6857.23602483274;\n",
+     "\"Dış çap 5\"\"\";İç;G;t;length_m;weight_kg;error\n" + ResultRow(START, ';') + "\n",
      0},
     {"EmptyInputGivesHeader", {}, "", HEADER, 0},
     {"HeaderOnly", {}, "D;d;G;t\n", "D;d;G;t;length_m;weight_kg;error\n", 0},
@@ -235,11 +228,7 @@ const EndToEndCase CASES[] = {
      2,
      "palvenor-calc: the header line must name 4 columns"},
     // One coil from the command line: the same CSV with the default header.
-    {"FourArguments",
-     {"1300", "760", "1000", "2"},
-     "",
-     HEADER + "1300,760,1000,2,436.766625785525,6857.23602483274,\n",
-     0},
+    {"FourArguments", {"1300", "760", "1000", "2"}, "", HEADER + ResultRow(START) + "\n", 0},
     {"FourArgumentsRefused",
      {"300", "1000", "1000", "2"},
      "",
@@ -282,14 +271,15 @@ const EndToEndCase CASES[] = {
      "C7;2;1000;S235;760;1300;extra\n",
      "Coil;THICKNESS_MM;Width_mm;grade;inner_diameter_MM;Outer_Diameter_mm;length_m;weight_kg;"
      "error\n"
-     "C1;2;1000;S235;760;1300;436.766625785525;6857.23602483274;\n"
-     "C2;1.5;1250;;500; 1000 ;392.59640803419;5778.52838075323;\n"
-     "C3;2;1000;DX51;760;;;;Outer_Diameter_mm: Please enter a number.\n"
-     "C4;0,3;3000;x;130;2150;;;THICKNESS_MM: Please enter a number.\n"
-     "C5;2;1000;S235;1000;300;;;inner_diameter_MM: Please enter an inner diameter no larger "
-     "than the outer diameter.\n"
-     "C6;2;1000;;;;;;Expected 6 fields but found 3.\n"
-     "C7;2;1000;S235;760;1300;;;Expected 6 fields but found 7.;extra\n",
+     "C1;2;1000;S235;760;1300" +
+         ResultFields(START, ';') + "\n" + "C2;1.5;1250;;500; 1000 " + ResultFields(MEDIUM, ';') +
+         "\n" +
+         "C3;2;1000;DX51;760;;;;Outer_Diameter_mm: Please enter a number.\n"
+         "C4;0,3;3000;x;130;2150;;;THICKNESS_MM: Please enter a number.\n"
+         "C5;2;1000;S235;1000;300;;;inner_diameter_MM: Please enter an inner diameter no larger "
+         "than the outer diameter.\n"
+         "C6;2;1000;;;;;;Expected 6 fields but found 3.\n"
+         "C7;2;1000;S235;760;1300;;;Expected 6 fields but found 7.;extra\n",
      1},
     // Rows giving a weight or length: refusals whose values the worked table gives (the
     // largest coil of 130/3000/0.3 is the worked 2150 one; the coil of 760/1000/2 at D = d
@@ -344,8 +334,8 @@ const EndToEndCase CASES[] = {
     {"KnownNamesInPlaceAreReadByPosition",
      {},
      "outer_diameter_mm,inner_diameter_mm,width_mm,t\n1300,760,1000,2\n",
-     "outer_diameter_mm,inner_diameter_mm,width_mm,t,length_m,weight_kg,error\n"
-     "1300,760,1000,2,436.766625785525,6857.23602483274,\n",
+     "outer_diameter_mm,inner_diameter_mm,width_mm,t,length_m,weight_kg,error\n" +
+         ResultRow(START) + "\n",
      0},
     {"NamedHeaderWithAColumnTwice",
      {},
@@ -395,7 +385,7 @@ const EndToEndCase CASES[] = {
     {"OneCoilFromOptions",
      {"--thickness=2", "--width", "1000", "--inner", "760", "--outer", "1300"},
      "",
-     HEADER + "1300,760,1000,2,436.766625785525,6857.23602483274,\n",
+     HEADER + ResultRow(START) + "\n",
      0},
     {"OneCoilUnitsPerQuantity",
      {"--units", "in", "--outer", "100", "--inner", "20", "--width", "48", "--thickness", "0.0625"},
@@ -485,13 +475,15 @@ const EndToEndCase CASES[] = {
       "--pieces", "1"},
      "",
      "piece,cut_outer_diameter_mm,length_m,weight_kg,error\n"
-     "1,760,436.766625785525,6857.23602483274,\n",
+     "1,760" +
+         ResultFields(START) + "\n",
      0},
     {"PlanWholeCoilWithinWeight",
      {"plan", "--outer=1300", "--inner=760", "--width=1000", "--thickness=2", "--max-weight=7000"},
      "",
      "piece,cut_outer_diameter_mm,length_m,weight_kg,error\n"
-     "1,760,436.766625785525,6857.23602483274,\n",
+     "1,760" +
+         ResultFields(START) + "\n",
      0},
     // 6857.2360248327395 kg over 1000 mm, rounded once.
     {"PlanWithinWeightPerWidth",
@@ -499,7 +491,8 @@ const EndToEndCase CASES[] = {
       "--max-weight-per-width", "7"},
      "",
      "piece,cut_outer_diameter_mm,length_m,weight_kg,weight_per_width_kg_mm,error\n"
-     "1,760,436.766625785525,6857.23602483274,6.85723602483274,\n",
+     "1,760" +
+         ResultFields(START) + "6.85723602483274,\n",
      0},
     // A refused plan: one row of empty fields and the error naming the option.
     {"PlanRefusals",
@@ -746,7 +739,7 @@ struct RowBoundCase {
 
 TEST(PalvenorCalc, RowOfOneMebibyteIsReadAndOneByteMoreRefused) {
   constexpr std::size_t BOUND = 1048576;
-  const std::string worked = ",436.766625785525,6857.23602483274,";
+  const std::string worked = ResultFields(START);
   const std::string tooLong = ",,,,,,The row is longer than 1 MiB (1048576 bytes).";
   const RowBoundCase cases[] = {
       {"Lf", "\n", "1300,760,1000,", "2", worked, tooLong},
@@ -772,7 +765,7 @@ TEST(PalvenorCalc, RowOfOneMebibyteIsReadAndOneByteMoreRefused) {
       const std::string expected =
           "outer_diameter_mm,inner_diameter_mm,width_mm,thickness_mm,length_m,weight_kg,error" +
           c.lineEnd + "1300,760,1000,2" + worked + c.lineEnd + middle + c.lineEnd +
-          "760,760,1000,2,0.157730712166383,2.47637218101222," + c.lineEnd;
+          ResultRow(EQUAL_DIAMETERS) + c.lineEnd;
       const std::string path = WriteTempFile("bound", input);
       const RunResult result = RunCalc({path}, "/dev/null");
       unlink(path.c_str());

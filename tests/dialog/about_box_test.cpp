@@ -194,7 +194,7 @@ TEST_F(CWindowTest, CommandElevenOpensAFreshBoxEachTime) {
   EXPECT_TRUE(m_dlg->OnCommand(ID_SHOW_ABOUT));
   ASSERT_EQ(boxes.size(), 2);
   EXPECT_TRUE(boxes[1].isNull());
-  EXPECT_EQ(Text(IDC_WEIGHT), "6857.23602483274");
+  EXPECT_EQ(Text(IDC_WEIGHT), WorkedCoilNamed("start").weight);
   EXPECT_TRUE(m_app.messages.isEmpty());
 }
 
@@ -289,7 +289,7 @@ TEST_F(CWindowTest, OtherCommandsDoNothing) {
   }
   EXPECT_EQ(watch.Opened(), 0);
   EXPECT_TRUE(m_window->isVisible());
-  EXPECT_EQ(Text(IDC_WEIGHT), "6857.23602483274");
+  EXPECT_EQ(Text(IDC_WEIGHT), WorkedCoilNamed("start").weight);
 }
 
 TEST_F(CWindowTest, NothingInTheWindowOpensTheAboutBox) {

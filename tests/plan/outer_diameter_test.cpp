@@ -130,13 +130,15 @@ TEST_F(COuterDiameter, WorkedCoilsFromTheirPrintedResults) {
 }
 
 TEST_F(COuterDiameter, TheStartUpCoilsWeight) {
-  // 6857.23602483274 kg as printed lies above the stored 6857.2360248327395 kg of D = 1300, so
-  // the least diameter reaching it is above 1300: two doubles, worked out with the window.
-  const DiameterRequest r = Request(760, 1000, 2, PlanQuantity::WEIGHT, 6857.23602483274);
+  // Its weight as printed lies above the stored 6857.2360248327395 kg of D = 1300, so the least
+  // diameter reaching it is above 1300: two doubles, worked out with the window.
+  constexpr const test::WorkedCoil& START = test::WorkedCoilNamed("start");
+  const DiameterRequest r =
+      Request(START.d, START.G, START.t, PlanQuantity::WEIGHT, std::stod(START.weight));
   const DiameterSolution s = SolveOuterDiameter(r);
   ExpectLeastReaching(r, s);
   EXPECT_GT(s.outerDiameter, 1300);
-  EXPECT_EQ(FormatFieldNumber(s.weight), "6857.23602483274");
+  EXPECT_EQ(FormatFieldNumber(s.weight), START.weight);
 }
 
 // Solves every random coil back from its own results, in metric and in imperial units, and

@@ -12,6 +12,7 @@
 #include "calc/fpu.h"
 #include "numtext/number_text.h"
 #include "plan/slitting.h"
+#include "tests/calc/worked_coils.h"
 
 namespace palvenor {
 namespace {
@@ -35,8 +36,8 @@ class CSlitting : public testing::Test {
 TEST_F(CSlitting, ThreeByThreeHundredAndOneByFifty) {
   const SlittingPlan plan = PlanSlitting(WorkedMaster({{300, 3}, {50, 1}}, 5));
   ASSERT_FALSE(plan.refusal) << plan.refusal->message;
-  EXPECT_EQ(FormatFieldNumber(plan.length), "436.766625785525");
-  EXPECT_EQ(FormatFieldNumber(plan.weight), "6857.23602483274");
+  EXPECT_EQ(FormatFieldNumber(plan.length), test::WorkedCoilNamed("start").length);
+  EXPECT_EQ(FormatFieldNumber(plan.weight), test::WorkedCoilNamed("start").weight);
   ASSERT_EQ(plan.coils.size(), 2u);
   EXPECT_EQ(plan.coils[0].width, 300);
   EXPECT_EQ(plan.coils[0].count, 3);

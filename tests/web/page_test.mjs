@@ -22,7 +22,7 @@ import {tmpdir} from 'node:os';
 import {basename, join} from 'node:path';
 import {pathToFileURL} from 'node:url';
 import {BROWSER, PAGE_PATH, launch, openPage, prepareTurkish} from './browsers.mjs';
-import {BANNER_TEMPLATE, REFUSALS, TAB_STOPS, coil, refusal} from './scenarios.mjs';
+import {BANNER_TEMPLATE, REFUSALS, TAB_STOPS, coil, refusal, resultRow} from './scenarios.mjs';
 
 // Ids as res/resource.h and numtext/input_limits.h give them: the build writes them for the
 // page's scripts (PALVENOR_IDS names that file).
@@ -670,8 +670,8 @@ test('the batch part writes what palvenor-calc writes', async () => {
   assert.equal(
     result.text,
     'outer_diameter_mm,inner_diameter_mm,width_mm,thickness_mm,length_m,weight_kg,error\r\n' +
-      '1300,760,1000,2,436.766625785525,6857.23602483274,\r\n' +
-      '2150,130,3000,0.3,12051.191299179,85141.6665286997,\r\n' +
+      `${resultRow(START)}\r\n` +
+      `${resultRow(LARGEST)}\r\n` +
       '1300,x,1000,2,,,inner_diameter_mm: Please enter a number.\r\n'
   );
   assert.equal(result.status, 'coils.csv: 2 computed, 1 refused.');
@@ -1007,7 +1007,7 @@ test('a running batch is cancelled by its button or by Escape, which the window 
   // The next file runs as ever.
   const got = await batchOutcome(page, manyRows('small.csv', 3));
   assert.equal(got.status, 'small.csv: 3 computed, 0 refused.');
-  assert.equal(got.text, HEADER + '1300,760,1000,2,436.766625785525,6857.23602483274,\n'.repeat(3));
+  assert.equal(got.text, HEADER + `${resultRow(START)}\n`.repeat(3));
   await page.close();
 });
 
@@ -1036,7 +1036,7 @@ test('a second file while one runs is refused, saying so, and the first goes on'
   }
   const got = await batchOutcome(page, second);
   assert.equal(got.status, 'two.csv: 1 computed, 0 refused.');
-  assert.equal(got.text, HEADER + '2150,130,3000,0.3,12051.191299179,85141.6665286997,\n');
+  assert.equal(got.text, HEADER + `${resultRow(LARGEST)}\n`);
   await page.close();
 });
 
@@ -1095,10 +1095,7 @@ test('where the browser can write a chosen file, the result goes there as it com
     } else {
       assert.equal(status, `coils.csv: ${rows} computed, 0 refused. Written to out.csv.`);
       assert.deepEqual([saved.closed, saved.aborted], [true, false]);
-      assert.equal(
-        saved.text,
-        HEADER + '1300,760,1000,2,436.766625785525,6857.23602483274,\n'.repeat(rows)
-      );
+      assert.equal(saved.text, HEADER + `${resultRow(START)}\n`.repeat(rows));
       assert.ok(saved.whileBusy >= 2, `${saved.whileBusy} parts written during the run`);
     }
     // The chosen file serves one run; the next result is offered for download again.

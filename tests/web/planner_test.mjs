@@ -9,6 +9,7 @@ import {execFileSync} from 'node:child_process';
 import {existsSync} from 'node:fs';
 import {fileURLToPath, pathToFileURL} from 'node:url';
 import {BROWSER, PAGE_PATH, launch, openPage} from './browsers.mjs';
+import {coil as workedCoil} from './scenarios.mjs';
 
 const PAGE_URL = PAGE_PATH && pathToFileURL(PAGE_PATH).href;
 // palvenor-calc from the Linux build, when there is one: the page must give its digits.
@@ -106,22 +107,23 @@ async function windowResults(page, D, d, G, t) {
   }));
 }
 
+const START = workedCoil('start');
 const START_COIL = {inner: '760', width: '1000', thickness: '2'};
 
 test("outer diameter for the start-up coil's printed weight: one double above 1300", async () => {
   // 6857.23602483274 kg as printed lies 5e-13 kg above the stored weight of D = 1300,
   // 6857.2360248327395 kg (the planner's worked case). By hand: one step of D there (2^-42 mm)
   // adds about 16 kg/mm x 2.3e-13 mm = 3.6e-12 kg, so the next double above 1300 reaches it.
-  const page = await open({q: 'od', ...START_COIL, quantity: 'weight', target: '6857.23602483274'});
+  const page = await open({q: 'od', ...START_COIL, quantity: 'weight', target: START.weight});
   const got = await answer(page);
   const D = String(above(1300, 1)); // JavaScript writes the shortest text that reads back
   assert.equal(got.state, 'done');
   assert.deepEqual(got.rows[0], ['Outer diameter', `${D} mm`]);
-  assert.deepEqual(got.rows[2], ['Weight', '6857.23602483274 kg']);
+  assert.deepEqual(got.rows[2], ['Weight', `${START.weight} kg`]);
   assert.equal(got.status, `Outer diameter: ${D} mm`);
   // Typed into the window, that diameter gives the target and the planner's length.
   const shown = await windowResults(page, D, 760, 1000, 2);
-  assert.equal(shown.weight, '6857.23602483274');
+  assert.equal(shown.weight, START.weight);
   assert.deepEqual(got.rows[1], ['Length', `${shown.length} m`]);
   await page.close();
 });
@@ -174,10 +176,10 @@ test("slitting: the worked tables' weights, scrap and an exact decimal fit", asy
       name: '3×300 and 1×50 with 5 mm trims',
       fields: {q: 'slit', outer: '1300', ...START_COIL, slits: '3×300, 1×50', trim: '5'},
       expected: [
-        ['3', '300', '436.766625785525', '2057.17080744982', '6.85723602483274'],
-        ['1', '50', '436.766625785525', '342.861801241637', '6.85723602483274'],
-        ['Scrap (edge trims and the rest)', '50', '436.766625785525', '342.861801241637', ''],
-        ['Master coil', '', '436.766625785525', '6857.23602483274', ''],
+        ['3', '300', START.length, '2057.17080744982', '6.85723602483274'],
+        ['1', '50', START.length, '342.861801241637', '6.85723602483274'],
+        ['Scrap (edge trims and the rest)', '50', START.length, '342.861801241637', ''],
+        ['Master coil', '', START.length, START.weight, ''],
       ],
       status: '4 slit coils; scrap 50 mm.',
     },
@@ -192,9 +194,9 @@ test("slitting: the worked tables' weights, scrap and an exact decimal fit", asy
         trim: '0.1',
       },
       expected: [
-        ['3', '416.6', '436.766625785525', '2856.72452794532', null],
-        ['Scrap (edge trims and the rest)', '0.2', '436.766625785525', '1.37144720496655', ''],
-        ['Master coil', '', '436.766625785525', null, ''],
+        ['3', '416.6', START.length, '2856.72452794532', null],
+        ['Scrap (edge trims and the rest)', '0.2', START.length, '1.37144720496655', ''],
+        ['Master coil', '', START.length, null, ''],
       ],
       status: '3 slit coils; scrap 0.2 mm.',
     },
@@ -246,8 +248,8 @@ test('metals by name and by number: the whole coil as one piece', async () => {
     assert.deepEqual(
       got.rows,
       [
-        ['1', '1300', '760', '436.766625785525', weight, perMillimetre(weight)],
-        ['Master coil', '', '', '436.766625785525', weight, ''],
+        ['1', '1300', '760', START.length, weight, perMillimetre(weight)],
+        ['Master coil', '', '', START.length, weight, ''],
       ],
       metal
     );
@@ -279,14 +281,7 @@ test('cut plans: within a limit, equal pieces, rewound on a core', async () => {
     'Weight per width (kg/mm)',
   ]);
   const pieces = got.rows.slice(0, 3);
-  assert.deepEqual(got.rows[3], [
-    'Master coil',
-    '',
-    '',
-    '436.766625785525',
-    '6857.23602483274',
-    '',
-  ]);
+  assert.deepEqual(got.rows[3], ['Master coil', '', '', START.length, START.weight, '']);
   assert.equal(pieces[0][1], '1300');
   assert.equal(pieces[1][1], pieces[0][2]);
   assert.equal(pieces[2][1], pieces[1][2]);
@@ -298,8 +293,8 @@ test('cut plans: within a limit, equal pieces, rewound on a core', async () => {
   );
   assert.ok(weights[0] > 2500 - 1e-6 && weights[1] > 2500 - 1e-6, weights);
   const sum = (values, column) => values.reduce((s, p) => s + Number(p[column]), 0);
-  assert.ok(Math.abs(sum(pieces, 4) - 6857.23602483274) < 1e-9);
-  assert.ok(Math.abs(sum(pieces, 3) - 436.766625785525) < 1e-9);
+  assert.ok(Math.abs(sum(pieces, 4) - Number(START.weight)) < 1e-9);
+  assert.ok(Math.abs(sum(pieces, 3) - Number(START.length)) < 1e-9);
   // The piece's diameters are typed back as the same doubles: no more digits than needed.
   for (const p of pieces) assert.equal(String(Number(p[2])), p[2]);
   await page.close();
@@ -311,7 +306,7 @@ test('cut plans: within a limit, equal pieces, rewound on a core', async () => {
   assert.equal(got.head[6], 'Rewound outer diameter (mm)');
   for (const p of got.rows.slice(0, 3)) {
     const [, , , length, , , rewound] = numbers(p);
-    assert.ok(Math.abs(length - 436.766625785525 / 3) < 1e-9, p);
+    assert.ok(Math.abs(length - Number(START.length) / 3) < 1e-9, p);
     assert.ok(rewound > 508 && rewound < 1300, p);
     assert.equal(String(rewound), p[6]);
   }

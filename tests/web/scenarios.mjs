@@ -24,6 +24,12 @@ export function coil(name) {
   return {inputs: [D, d, G, t], length, weight};
 }
 
+// The row a batch run writes for a worked coil typed as in the table: its inputs, its digits and
+// an empty error, without the line end.
+export function resultRow({inputs, length, weight}, separator = ',') {
+  return [...inputs, length, weight, ''].join(separator);
+}
+
 // A refusal: the four texts typed, the index of the field refused (null when none is) and the
 // message.
 export function refusal(name) {

@@ -316,7 +316,7 @@ test("the site's page opened from disk: no worker to register, it calculates", a
   });
   await page.goto(pathToFileURL(join(SITE, 'palvenor.html')).href);
   await calculated(page);
-  assert.equal(await value(page, IDC_WEIGHT), '6857.23602483274');
+  assert.equal(await value(page, IDC_WEIGHT), coil('start').weight);
   // Given a moment, a registration (on load) would have reported its failure by now.
   await new Promise(resolve => setTimeout(resolve, 1000));
   await page.close();

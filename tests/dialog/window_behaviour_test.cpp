@@ -213,7 +213,7 @@ TEST_F(CWindowTest, UndoClearsTheResults) {
     const QString original = Text(id);
     TypeInto(id, original);  // same text: Calculate leaves the field and its undo alone
     Press(Qt::Key_Return);
-    ASSERT_EQ(Text(IDC_WEIGHT), "6857.23602483274");
+    ASSERT_EQ(Text(IDC_WEIGHT), WorkedCoilNamed("start").weight);
     ASSERT_TRUE(Field(id)->isUndoAvailable());
     QTest::keyClick(Field(id), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_TRUE(Field(id)->isRedoAvailable()) << "nothing was undone in field " << id;
@@ -246,7 +246,7 @@ TEST_F(CWindowTest, RewritingAnInputInsideAnExchangeKeepsTheResults) {
   TypeInto(IDC_OUTER_DIAMETER, "1300.0");
   Press(Qt::Key_Return);
   EXPECT_EQ(Text(IDC_OUTER_DIAMETER), "1300");
-  EXPECT_EQ(Text(IDC_WEIGHT), "6857.23602483274");
+  EXPECT_EQ(Text(IDC_WEIGHT), WorkedCoilNamed("start").weight);
 }
 
 TEST_F(CWindowTest, TypingWhileARefusalIsOnScreenDoesNotReachTheChangeHandler) {
@@ -292,7 +292,8 @@ TEST_F(CWindowTest, CaptionsAreSelectableButNeverEditable) {
     QTest::keyClick(field, Qt::Key_Delete);
     EXPECT_EQ(field->text(), QString::fromUtf8(caption.text.data(), caption.text.size()));
   }
-  EXPECT_EQ(Text(IDC_WEIGHT), "6857.23602483274") << "a caption edit cleared the results";
+  EXPECT_EQ(Text(IDC_WEIGHT), WorkedCoilNamed("start").weight)
+      << "a caption edit cleared the results";
 }
 
 TEST_F(CWindowTest, MaterialNoteShowsThePercentSignLiterally) {

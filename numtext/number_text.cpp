@@ -83,6 +83,16 @@ double ConvertInCLocale(std::string_view number) {
   return StrtodInLocale(std::string(number).c_str(), C_LOCALE);
 }
 
+// The fields show a three-digit exponent ("1e-005"), not the C library's two.
+std::string WithThreeDigitExponent(std::string text) {
+  const std::size_t e = text.find('e');
+  if (e != std::string::npos) {
+    const std::size_t digits = e + 2;  // after the exponent's sign
+    text.insert(digits, 3 - (text.size() - digits), '0');
+  }
+  return text;
+}
+
 }  // namespace
 
 std::optional<double> ParseFieldNumber(std::string_view text) {
@@ -99,28 +109,22 @@ std::optional<double> ParseFieldNumber(std::string_view text) {
 std::string FormatFieldNumber(double value) {
   if (std::isnan(value)) return std::signbit(value) ? "-nan" : "nan";
   if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
+  // The common values are written with integers alone: the library's general formatter
+  // brings tables that cost the window a quarter of a megabyte at start-up, and where the C
+  // library works in a software long double (WebAssembly) its printf is slow.
+  std::string text;
+  if (FormatPrecision15(value, text)) return WithThreeDigitExponent(std::move(text));
   char buffer[64];
 #if defined(__cpp_lib_to_chars)
   const auto result =
       std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
-  std::string text(buffer, result.ptr);
+  text.assign(buffer, result.ptr);
 #else
-  // A library without the floating-point to_chars (emscripten's libc++): its C library is
-  // musl's, whose printf is exact and knows no locale but "C", and slow there: the common
-  // values are written without it.
-  std::string text;
-  if (!FormatPrecision15(value, text)) {
-    const int length = std::snprintf(buffer, sizeof buffer, "%.15g", value);
-    text.assign(buffer, static_cast<std::size_t>(length));
-  }
+  // musl's printf (emscripten's libc++ lacks the floating-point to_chars) knows no locale but "C".
+  const int length = std::snprintf(buffer, sizeof buffer, "%.15g", value);
+  text.assign(buffer, static_cast<std::size_t>(length));
 #endif
-  // The fields show a three-digit exponent ("1e-005"), not the C library's two.
-  const std::size_t e = text.find('e');
-  if (e != std::string::npos) {
-    const std::size_t digits = e + 2;  // after the exponent's sign
-    text.insert(digits, 3 - (text.size() - digits), '0');
-  }
-  return text;
+  return WithThreeDigitExponent(std::move(text));
 }
 
 }  // namespace palvenor

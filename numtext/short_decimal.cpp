@@ -126,9 +126,12 @@ bool FormatPrecision15(double value, std::string& text) {
       (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
   const int binary = static_cast<int>(bits >> 52) - 1075;
 
-  // The decimal exponent of the leading digit: the estimate, then corrected by the digits.
+  // The decimal exponent of the leading digit: floor(e2 * log10(2)) with 78913 / 2^18 for
+  // log10(2), at most one below the true one (no libm: its log10 alone costs the window's
+  // start-up more memory than this whole file), then corrected by the digits.
   // The doubles nearest 1e-8 and 1e30 lie above those powers, so X is within [-8, 29].
-  int exponent = static_cast<int>(std::floor(std::log10(magnitude)));
+  const int powerOfTwo = binary + 52;
+  int exponent = (powerOfTwo * 78913) >> 18;
   exponent = exponent < -8 ? -8 : (exponent > 29 ? 29 : exponent);
   std::uint64_t digits = 0;
   int half = 0;

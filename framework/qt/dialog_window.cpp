@@ -37,6 +37,22 @@ class CPortDialog : public QDialog {
   CDialogWindow& m_window;
 };
 
+// A QLineEdit lays out its empty text in the application's font before it takes its parent's,
+// which loads a face that no control shows: a quarter of a megabyte of font file at start-up.
+// While a dialog's controls are built, the application's font is the dialog's.
+class CApplicationFontWhileBuilding {
+ public:
+  explicit CApplicationFontWhileBuilding(const QFont& font) : m_saved(QGuiApplication::font()) {
+    QGuiApplication::setFont(font);
+  }
+  ~CApplicationFontWhileBuilding() { QGuiApplication::setFont(m_saved); }
+  CApplicationFontWhileBuilding(const CApplicationFontWhileBuilding&) = delete;
+  CApplicationFontWhileBuilding& operator=(const CApplicationFontWhileBuilding&) = delete;
+
+ private:
+  QFont m_saved;
+};
+
 // Read-only fields show the window's background, as the old read-only edits did.
 void UseWindowBackground(QWidget* widget) {
   QPalette palette = widget->palette();
@@ -201,6 +217,7 @@ void CDialogWindow::ApplyFrame() {
 }
 
 void CDialogWindow::CreateControls() {
+  const CApplicationFontWhileBuilding dialogFont(m_widget->font());
   for (const ControlTemplate& control : m_owner.Template().controls) {
     QWidget* widget = CreateControl(control);
     widget->setGeometry(ToQRect(MapDialogRect(m_baseUnits, control.rect)));

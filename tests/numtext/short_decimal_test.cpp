@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace palvenor {
 namespace {
@@ -126,12 +127,15 @@ TEST(FormatPrecision15, WritesAsPrintfDoes) {
   }
 }
 
-// Powers of ten and their neighbours, where the leading digit's place is decided, then random
-// doubles over the whole range taken.
+// Powers of ten and their neighbours, where the leading digit's place is decided, powers of
+// two and theirs, where its estimate from the binary exponent steps, then random doubles over
+// the whole range taken.
 TEST(FormatPrecision15, EdgesAndRandomValuesAsPrintf) {
   std::string text;
-  for (int e = -8; e < 30; ++e) {
-    const double power = std::pow(10.0, e);
+  std::vector<double> powers;
+  for (int e = -8; e < 30; ++e) powers.push_back(std::pow(10.0, e));
+  for (int e = -27; e < 100; ++e) powers.push_back(std::ldexp(1.0, e));
+  for (const double power : powers) {
     for (double v : {std::nextafter(power, 0.0), power, std::nextafter(power, 1e300)}) {
       if (v < 1e-8 || v >= 1e30) continue;
       ASSERT_TRUE(FormatPrecision15(-v, text)) << Printf15(v);

@@ -4,10 +4,6 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
-// After windows.h, which they need.
-#include <knownfolders.h>
-#include <objbase.h>
-#include <shlobj.h>
 
 #include <algorithm>
 #include <optional>
@@ -189,15 +185,17 @@ bool ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
   return true;
 }
 
+// %APPDATA%, which Windows sets at logon to the user's roaming application-data folder. Read from
+// the environment, as the other platforms read theirs: asking the shell (SHGetKnownFolderPath)
+// loads shell32 and the libraries it pulls in, a third of the window's memory at start-up.
 std::string UserConfigFolder() {
-  PWSTR folder = nullptr;
-  std::string utf8;
-  if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_RoamingAppData, KF_FLAG_DEFAULT, nullptr, &folder)) &&
-      folder != nullptr) {
-    utf8 = Narrow(folder);
-  }
-  CoTaskMemFree(folder);
-  return utf8;
+  const DWORD needed = GetEnvironmentVariableW(L"APPDATA", nullptr, 0);
+  if (needed == 0) return {};
+  std::wstring folder(needed, L'\0');
+  const DWORD length = GetEnvironmentVariableW(L"APPDATA", folder.data(), needed);
+  if (length == 0 || length >= needed) return {};
+  folder.resize(length);
+  return Narrow(folder);
 }
 
 std::vector<std::string> FilesOlderThan(const std::string& folder, std::int64_t ageSeconds) {

@@ -1,9 +1,14 @@
 // The smallest Windows dialog program: one in-memory template with one button, run by
-// DialogBoxIndirectParamW. The start-up benchmark measures palvenor.exe against it.
+// DialogBoxIndirectParamW. The start-up benchmark measures palvenor.exe against it. Built a
+// second time with MINIMAL_THEMED and a manifest asking for common controls 6, as palvenor.exe
+// does: the themed controls' own cost.
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
 #include <windows.h>
+#ifdef MINIMAL_THEMED
+#include <commctrl.h>
+#endif
 
 #include <cstring>
 #include <vector>
@@ -68,6 +73,10 @@ std::vector<WORD> Template() {
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
+#ifdef MINIMAL_THEMED
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
+  InitCommonControlsEx(&controls);
+#endif
   const std::vector<WORD> words = Template();
   return static_cast<int>(DialogBoxIndirectParamW(
       instance, reinterpret_cast<LPCDLGTEMPLATEW>(words.data()), nullptr, DialogProc, 0));

@@ -2,7 +2,9 @@
 # palvenor.exe's start-up under Wine against the smallest dialog program (minimal_win32.exe):
 # the time from start to the first dialog window on screen (median and fastest of RUNS starts:
 # on a busy machine the fastest shows the program's own cost best), and the memory the process
-# holds then (median), each as a ratio; and the sizes of the two programs.
+# holds then (median), each as a ratio; and the sizes of the programs. The same dialog with
+# themed controls (minimal_win32_themed.exe: common controls 6, as palvenor.exe asks for) shows
+# what the theme itself costs.
 # Wine's times are not Windows' times: the ratio is what carries over.
 # Usage: bench/windows_startup.sh [WINDOWS_BUILD_DIR [RUNS]]   (after `make windows`)
 set -euo pipefail
@@ -20,10 +22,14 @@ work=$(mktemp -d)
 trap 'wine_gui_end; rm -rf "$work"' EXIT
 
 driver="$build/palvenor_driver.exe"
-palvenor="$build/app/palvenor.exe"
-minimal="$build/minimal_win32.exe"
-for program in "$driver" "$palvenor" "$minimal"; do
+[ -f "$driver" ] || { echo "windows_startup: $driver missing: make windows" >&2; exit 1; }
+names=(minimal_win32 minimal_win32_themed palvenor)
+# Each as shipped: stripped. Wine reads a program's debug sections into memory with the rest.
+for name in "${names[@]}"; do
+  program="$build/$name.exe"
+  [ "$name" = palvenor ] && program="$build/app/palvenor.exe"
   [ -f "$program" ] || { echo "windows_startup: $program missing: make windows" >&2; exit 1; }
+  x86_64-w64-mingw32-strip -o "$work/$name.exe" "$program"
 done
 # No remembered place: every start of palvenor.exe reads the same (missing) profile.
 profile="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming/palvenor.INI"
@@ -60,40 +66,39 @@ minimum() { sort -n | head -n 1; }
 
 # A warm-up start of each, not counted: the first start after the prefix's server starts loads
 # Wine's own DLLs from disk.
-start_once "$minimal" >/dev/null
-start_once "$palvenor" >/dev/null
-: >"$work/minimal"
-: >"$work/palvenor"
+for name in "${names[@]}"; do
+  start_once "$work/$name.exe" >/dev/null
+  : >"$work/$name"
+done
 for _ in $(seq "$runs"); do
-  start_once "$minimal" >>"$work/minimal"
-  start_once "$palvenor" >>"$work/palvenor"
+  for name in "${names[@]}"; do
+    start_once "$work/$name.exe" >>"$work/$name"
+  done
 done
 
 column_median() { awk -v c="$2" '{ print $c }' "$work/$1" | median; }
 column_minimum() { awk -v c="$2" '{ print $c }' "$work/$1" | minimum; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
-stripped_size() {
-  x86_64-w64-mingw32-strip -o "$work/stripped.exe" "$1"
-  stat -c %s "$work/stripped.exe"
-}
 
 echo "Start-up under $(wine --version 2>/dev/null | head -n 1), $runs starts each:"
-row() { printf '%-20s %10s %10s %10s %10s %14s %14s\n' "$@"; }
-row program "window ms" "fastest" "RSS KiB" "peak KiB" "exe bytes" "stripped bytes"
-for name in minimal palvenor; do
-  program=$minimal
-  [ "$name" = palvenor ] && program=$palvenor
-  row "$(basename "$program")" "$(column_median "$name" 1)" "$(column_minimum "$name" 1)" \
-    "$(column_median "$name" 2)" "$(column_median "$name" 3)" "$(stat -c %s "$program")" \
-    "$(stripped_size "$program")"
+row() { printf '%-28s %10s %10s %10s %10s %10s\n' "$@"; }
+row program "window ms" "fastest" "RSS KiB" "peak KiB" "bytes"
+for name in "${names[@]}"; do
+  row "$name.exe" "$(column_median "$name" 1)" "$(column_minimum "$name" 1)" \
+    "$(column_median "$name" 2)" "$(column_median "$name" 3)" "$(stat -c %s "$work/$name.exe")"
 done
-row "palvenor / minimal" \
-  "$(ratio "$(column_median palvenor 1)" "$(column_median minimal 1)")" \
-  "$(ratio "$(column_minimum palvenor 1)" "$(column_minimum minimal 1)")" \
-  "$(ratio "$(column_median palvenor 2)" "$(column_median minimal 2)")" \
-  "$(ratio "$(column_median palvenor 3)" "$(column_median minimal 3)")" \
-  "$(ratio "$(stat -c %s "$palvenor")" "$(stat -c %s "$minimal")")" \
-  "$(ratio "$(stripped_size "$palvenor")" "$(stripped_size "$minimal")")"
-echo "Goals: palvenor / minimal at most 1.20 in start-up (fastest) and in memory."
-echo "Each start: $(tr '\n' ';' <"$work/palvenor") (palvenor: ms rss peak)"
-echo "Each start: $(tr '\n' ';' <"$work/minimal") (minimal: ms rss peak)"
+ratios() {
+  row "$1 / $2" \
+    "$(ratio "$(column_median "$1" 1)" "$(column_median "$2" 1)")" \
+    "$(ratio "$(column_minimum "$1" 1)" "$(column_minimum "$2" 1)")" \
+    "$(ratio "$(column_median "$1" 2)" "$(column_median "$2" 2)")" \
+    "$(ratio "$(column_median "$1" 3)" "$(column_median "$2" 3)")" \
+    "$(ratio "$(stat -c %s "$work/$1.exe")" "$(stat -c %s "$work/$2.exe")")"
+}
+ratios palvenor minimal_win32
+ratios palvenor minimal_win32_themed
+ratios minimal_win32_themed minimal_win32
+echo "Goals: palvenor / minimal_win32 at most 1.20 in start-up (fastest) and in memory."
+for name in "${names[@]}"; do
+  echo "Each start of $name (ms rss peak): $(tr '\n' ';' <"$work/$name")"
+done

@@ -98,6 +98,15 @@ add_custom_target(windows_packages DEPENDS ${PALVENOR_WINDOWS_ZIP} ${PALVENOR_WI
 if(TARGET palvenor)
   add_executable(minimal_win32 WIN32 ${PROJECT_SOURCE_DIR}/bench/minimal_win32.cpp)
   target_link_options(minimal_win32 PRIVATE -municode)
+  # The same with themed controls: palvenor.exe's manifest, and comctl32.
+  add_executable(minimal_win32_themed WIN32 ${PROJECT_SOURCE_DIR}/bench/minimal_win32.cpp
+                                            ${PROJECT_SOURCE_DIR}/bench/minimal_win32_themed.rc)
+  target_compile_definitions(minimal_win32_themed PRIVATE MINIMAL_THEMED)
+  target_link_options(minimal_win32_themed PRIVATE -municode)
+  target_link_libraries(minimal_win32_themed PRIVATE comctl32)
+  target_include_directories(minimal_win32_themed PRIVATE ${PROJECT_SOURCE_DIR})
+  set_source_files_properties(${PROJECT_SOURCE_DIR}/bench/minimal_win32_themed.rc PROPERTIES
+                              OBJECT_DEPENDS ${PROJECT_SOURCE_DIR}/app/win32/palvenor.manifest)
 endif()
 
 # Tests beyond the unit suites (`make test-windows`): the programs' DLL imports, the installer

@@ -4,7 +4,7 @@
 #include "framework/win32/dialog_window.h"
 #include "framework/win_app.h"
 
-#include <shellapi.h>
+#include <stdlib.h>
 
 namespace palvenor {
 namespace {
@@ -57,12 +57,11 @@ void PostDeleteDialog(CDialog* dialog) {
 }
 
 void CWinApp::AfxWinInit() {
-  // argv[0] as typed, not the module's path: a copy or a link keeps its own name.
-  int count = 0;
-  LPWSTR* arguments = CommandLineToArgvW(GetCommandLineW(), &count);
-  const std::string argv0 =
-      arguments != nullptr && count > 0 ? Narrow(arguments[0]) : std::string();
-  LocalFree(arguments);
+  // argv[0] as typed, not the module's path: a copy or a link keeps its own name. The C
+  // runtime has split the command line already; CommandLineToArgvW would load shell32.
+  const std::string argv0 = __argc > 0 && __wargv != nullptr && __wargv[0] != nullptr
+                                ? Narrow(__wargv[0])
+                                : std::string();
   SetNames(NameStartedBy(argv0, ModuleFileName(), "\\/"));
 }
 

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "calc/coil.h"
+#include "numtext/ascii_case.h"
 #include "numtext/input_limits.h"
 #include "numtext/messages.h"
 #include "numtext/number_text.h"
@@ -16,16 +17,6 @@ namespace {
 
 constexpr std::array<std::string_view, COIL_QUANTITY_COUNT> QUANTITY_NAMES = {
     "outer_diameter", "inner_diameter", "width", "thickness", "length", "weight"};
-
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-  }
-  return true;
-}
 
 std::string_view TrimBlanks(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);

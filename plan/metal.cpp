@@ -3,21 +3,9 @@
 #include "calc/coil.h"
 #include "calc/coil_constants.h"
 #include "calc/extended.h"
+#include "numtext/ascii_case.h"
 
 namespace palvenor {
-namespace {
-
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-  }
-  return true;
-}
-
-}  // namespace
 
 std::optional<double> FindMetalDensity(std::string_view name) {
   if (EqualIgnoringCase(name, "aluminum")) name = "aluminium";

@@ -78,3 +78,11 @@ scenario() {
     }
     END { exit !found }' "$test_helpers_dir/scenarios.txt"
 }
+
+# coil_csv_line NAME: the line palvenor-calc writes for the worked coil NAME of scenarios.txt:
+# its four inputs as the table types them, its length and weight, and an empty error.
+coil_csv_line() {
+  local fields
+  fields=$(scenario coil "$1") || return 1
+  printf '%s,\n' "$(paste -sd , <<<"$fields")"
+}

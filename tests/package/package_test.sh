@@ -145,8 +145,10 @@ out="$work/coils.out"
 status=0
 "$root/usr/bin/palvenor-calc" "$source/examples/coils.csv" >"$out" || status=$?
 [ "$status" -le 1 ] || die "palvenor-calc exit $status"
-grep -q ',436.766625785525,6857.23602483274,$' "$out" || die "start-up coil not in output"
-grep -q ',12051.191299179,85141.6665286997,$' "$out" || die "thin-sheet coil not in output"
+for coil in start largest_thinnest; do
+  line=$(coil_csv_line "$coil") || die "no worked coil $coil"
+  grep -qxF -- "$line" "$out" || die "worked coil $coil not in output: $line"
+done
 
 # The unpacked window starts under Xvfb, belongs to its desktop entry, and ends with 0 on
 # Escape.

@@ -217,8 +217,10 @@ rm -rf "$install_dir" "$(dirname "$other_dir")" "$link" "$page_link"
 expect_status 0 "setup /S" "$(setup_line)"
 check_installed "$install_dir" "$install_windows"
 # The first worked coil, as the calculator prints it.
-expected=$'outer_diameter_mm,inner_diameter_mm,width_mm,thickness_mm,length_m,weight_kg,error\n1300,760,1000,2,436.766625785525,6857.23602483274,\n'
-actual=$(wine "$install_dir/palvenor-calc.exe" 1300 760 1000 2; echo x)
+start_line=$(coil_csv_line start) || die "no worked coil start"
+expected="outer_diameter_mm,inner_diameter_mm,width_mm,thickness_mm,length_m,weight_kg,error"$'\n'"$start_line"$'\n'
+# shellcheck disable=SC2046  # the four inputs, one word each
+actual=$(wine "$install_dir/palvenor-calc.exe" $(scenario coil start | head -n 4); echo x)
 [ "${actual%x}" = "$expected" ] || die "installed palvenor-calc printed: ${actual%x}"
 # The zip holds what the installer installed (its uninstaller aside), in one folder.
 unzip -q "$zip" -d "$work/zip"

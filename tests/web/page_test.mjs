@@ -14,12 +14,13 @@ import {
   mkdtempSync,
   openSync,
   readFileSync,
+  rmSync,
   truncateSync,
   writeFileSync,
   writeSync,
 } from 'node:fs';
 import {tmpdir} from 'node:os';
-import {basename, join} from 'node:path';
+import {basename, dirname, join} from 'node:path';
 import {pathToFileURL} from 'node:url';
 import {BROWSER, PAGE_PATH, launch, openPage, prepareTurkish} from './browsers.mjs';
 import {BANNER_TEMPLATE, REFUSALS, TAB_STOPS, coil, refusal, resultRow} from './scenarios.mjs';
@@ -984,8 +985,10 @@ test('a running batch is cancelled by its button or by Escape, which the window 
       },
     },
   ];
+  // Five times the usual file: a run must outlast the cancel however slow the click is.
+  const big = manyRows('big.csv', 5 * BIG_ROWS);
   for (const way of ways) {
-    await startBatch(page, manyRows('big.csv', BIG_ROWS));
+    await startBatch(page, big);
     await way.cancel();
     assert.equal(await batchEnd(page), 'big.csv: cancelled, no result.', way.name);
     const left = await page.evaluate(() => ({
@@ -1001,6 +1004,7 @@ test('a running batch is cancelled by its button or by Escape, which the window 
       way.name
     );
   }
+  rmSync(dirname(big), {recursive: true});
   assert.equal(await page.evaluate(() => window.escapesOutside), 0);
   assert.equal(await page.$('dialog[open]'), null);
   assert.equal(await value(page, ids.weight), START.weight);

@@ -33,13 +33,13 @@ const address = fields => '#' + new URLSearchParams(fields).toString();
 const open = (fields, within = browser) => openPage(within, address(fields), errors);
 
 // The card's answer once it is final: its state, its status line and its table's cells.
-async function answer(page) {
+async function answer(page, timeout = 20000) {
   await page.waitForFunction(
     () => {
       const card = document.getElementById('planner');
       return card && !card.hidden && ['done', 'refused'].includes(card.dataset.state);
     },
-    {timeout: 20000}
+    {timeout: timeout}
   );
   return page.evaluate(() => {
     const cells = rows => Array.from(rows, r => Array.from(r.cells, c => c.textContent));
@@ -314,6 +314,65 @@ test('cut plans: within a limit, equal pieces, rewound on a core', async () => {
   const rewound = got.rows[0][6];
   const shown = await windowResults(page, rewound, 508, 1000, 2);
   assert.ok(Number(shown.length) >= Number(got.rows[0][3]) - 1e-12, shown.length);
+  await page.close();
+});
+
+test('the largest plan never holds up the window', async () => {
+  // Ten thousand equal pieces, each rewound on a core: the most work one question can ask.
+  const [outer, inner, width, thickness] = workedCoil('largest_thinnest').inputs;
+  const fields = {q: 'cut', outer, inner, width, thickness, rule: 'pieces', core: '508'};
+  const page = await open({...fields, pieces: '3'});
+  await answer(page);
+  // The window's own thread, timed from the question until the answer reaches the card (not
+  // its showing, which is the page's work): a timer that runs every millisecond it can, and
+  // the longest it had to wait.
+  const answers = await page.evaluate(
+    hash => {
+      const card = document.getElementById('planner');
+      const planner = window.PalvenorPlanner;
+      window.busy = {longest: 0, ms: 0};
+      let since = 0;
+      let last = 0;
+      const waited = now => {
+        window.busy.longest = Math.max(window.busy.longest, now - last);
+        last = now;
+      };
+      const answered = planner.answer;
+      planner.answer = (...args) => {
+        if (window.busy.ms === 0) {
+          const now = performance.now();
+          waited(now);
+          window.busy.ms = now - since;
+        }
+        answered(...args);
+      };
+      const tick = () => {
+        if (window.busy.ms > 0) return;
+        waited(performance.now());
+        setTimeout(tick, 1);
+      };
+      const count = Number(card.dataset.answers);
+      // From the question on: the address's change is heard, and the card asks its engine.
+      since = last = performance.now();
+      location.hash = hash;
+      setTimeout(tick, 1);
+      return count;
+    },
+    address({...fields, pieces: '10000'})
+  );
+  await page.waitForFunction(
+    count => Number(document.getElementById('planner').dataset.answers) > count,
+    {timeout: 120000},
+    answers
+  );
+  const got = await answer(page);
+  assert.equal(got.status, '10000 pieces.');
+  // Computed on the window's thread, the plan would be one wait as long as itself.
+  const busy = await page.evaluate(() => window.busy);
+  assert.ok(
+    busy.longest < 50 || busy.longest < busy.ms / 2,
+    `the window's thread waited ${Math.round(busy.longest)} ms of ${Math.round(busy.ms)} ms`
+  );
   await page.close();
 });
 

@@ -1,8 +1,8 @@
-// The engine's side of its Web Worker (with app/web/engine_worker.cpp, in a WebAssembly module
-// of its own): it takes the page's jobs (page/engine.js), one at a time once the module has
-// started, and runs each through its entry point. A job's C++ waits for its file between reads
-// (Asyncify); the result leaves in parts. Messages to the page: {kind: 'progress' | 'part' |
-// 'end', ...}. The page ends a job early by ending the worker.
+// The engine's side of its Web Worker (with app/web/engine_worker.cpp and engine_planner.cpp,
+// in a WebAssembly module of its own): it takes the page's jobs (page/engine.js), one at a time
+// once the module has started, and runs each through its entry point. A batch's C++ waits for
+// its file between reads (Asyncify); its result leaves in parts. Messages to the page: {kind:
+// 'progress' | 'part' | 'end', ...}. The page ends a job early by ending the worker.
 /* exported PalvenorEngineWorker */
 var PalvenorEngineWorker = {
   ready: false,
@@ -48,6 +48,31 @@ var PalvenorEngineWorker = {
   jobs: {
     batch: function (job) {
       PalvenorEngineWorker.batch.run(job.file);
+    },
+    plan: function (job) {
+      PalvenorEngineWorker.plan.run(job.texts);
+    },
+  },
+
+  // The planner's question: the card's fields as typed, by key (page/planner.js). The job ends
+  // with the answer, JSON of texts only.
+  plan: {
+    texts: null,
+
+    run: function (texts) {
+      PalvenorEngineWorker.plan.texts = texts;
+      Module['_palvenor_engine_plan']();
+    },
+
+    text: function (key) {
+      const texts = PalvenorEngineWorker.plan.texts;
+      const text = texts ? texts[key] : undefined;
+      return typeof text === 'string' ? text : '';
+    },
+
+    answer: function (json) {
+      PalvenorEngineWorker.plan.texts = null;
+      PalvenorEngineWorker.end({kind: 'end', ok: true, json: json});
     },
   },
 

@@ -1,10 +1,11 @@
 // The page's planner card: the questions asked before a coil is wound, cut or slit. Every change
-// is an event of the program's own type (app/web/planner_page.cpp), which reads the fields
-// through text() and answers with the planner module, the window's arithmetic; here the answer
-// is only shown. The inputs are kept in the address (#q=cut&outer=1300&...) as they are typed,
+// sends the fields as typed (text()) to an engine of the card's own (page/engine.js), whose
+// WebAssembly answers with the planner module and the window's arithmetic
+// (app/web/engine_planner.cpp) in a Web Worker, so that a long plan never holds up the window;
+// here the answer is only shown. The inputs are kept in the address (#q=cut&outer=1300&...) as they are typed,
 // and read from it at load, so a plan can be bookmarked or sent: whatever the address holds is
 // taken as typed text, judged by the engine like any other.
-/* global PalvenorEvents, PalvenorTexts */
+/* global PalvenorEngine, PalvenorTexts */
 /* exported PalvenorPlanner */
 var PalvenorPlanner = {
   // The address's keys, in its order; each names a field of the card (or its radio group).
@@ -36,8 +37,7 @@ var PalvenorPlanner = {
     slit: ['outer', 'slits', 'trim'],
   },
 
-  eventType: 0,
-  serial: 0,
+  engine: null,
   // One question at a time in the queue: changes made meanwhile ask again once it is answered.
   pending: false,
   dirty: false,
@@ -52,10 +52,10 @@ var PalvenorPlanner = {
     return document.getElementById('planner-' + key);
   },
 
-  start: function (eventType) {
+  start: function () {
     const section = document.getElementById('planner');
     if (!section) return;
-    PalvenorPlanner.eventType = eventType;
+    PalvenorPlanner.engine = PalvenorEngine.create();
     PalvenorPlanner.fromAddress();
     section.hidden = false;
     const form = PalvenorPlanner.form();
@@ -165,19 +165,38 @@ var PalvenorPlanner = {
     }
     PalvenorPlanner.pending = true;
     PalvenorPlanner.dirty = false;
-    PalvenorEvents.post(PalvenorPlanner.eventType, 0, ++PalvenorPlanner.serial);
+    const texts = {};
+    PalvenorPlanner.KEYS.forEach(key => {
+      texts[key] = PalvenorPlanner.text(key);
+    });
+    PalvenorPlanner.engine.run({kind: 'plan', texts: texts}, message => {
+      if (message.kind === 'end') PalvenorPlanner.answer(message);
+    });
   },
 
-  // The engine's answer (JSON: texts only) to the fields as they were when it read them.
-  answer: function (serial, json) {
+  // The engine's end: its answer (JSON, texts only) to the fields as they were when asked, or
+  // why it stopped, after which the next question starts a new engine.
+  answer: function (end) {
     PalvenorPlanner.pending = false;
+    if (!end.ok) PalvenorPlanner.engine.cancel();
     if (PalvenorPlanner.dirty) {
       PalvenorPlanner.ask();
       return;
     }
-    PalvenorPlanner.show(JSON.parse(json));
+    if (end.ok) {
+      PalvenorPlanner.show(JSON.parse(end.json));
+    } else {
+      PalvenorPlanner.showStopped(end.diagnostic);
+    }
     const section = document.getElementById('planner');
     section.dataset.answers = Number(section.dataset.answers || 0) + 1;
+  },
+
+  showStopped: function (diagnostic) {
+    document.getElementById('planner-result').textContent = '';
+    PalvenorPlanner.copyText = '';
+    document.getElementById('planner-status').textContent = diagnostic;
+    document.getElementById('planner').dataset.state = 'stopped';
   },
 
   unit: function (kind) {

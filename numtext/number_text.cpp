@@ -109,9 +109,9 @@ std::optional<double> ParseFieldNumber(std::string_view text) {
 std::string FormatFieldNumber(double value) {
   if (std::isnan(value)) return std::signbit(value) ? "-nan" : "nan";
   if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
-  // The common values are written with integers alone: the library's general formatter
-  // brings tables that cost the window a quarter of a megabyte at start-up, and where the C
-  // library works in a software long double (WebAssembly) its printf is slow.
+  // The common values are written with integers alone: the library's general formatter pages
+  // its tables in (180 KB of the window's start-up), and where the C library works in a
+  // software long double (WebAssembly) its printf is slow.
   std::string text;
   if (FormatPrecision15(value, text)) return WithThreeDigitExponent(std::move(text));
   char buffer[64];

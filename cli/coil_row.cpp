@@ -1,7 +1,6 @@
 #include "cli/coil_row.h"
 
 #include <cmath>
-#include <limits>
 
 #include "calc/coil.h"
 #include "numtext/ascii_case.h"
@@ -33,13 +32,6 @@ std::string_view UnitOf(CoilQuantity quantity, bool imperial) {
     default:
       return UnitSymbol(imperial ? SizeUnit::INCH : SizeUnit::MILLIMETRE);
   }
-}
-
-// The window's reading; a text it does not read stands as NaN, which every check of the
-// planner refuses with the window's "Please enter a number."
-double ReadNumber(std::string_view text) {
-  const std::optional<double> value = ParseFieldNumber(text);
-  return value ? *value : std::numeric_limits<double>::quiet_NaN();
 }
 
 CoilRowResult Refused(std::optional<CoilQuantity> quantity, std::string message) {
@@ -127,46 +119,6 @@ CoilRowResult Solve(const std::array<double, COIL_QUANTITY_COUNT>& values,
 
 }  // namespace
 
-std::optional<PlanUnits> ParseUnits(std::string_view text) {
-  PlanUnits units;
-  for (;;) {
-    const std::size_t comma = text.find(',');
-    const std::string_view part = TrimBlanks(text.substr(0, comma));
-    if (EqualIgnoringCase(part, "metric")) {
-      units = PlanUnits{};
-    } else if (EqualIgnoringCase(part, "imperial")) {
-      units = PlanUnits{SizeUnit::INCH, LengthUnit::FOOT, WeightUnit::POUND};
-    } else if (EqualIgnoringCase(part, "mm") || EqualIgnoringCase(part, "in")) {
-      units.size = LowerAscii(part[0]) == 'i' ? SizeUnit::INCH : SizeUnit::MILLIMETRE;
-    } else if (EqualIgnoringCase(part, "m") || EqualIgnoringCase(part, "ft")) {
-      units.length = part.size() == 2 ? LengthUnit::FOOT : LengthUnit::METRE;
-    } else if (EqualIgnoringCase(part, "kg") || EqualIgnoringCase(part, "lb")) {
-      units.weight = LowerAscii(part[0]) == 'l' ? WeightUnit::POUND : WeightUnit::KILOGRAM;
-    } else {
-      return std::nullopt;
-    }
-    if (comma == std::string_view::npos) return units;
-    text.remove_prefix(comma + 1);
-  }
-}
-
-DensityReading ReadDensity(std::string_view text) {
-  DensityReading reading;
-  reading.density = ReadNumber(text);
-  if (auto refusal = CheckDensity(reading.density)) reading.refusal = std::move(refusal->message);
-  return reading;
-}
-
-DensityReading ReadMaterial(std::string_view name) {
-  DensityReading reading;
-  if (const std::optional<double> density = FindMetalDensity(TrimBlanks(name))) {
-    reading.density = *density;
-  } else {
-    reading.refusal = UNKNOWN_METAL_MESSAGE;
-  }
-  return reading;
-}
-
 std::optional<CoilColumn> FindCoilColumn(std::string_view name) {
   name = TrimBlanks(name);
   const std::size_t underscore = name.rfind('_');
@@ -221,7 +173,7 @@ CoilRowResult ComputeCoilRow(const std::array<std::string_view, COIL_QUANTITY_CO
                    std::string(givenCount == 0 ? NONE_GIVEN_MESSAGE : SEVERAL_GIVEN_MESSAGE));
   }
   std::array<double, COIL_QUANTITY_COUNT> values{};
-  for (std::size_t i = 0; i < values.size(); ++i) values[i] = ReadNumber(texts[i]);
+  for (std::size_t i = 0; i < values.size(); ++i) values[i] = ParseFieldNumberOrNaN(texts[i]);
   if (*given == CoilQuantity::OUTER_DIAMETER) return ComputeForward(values, settings);
   return Solve(values, settings, *given);
 }

@@ -25,20 +25,6 @@ struct CoilSettings {
   double density = STEEL_DENSITY;  // kg/m³
 };
 
-// "metric" (mm, m, kg), "imperial" (in, ft, lb), or unit symbols, any of them comma-separated
-// and applied from left to right: "in", "mm,ft", "imperial,kg". ASCII letters in any case.
-// Nothing when a part is none of these.
-std::optional<PlanUnits> ParseUnits(std::string_view text);
-
-// A density read from a number text (kg/m³) or a metal's name (METALS): the density, or the
-// refusal in the window's words when a window rule applies.
-struct DensityReading {
-  double density = STEEL_DENSITY;
-  std::string refusal;  // empty: read
-};
-DensityReading ReadDensity(std::string_view text);
-DensityReading ReadMaterial(std::string_view name);
-
 // A column of a coil list: a quantity and its unit, named as the quantity, '_' and the unit's
 // symbol: outer_diameter_mm or _in, inner_diameter_mm or _in, width_mm or _in, thickness_mm or
 // _in, length_m or _ft, weight_kg or _lb.

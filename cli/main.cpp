@@ -11,6 +11,7 @@
 #include "cli/command_line.h"
 #include "cli/plan_table.h"
 #include "cli/platform.h"
+#include "plan/request.h"
 
 namespace {
 
@@ -49,7 +50,8 @@ constexpr std::string_view USAGE =
     "plan cuts a coil, unwound from the outside, into pieces within a weight, a length or a\n"
     "weight per width (kg/mm or lb/in), or into N pieces of equal length; with --core each\n"
     "piece is rewound on a core of diameter C. slit cuts it into COUNT coils of each WIDTH\n"
-    "(3x300,1x400; a WIDTH alone is one coil) with an edge trim T on each edge (0 if not\n"
+    "(3x300,1x400 or '3×300; 1×400': x, X, × or * between, ',' ';' or new lines between\n"
+    "slits; a WIDTH alone is one coil) with an edge trim T on each edge (0 if not\n"
     "given). Both write CSV: plan a row per piece (piece, cut_outer_diameter_mm, length_m,\n"
     "weight_kg, weight_per_width_kg_mm with --max-weight-per-width, piece_outer_diameter_mm\n"
     "with --core, error); slit a row per slit width and one for the scrap (slit, width_mm,\n"
@@ -130,22 +132,20 @@ Settings ReadSettings(const CommandLine& line) {
   }
   for (OptionId id : {OptionId::DENSITY, OptionId::MATERIAL}) {
     if (!line.Has(id)) continue;
-    const palvenor::cli::DensityReading reading = id == OptionId::DENSITY
-                                                      ? palvenor::cli::ReadDensity(line.Value(id))
-                                                      : palvenor::cli::ReadMaterial(line.Value(id));
-    if (!reading.refusal.empty()) {
-      settings.error = std::string(palvenor::cli::OptionName(id)) + ": " + reading.refusal;
+    const palvenor::MetalReading reading = palvenor::ReadMetal(
+        line.Value(id),
+        id == OptionId::DENSITY ? palvenor::MetalSpelling::DENSITY : palvenor::MetalSpelling::NAME);
+    if (reading.refusal) {
+      settings.error = std::string(palvenor::cli::OptionName(id)) + ": " + *reading.refusal;
       return settings;
     }
     settings.coil.density = reading.density;
   }
   if (line.Has(OptionId::UNITS)) {
     const std::optional<palvenor::PlanUnits> units =
-        palvenor::cli::ParseUnits(line.Value(OptionId::UNITS));
+        palvenor::ParseUnits(line.Value(OptionId::UNITS));
     if (!units) {
-      settings.error = "--units: '" + line.Value(OptionId::UNITS) +
-                       "' is not metric, imperial, or units among mm, in, m, ft, kg and lb "
-                       "separated by commas";
+      settings.error = "--units: " + std::string(palvenor::UNKNOWN_UNITS_MESSAGE);
       return settings;
     }
     settings.coil.units = *units;
@@ -176,91 +176,83 @@ std::string Text(const CommandLine& line, OptionId id) {
   return line.Has(id) ? line.Value(id) : std::string();
 }
 
-palvenor::cli::MasterTexts Master(const CommandLine& line) {
-  return {line.Value(OptionId::OUTER), line.Value(OptionId::INNER), line.Value(OptionId::WIDTH),
-          line.Value(OptionId::THICKNESS)};
+// The question's common texts: the master coil (or, for a diameter, its shape), the metal and
+// the units as the options gave them; the settings already checked them.
+palvenor::PlanTexts MasterTexts(const CommandLine& line, palvenor::PlanQuestion question) {
+  palvenor::PlanTexts texts;
+  texts.question = question;
+  for (OptionId id : {OptionId::DENSITY, OptionId::MATERIAL}) {
+    if (line.Has(id)) texts.metal = line.Value(id);
+  }
+  texts.units = Text(line, OptionId::UNITS);
+  texts.outer = Text(line, OptionId::OUTER);
+  texts.inner = Text(line, OptionId::INNER);
+  texts.width = Text(line, OptionId::WIDTH);
+  texts.thickness = Text(line, OptionId::THICKNESS);
+  return texts;
 }
 
-// A refused plan names the option holding what was refused.
-std::string RefusalError(const palvenor::cli::TableRefusal& refusal, OptionId limit) {
-  OptionId id = limit;
-  switch (refusal.field) {
-    case palvenor::PlanField::OUTER_DIAMETER:
-      id = OptionId::OUTER;
-      break;
-    case palvenor::PlanField::INNER_DIAMETER:
-      id = OptionId::INNER;
-      break;
-    case palvenor::PlanField::WIDTH:
-      id = OptionId::WIDTH;
-      break;
-    case palvenor::PlanField::THICKNESS:
-      id = OptionId::THICKNESS;
-      break;
-    case palvenor::PlanField::DENSITY:
-      id = OptionId::DENSITY;
-      break;
-    case palvenor::PlanField::CORE_DIAMETER:
-      id = OptionId::CORE;
-      break;
-    case palvenor::PlanField::SLIT_WIDTH:
-    case palvenor::PlanField::SLIT_COUNT:
-      id = OptionId::SLITS;
-      break;
-    case palvenor::PlanField::EDGE_TRIM:
-      id = OptionId::TRIM;
-      break;
-    case palvenor::PlanField::TARGET:
-    case palvenor::PlanField::LIMIT:
-    case palvenor::PlanField::PIECE_COUNT:
-      break;
+// A refused plan names the option holding what was refused: the one named as the field's key,
+// or the limit's.
+std::string RefusalError(const palvenor::PlanRefusal& refusal, OptionId limit) {
+  std::string error = "--" + std::string(palvenor::PlanFieldKey(refusal.field));
+  if (refusal.field == palvenor::PlanField::LIMIT ||
+      refusal.field == palvenor::PlanField::PIECE_COUNT) {
+    error = palvenor::cli::OptionName(limit);
+  } else if (refusal.field == palvenor::PlanField::DENSITY) {
+    error = "--density";
   }
-  std::string error(palvenor::cli::OptionName(id));
-  if (refusal.slit) error += ", slit " + std::to_string(*refusal.slit + 1);
+  if (const auto slit = palvenor::RefusedSlit(refusal)) {
+    error += ", slit " + std::to_string(*slit + 1);
+  }
   return error + ": " + refusal.message;
 }
 
-int RunTable(const palvenor::cli::ResultTable& table, OptionId limit) {
+int RunTable(const palvenor::PlanTexts& texts, OptionId limit) {
+  const palvenor::cli::ResultTable table = palvenor::cli::TabulatePlan(palvenor::AskPlanner(texts));
   const std::string error = table.refusal ? RefusalError(*table.refusal, limit) : std::string();
   return WriteToStandardOutput([&](palvenor::cli::CByteSink& output, std::string& diagnostic) {
     return palvenor::cli::WriteResultTable(table, error, output, diagnostic);
   });
 }
 
-int RunPlan(const CommandLine& line, const Settings& settings) {
+int RunPlan(const CommandLine& line) {
   const OptionId limits[] = {OptionId::MAX_WEIGHT, OptionId::MAX_LENGTH,
                              OptionId::MAX_WEIGHT_PER_WIDTH, OptionId::PIECES};
   std::string missing =
       MissingOptions(line, {OptionId::OUTER, OptionId::INNER, OptionId::WIDTH, OptionId::THICKNESS},
                      {limits[0], limits[1], limits[2], limits[3]});
   if (!missing.empty()) return UsageError("plan: " + missing);
-  palvenor::cli::CutTexts texts;
-  texts.master = Master(line);
+  palvenor::PlanTexts texts = MasterTexts(line, palvenor::PlanQuestion::CUT);
+  const palvenor::PlanQuantity quantities[] = {palvenor::PlanQuantity::WEIGHT,
+                                               palvenor::PlanQuantity::LENGTH,
+                                               palvenor::PlanQuantity::WEIGHT_PER_WIDTH};
   OptionId limit = limits[0];
-  const palvenor::cli::CutLimit kinds[] = {
-      palvenor::cli::CutLimit::WEIGHT, palvenor::cli::CutLimit::LENGTH,
-      palvenor::cli::CutLimit::WEIGHT_PER_WIDTH, palvenor::cli::CutLimit::PIECES};
   for (std::size_t i = 0; i < std::size(limits); ++i) {
     if (!line.Has(limits[i])) continue;
     limit = limits[i];
-    texts.limit = kinds[i];
-    texts.limitValue = line.Value(limits[i]);
+    if (limit == OptionId::PIECES) {
+      texts.rule = palvenor::CutRule::EQUAL_PIECES;
+      texts.pieces = line.Value(limit);
+    } else {
+      texts.quantity = quantities[i];
+      texts.limit = line.Value(limit);
+    }
   }
-  if (line.Has(OptionId::CORE)) texts.core = line.Value(OptionId::CORE);
-  return RunTable(palvenor::cli::MakeCutTable(texts, settings.coil), limit);
+  texts.core = Text(line, OptionId::CORE);
+  return RunTable(texts, limit);
 }
 
-int RunSlit(const CommandLine& line, const Settings& settings) {
+int RunSlit(const CommandLine& line) {
   std::string missing = MissingOptions(
       line,
       {OptionId::OUTER, OptionId::INNER, OptionId::WIDTH, OptionId::THICKNESS, OptionId::SLITS},
       {});
   if (!missing.empty()) return UsageError("slit: " + missing);
-  palvenor::cli::SlitTexts texts;
-  texts.master = Master(line);
+  palvenor::PlanTexts texts = MasterTexts(line, palvenor::PlanQuestion::SLIT);
   texts.slits = line.Value(OptionId::SLITS);
-  if (line.Has(OptionId::TRIM)) texts.edgeTrim = line.Value(OptionId::TRIM);
-  return RunTable(palvenor::cli::MakeSlitTable(texts, settings.coil), OptionId::SLITS);
+  texts.trim = Text(line, OptionId::TRIM);
+  return RunTable(texts, OptionId::SLITS);
 }
 
 int RunNamedCoil(const std::array<std::string, palvenor::cli::COIL_QUANTITY_COUNT>& texts,
@@ -331,10 +323,10 @@ int Run(const std::vector<std::string>& args) {
   switch (line.command) {
     case Command::PLAN:
       if (!line.operands.empty()) return UsageError(OperandError(line.operands[0]));
-      return RunPlan(line, settings);
+      return RunPlan(line);
     case Command::SLIT:
       if (!line.operands.empty()) return UsageError(OperandError(line.operands[0]));
-      return RunSlit(line, settings);
+      return RunSlit(line);
     case Command::CALCULATE:
       break;
   }

@@ -106,6 +106,11 @@ std::optional<double> ParseFieldNumber(std::string_view text) {
   return value;
 }
 
+double ParseFieldNumberOrNaN(std::string_view text) {
+  const std::optional<double> value = ParseFieldNumber(text);
+  return value ? *value : std::nan("");
+}
+
 std::string FormatFieldNumber(double value) {
   if (std::isnan(value)) return std::signbit(value) ? "-nan" : "nan";
   if (std::isinf(value)) return value < 0 ? "-inf" : "inf";

@@ -13,6 +13,9 @@ namespace palvenor {
 // Too large gives +-infinity; too small gives zero (then refused unless it starts with '0').
 // Returns nothing when the text is not a number.
 std::optional<double> ParseFieldNumber(std::string_view text);
+// The same, NaN for a text that is not a number: what every check of a value refuses in the
+// window's words ("Please enter a number.").
+double ParseFieldNumberOrNaN(std::string_view text);
 
 // "%.*g" at precision 15 with '.', a three-digit exponent ("1e-005", "1e+020"),
 // "-nan"/"nan" and "inf"/"-inf" for the special values.

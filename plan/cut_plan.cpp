@@ -124,7 +124,7 @@ class CCutter {
 
   PlanRefusal TooManyPieces() const {
     return PlanRefusal{PlanField::LIMIT, 0,
-                       FillMessage(TOO_MANY_PIECES_MESSAGE, std::to_string(MAX_CUT_PIECES))};
+                       FillMessage(TOO_MANY_PIECES_MESSAGE, {std::to_string(MAX_CUT_PIECES)})};
   }
 
   // Cuts the next piece at the least x from the inner diameter up to the current start where

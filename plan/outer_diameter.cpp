@@ -145,24 +145,18 @@ DiameterSolution SolveCheckedOuterDiameter(const CoilShape& shape, PlanQuantity 
     solution.refusal =
         PlanRefusal{PlanField::TARGET, 0,
                     FillMessage(TARGET_UNREACHABLE_MESSAGE,
-                                ValueWithUnit(valueAt(hi), QuantitySymbol(quantity, units)))};
+                                {ValueWithUnit(valueAt(hi), QuantitySymbol(quantity, units))})};
     return solution;
   }
-  if (*least == lo) {
-    // The least D of all may lie below what the window accepts.
-    const double below = std::nextafter(lo, 0.0);
-    if (evaluate(below).reached) {
-      if (SizeToMillimetres(below, sizeUnit) < OUTER_LIMITS.minimum) {
-        solution.refusal =
-            PlanRefusal{PlanField::OUTER_DIAMETER, 0,
-                        RangeMessage(SizeFromMillimetres(OUTER_LIMITS.minimum, sizeUnit),
-                                     SizeFromMillimetres(OUTER_LIMITS.maximum, sizeUnit))};
-      } else {
-        solution.refusal =
-            PlanRefusal{PlanField::INNER_DIAMETER, 0, std::string(DIAMETER_ORDER_MESSAGE)};
-      }
-      return solution;
-    }
+  // The least D of all may lie below what the window accepts: the target is met by a coil
+  // smaller than the smallest the window takes, which is named with what it holds.
+  if (*least == lo && evaluate(std::nextafter(lo, 0.0)).reached) {
+    solution.refusal =
+        PlanRefusal{PlanField::TARGET, 0,
+                    FillMessage(TARGET_BELOW_SMALLEST_MESSAGE,
+                                {ValueWithUnit(lo, UnitSymbol(sizeUnit)),
+                                 ValueWithUnit(valueAt(lo), QuantitySymbol(quantity, units))})};
+    return solution;
   }
   solution.outerDiameter = *least;
   const CoilValues coil = *least == leastReached

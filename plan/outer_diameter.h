@@ -63,8 +63,8 @@ struct DiameterSolution {
 // (not a number, out of range; ranges stated in the user's unit), the density, then the target:
 // not a number (the window's words), zero or less, or more than any coil in range reaches
 // (infinity and 1e308 too), naming the largest value reachable. A target every coil in range
-// reaches already below its least D is refused as the window would refuse that D: outside the
-// outer diameter's range, or smaller than the inner diameter (the window's words for either).
+// reaches, the smallest (300 mm across, or the inner diameter when larger) already above it, is
+// refused naming that coil and what it holds.
 // Bounded time whatever the input: at most 4 Newton steps, then doubling steps and a bisection
 // over at most 2^64 doubles, about 130 evaluations of the model at worst and 3.5 on average.
 DiameterSolution SolveOuterDiameter(const DiameterRequest& request);

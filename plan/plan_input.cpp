@@ -32,10 +32,15 @@ std::optional<PlanRefusal> CheckDensity(double density) {
   return std::nullopt;
 }
 
-std::string FillMessage(std::string_view messageTemplate, std::string_view text) {
+std::string FillMessage(std::string_view messageTemplate,
+                        std::initializer_list<std::string_view> texts) {
   std::string message(messageTemplate);
-  const std::size_t at = message.find("%1");
-  if (at != std::string::npos) message.replace(at, 2, text);
+  char marker[] = "%1";
+  for (const std::string_view text : texts) {
+    const std::size_t at = message.find(marker);
+    if (at != std::string::npos) message.replace(at, 2, text);
+    ++marker[1];
+  }
   return message;
 }
 

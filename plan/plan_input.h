@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +15,7 @@ namespace palvenor {
 
 // The input a refusal names.
 enum class PlanField {
+  UNITS,
   OUTER_DIAMETER,
   INNER_DIAMETER,
   WIDTH,
@@ -23,7 +25,8 @@ enum class PlanField {
   LIMIT,
   PIECE_COUNT,
   CORE_DIAMETER,
-  SLIT_WIDTH,
+  SLIT_LIST,   // the slit list as a whole: no slits in it
+  SLIT_WIDTH,  // one slit's width or count: PlanRefusal::slit says which
   SLIT_COUNT,
   EDGE_TRIM,
 };
@@ -40,6 +43,10 @@ inline constexpr std::string_view TARGET_NOT_POSITIVE_MESSAGE =
 // %1: the largest value a coil in the outer diameter's range reaches, with its unit.
 inline constexpr std::string_view TARGET_UNREACHABLE_MESSAGE =
     "No coil within the outer diameter's range reaches this target; the largest reaches %1.";
+// %1: the least outer diameter the window takes for the shape (300 mm, or the inner diameter
+// when larger), with its unit; %2: what that coil already holds, with its unit.
+inline constexpr std::string_view TARGET_BELOW_SMALLEST_MESSAGE =
+    "The smallest coil of this shape, %1 across, already holds %2.";
 inline constexpr std::string_view LIMIT_NOT_POSITIVE_MESSAGE =
     "Please enter a limit greater than 0.";
 // %1: the most pieces a plan may hold.
@@ -68,8 +75,9 @@ std::optional<PlanRefusal> CheckWindowInput(double value, SizeUnit unit, std::si
 // A density in kg/m³: a number within [MIN_DENSITY, MAX_DENSITY].
 std::optional<PlanRefusal> CheckDensity(double density);
 
-// "%1" in a template replaced by text.
-std::string FillMessage(std::string_view messageTemplate, std::string_view text);
+// "%1", "%2", ... in a template replaced by the texts in order.
+std::string FillMessage(std::string_view messageTemplate,
+                        std::initializer_list<std::string_view> texts);
 
 // A value as the window shows results (15 significant digits), a blank and its unit symbol.
 std::string ValueWithUnit(double value, std::string_view unit);

@@ -97,7 +97,7 @@ SlittingPlan PlanSlitting(const SlittingRequest& request) {
   }
   if (!refusal) refusal = CheckDensity(request.density);
   if (!refusal && request.slits.empty()) {
-    refusal = PlanRefusal{PlanField::SLIT_WIDTH, 0, std::string(NO_SLITS_MESSAGE)};
+    refusal = PlanRefusal{PlanField::SLIT_LIST, 0, std::string(NO_SLITS_MESSAGE)};
   }
   if (refusal) {
     plan.refusal = std::move(refusal);

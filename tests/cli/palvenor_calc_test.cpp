@@ -302,8 +302,9 @@ const EndToEndCase CASES[] = {
      "target; the largest reaches 85141.6665286997 kg.\n"
      "130,3000,0.3,,1e308,b,,length_m: No coil within the outer diameter's range reaches this "
      "target; the largest reaches 12051.191299179 m.\n"
-     "760,1000,2,,0.1,c,,inner_diameter_mm: Please enter an inner diameter no larger than the "
-     "outer diameter.\n"
+     // The smallest coil of that shape (d = D = 760) from the worked table's equal diameters.
+     "760,1000,2,,0.1,c,,\"length_m: The smallest coil of this shape, 760 mm across, already "
+     "holds 0.157730712166383 m.\"\n"
      "760,1000,2,6857.23602483274,436.766625785525,d,,\"Please enter only one of the outer "
      "diameter, the length and the weight.\"\n"
      "760,1000,2,0,,e,,weight_kg: Please enter a target greater than 0.\n"
@@ -455,7 +456,8 @@ const EndToEndCase CASES[] = {
      "",
      "",
      2,
-     "palvenor-calc: --units: 'metric,furlong' is not"},
+     "palvenor-calc: --units: Please enter metric, imperial, or units among mm, in, m, ft, kg and "
+     "lb separated by commas.\n"},
     {"UnitsForAList",
      {"--units", "imperial", FILE},
      "1300,760,1000,2\n",

@@ -80,12 +80,17 @@ void ExpectJustifiedLowRefusal(const DiameterRequest& r, const DiameterSolution&
   while (SizeToMillimetres(lowest, r.units.size) < lowestMm) lowest = std::nextafter(lowest, 1e9);
   while (SizeToMillimetres(Below(lowest), r.units.size) >= lowestMm) lowest = Below(lowest);
   EXPECT_GE(QuantityAt(r, Below(lowest)), r.target) << s.refusal->message;
-  if (lowestMm > 300) {
-    EXPECT_EQ(s.refusal->field, PlanField::INNER_DIAMETER);
-    EXPECT_EQ(s.refusal->message, DIAMETER_ORDER_MESSAGE);
-  } else {
-    EXPECT_EQ(s.refusal->field, PlanField::OUTER_DIAMETER);
-  }
+  // The refusal names that smallest coil and what it holds.
+  EXPECT_EQ(s.refusal->field, PlanField::TARGET);
+  EXPECT_EQ(s.refusal->message, "The smallest coil of this shape, " + FormatFieldNumber(lowest) +
+                                    " " + std::string(UnitSymbol(r.units.size)) +
+                                    " across, already holds " +
+                                    FormatFieldNumber(QuantityAt(r, lowest)) + " " +
+                                    std::string(QuantitySymbol(r.quantity, r.units)) + ".");
+}
+
+bool BeyondTheLargestCoil(const DiameterSolution& s) {
+  return s.refusal && s.refusal->message.starts_with("No coil within");
 }
 
 DiameterRequest Request(double d, double G, double t, PlanQuantity quantity, double target) {
@@ -115,7 +120,7 @@ TEST_F(COuterDiameter, WorkedCoilsFromTheirPrintedResults) {
       SCOPED_TRACE(printed);
       const DiameterRequest r = Request(c.d, c.G, c.t, quantity, *ParseFieldNumber(printed));
       const DiameterSolution s = SolveOuterDiameter(r);
-      if (s.refusal && s.refusal->field == PlanField::TARGET) {
+      if (BeyondTheLargestCoil(s)) {
         EXPECT_EQ(c.D, 2150);
         EXPECT_LT(QuantityAt(r, 2150), r.target);
       } else if (s.refusal) {
@@ -275,15 +280,17 @@ TEST_F(COuterDiameter, HostileInputsAreRefusedInTheWindowsWords) {
        "Please enter a target greater than 0."},
       {"NaN target", [](DiameterRequest& r) { r.target = NAN; }, PlanField::TARGET,
        "Please enter a number."},
-      {"tiny target, small d", [](DiameterRequest& r) { r.target = 5e-324; },
-       PlanField::OUTER_DIAMETER, "Please enter a number between 300 and 2150."},
+      // The smallest coils' weights from the MPFR reference, and the worked table's row of
+      // equal diameters.
+      {"tiny target, small d", [](DiameterRequest& r) { r.target = 5e-324; }, PlanField::TARGET,
+       "The smallest coil of this shape, 300 mm across, already holds 308.75259102667 kg."},
       {"tiny target, large d",
        [](DiameterRequest& r) {
          r.innerDiameter = 760;
          r.target = 1e-300;
        },
-       PlanField::INNER_DIAMETER,
-       "Please enter an inner diameter no larger than the outer diameter."},
+       PlanField::TARGET,
+       "The smallest coil of this shape, 760 mm across, already holds 2.47637218101222 kg."},
       {"NaN inner diameter", [](DiameterRequest& r) { r.innerDiameter = NAN; },
        PlanField::INNER_DIAMETER, "Please enter a number."},
       {"inner diameter too large", [](DiameterRequest& r) { r.innerDiameter = 1000.0000000000001; },

@@ -206,9 +206,11 @@ TEST(PlanReference, EverySolveIsTheLeastReachingDouble) {
       if (ref.Accepted(Below(s.outerDiameter))) {
         ASSERT_LT(ref.Quantity(r.quantity, Below(s.outerDiameter)), r.target);
       }
-    } else if (s.refusal->field == PlanField::TARGET) {
+    } else if (s.refusal->message.starts_with("No coil within")) {
+      ASSERT_EQ(s.refusal->field, PlanField::TARGET);
       ASSERT_LT(largest, r.target);
     } else {
+      ASSERT_EQ(s.refusal->field, PlanField::TARGET);
       // Below the accepted range: the reference's coil one double below it reaches the target.
       double lowest = SizeFromMillimetres(
           std::max(300.0, ReferenceSize(r.innerDiameter, r.units.size)), r.units.size);

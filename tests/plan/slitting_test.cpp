@@ -110,7 +110,7 @@ TEST_F(CSlitting, RefusalsAreClearAndCheap) {
     std::size_t slit;
     std::string message;
   } rows[] = {
-      {"no slits", [](SlittingRequest& r) { r.slits.clear(); }, PlanField::SLIT_WIDTH, 0,
+      {"no slits", [](SlittingRequest& r) { r.slits.clear(); }, PlanField::SLIT_LIST, 0,
        "Please enter at least one slit width."},
       {"too wide",
        [](SlittingRequest& r) {

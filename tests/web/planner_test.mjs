@@ -10,6 +10,7 @@ import {existsSync} from 'node:fs';
 import {fileURLToPath, pathToFileURL} from 'node:url';
 import {BROWSER, PAGE_PATH, launch, openPage} from './browsers.mjs';
 import {coil as workedCoil} from './scenarios.mjs';
+import {planQuestions, tableCsv} from './plan_questions.mjs';
 
 const PAGE_URL = PAGE_PATH && pathToFileURL(PAGE_PATH).href;
 // palvenor-calc from the Linux build, when there is one: the page must give its digits.
@@ -387,7 +388,7 @@ test("refusals in the window's words, naming the field", async () => {
     [{q: 'od', ...START_COIL, target: '0'}, 'Target: Please enter a target greater than 0.'],
     [
       {q: 'od', ...START_COIL, inner: '130', target: '1'},
-      'Outer diameter: Please enter a number between 300 and 2150.',
+      'Target: The smallest coil of this shape, 300 mm across, already holds 450.865808932823 kg.',
     ],
     [
       {q: 'cut', ...coil, rule: 'pieces', pieces: '1000000'},
@@ -829,6 +830,41 @@ test(
     await page.close();
   }
 );
+
+test("the shared planner questions: palvenor-calc's bytes from the card's engine", async () => {
+  const page = await open({});
+  await answer(page);
+  for (const question of planQuestions()) {
+    // The card's own engine kind, asked with the texts as typed.
+    const end = await page.evaluate(
+      texts =>
+        new Promise(resolve => {
+          const engine = PalvenorEngine.create();
+          engine.run({kind: 'plan', texts: texts}, message => {
+            if (message.kind !== 'end') return;
+            engine.cancel();
+            resolve(message);
+          });
+        }),
+      question.texts
+    );
+    assert.ok(end.ok, question.name + ': ' + end.diagnostic);
+    const got = JSON.parse(end.json);
+    if (question.refusal) {
+      const expected = question.refusal;
+      assert.deepEqual(
+        got.refusal,
+        {field: expected.key, slit: expected.slit === null ? null : expected.slit - 1,
+          message: expected.message},
+        question.name
+      );
+    } else {
+      assert.equal(got.refusal, undefined, question.name);
+      assert.equal(tableCsv(got.table), question.csv, question.name);
+    }
+  }
+  await page.close();
+});
 
 test('no script errors', () => {
   assert.deepEqual(errors, []);

@@ -97,6 +97,7 @@ var PalvenorTexts = {
       'summary.cut': '{1} pieces.',
       'summary.slit': '{1} slit coils; scrap {2}.',
       'refusal.slit': 'Slit {1}',
+      'refusal.slits': 'Slits',
     },
     tr: {
       'batch.title': 'Toplu hesap: rulolardan oluşan bir CSV dosyası',
@@ -190,6 +191,7 @@ var PalvenorTexts = {
       'summary.cut': '{1} parça.',
       'summary.slit': '{1} dilinmiş rulo; hurda {2}.',
       'refusal.slit': 'Dilim {1}',
+      'refusal.slits': 'Dilimler',
     },
   },
 

@@ -28,7 +28,6 @@ var PalvenorPlanner = {
     'slits',
     'trim',
   ],
-  METALS: ['steel', 'stainless', 'aluminium', 'copper', 'brass'],
   // The fields each question reads besides the units, the metal and the coil's inner diameter,
   // width and thickness.
   QUESTION_KEYS: {
@@ -90,6 +89,7 @@ var PalvenorPlanner = {
   // density as typed.
   text: function (key) {
     if (key === 'q' || key === 'rule') return PalvenorPlanner.radio(key);
+    if (key === 'units') return ['size', 'length', 'weight'].map(PalvenorPlanner.unit).join(',');
     if (key === 'metal') {
       const metal = PalvenorPlanner.field('metal').value;
       return metal === 'other' ? PalvenorPlanner.field('density').value : metal;
@@ -124,7 +124,7 @@ var PalvenorPlanner = {
 
   // Fields from the address: an address is a whole plan, so what it leaves out is as the card
   // starts; texts as they stand; a choice the card does not offer is left as it starts, and a
-  // metal it does not name is typed as another metal's density.
+  // metal it does not list is typed as another metal's name or density.
   fromAddress: function () {
     const form = PalvenorPlanner.form();
     const params = new URLSearchParams(location.hash.slice(1));
@@ -140,9 +140,14 @@ var PalvenorPlanner = {
       if (key === 'q' || key === 'rule') {
         choose(key, value);
       } else if (key === 'metal') {
-        const name = value.toLowerCase() === 'aluminum' ? 'aluminium' : value.toLowerCase();
-        const known = PalvenorPlanner.METALS.indexOf(name) >= 0;
-        PalvenorPlanner.field('metal').value = known ? name : 'other';
+        // The engine knows the metals' spellings; a text the list does not offer as it stands
+        // is typed into the other metal's field, where the engine judges it.
+        const select = PalvenorPlanner.field('metal');
+        const known = Array.prototype.some.call(
+          select.options,
+          o => o.value === value && o.value !== 'other'
+        );
+        select.value = known ? value : 'other';
         if (!known) PalvenorPlanner.field('density').value = value;
       } else if (PalvenorPlanner.KEYS.indexOf(key) >= 0) {
         const field = PalvenorPlanner.field(key);
@@ -166,7 +171,7 @@ var PalvenorPlanner = {
     PalvenorPlanner.pending = true;
     PalvenorPlanner.dirty = false;
     const texts = {};
-    PalvenorPlanner.KEYS.forEach(key => {
+    PalvenorPlanner.KEYS.concat('units').forEach(key => {
       texts[key] = PalvenorPlanner.text(key);
     });
     PalvenorPlanner.engine.run({kind: 'plan', texts: texts}, message => {
@@ -228,7 +233,10 @@ var PalvenorPlanner = {
       let target = field && !field.closest('[hidden]') ? field : null;
       if (!target && answer.question === 'od') target = PalvenorPlanner.field('target');
       if (target && target.setAttribute) target.setAttribute('aria-invalid', 'true');
-      const name = key === 'slits' ? t('refusal.slit', refusal.slit + 1) : t('field.' + key);
+      let name = t('field.' + key);
+      if (key === 'slits') {
+        name = refusal.slit === null ? t('refusal.slits') : t('refusal.slit', refusal.slit + 1);
+      }
       status.textContent = name + ': ' + refusal.message;
       section.dataset.state = 'refused';
       return;

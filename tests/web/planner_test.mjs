@@ -426,7 +426,7 @@ test("refusals in the window's words, naming the field", async () => {
       {q: 'slit', ...coil, slits: '3×300', trim: '-1'},
       'Edge trim, on each edge: Please enter an edge trim of at least 0.',
     ],
-    [{q: 'slit', ...coil, slits: '', trim: '0'}, 'Slit 1: Please enter at least one slit width.'],
+    [{q: 'slit', ...coil, slits: '', trim: '0'}, 'Slits: Please enter at least one slit width.'],
     [
       {q: 'slit', ...coil, slits: '0.5×300', trim: '0'},
       'Slit 1: Please enter a whole number of slit coils, at least 1.',

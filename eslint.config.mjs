@@ -16,7 +16,7 @@ export default [
     },
   },
   {
-    files: ['framework/dom/page/**/*.js', 'app/web/page/**/*.js'],
+    files: ['framework/dom/page/**/*.js', 'app/web/*.js', 'page/script/**/*.js'],
     languageOptions: {
       // Plain scripts run in one scope with emscripten's output: each names the others'
       // objects it uses (/* global */) and its own (/* exported */).
@@ -47,7 +47,7 @@ export default [
   {
     // The installable site's scripts: the worker's registration, put into the page's head, and
     // the service worker. Not joined with emscripten's output.
-    files: ['app/web/site/**/*.js'],
+    files: ['page/site/**/*.js'],
     languageOptions: {
       sourceType: 'script',
       ecmaVersion: 2022,
@@ -55,7 +55,7 @@ export default [
     },
   },
   {
-    files: ['app/web/site/service_worker.js'],
+    files: ['page/site/service_worker.js'],
     languageOptions: {globals: {...globals.serviceworker}},
   },
   {

@@ -95,10 +95,10 @@ void CutPlanOfTenPieces(benchmark::State& state) {
   r.pieceCount = 10;
   for (auto _ : state) {
     const Case& c = Cases()[next++ % Cases().size()];
-    r.outerDiameter = c.D;
-    r.innerDiameter = c.d;
-    r.width = c.G;
-    r.thickness = c.t;
+    r.master.outerDiameter = c.D;
+    r.master.innerDiameter = c.d;
+    r.master.width = c.G;
+    r.master.thickness = c.t;
     benchmark::DoNotOptimize(palvenor::PlanCuts(r));
   }
 }

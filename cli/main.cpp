@@ -4,22 +4,22 @@
 #include <string_view>
 #include <vector>
 
+#include "batch/batch.h"
+#include "batch/byte_stream.h"
+#include "batch/coil_row.h"
+#include "batch/plan_table.h"
 #include "calc/fpu.h"
-#include "cli/batch.h"
-#include "cli/byte_stream.h"
-#include "cli/coil_row.h"
 #include "cli/command_line.h"
-#include "cli/plan_table.h"
 #include "cli/platform.h"
 #include "plan/request.h"
 
 namespace {
 
-using palvenor::cli::ALL_COMPUTED;
+using palvenor::batch::ALL_COMPUTED;
+using palvenor::batch::USAGE_OR_IO_ERROR;
 using palvenor::cli::Command;
 using palvenor::cli::CommandLine;
 using palvenor::cli::OptionId;
-using palvenor::cli::USAGE_OR_IO_ERROR;
 
 constexpr std::string_view USAGE =
     "Usage: palvenor-calc [FILE]\n"
@@ -78,7 +78,7 @@ int UsageError(const std::string& message) {
 }
 
 int PrintText(std::string_view text) {
-  palvenor::cli::CFileSink out(stdout, "standard output");
+  palvenor::batch::CFileSink out(stdout, "standard output");
   if (!out.Write(text) || !out.Flush()) {
     return Fail(out.Error());
   }
@@ -88,16 +88,16 @@ int PrintText(std::string_view text) {
 // Runs `write` on standard output; its failure is a message and status 2.
 template <class Write>
 int WriteToStandardOutput(const Write& write) {
-  palvenor::cli::CFileSink output(stdout, "standard output");
+  palvenor::batch::CFileSink output(stdout, "standard output");
   std::string diagnostic;
-  const palvenor::cli::ExitStatus status = write(output, diagnostic);
+  const palvenor::batch::ExitStatus status = write(output, diagnostic);
   return status == USAGE_OR_IO_ERROR ? Fail(diagnostic) : status;
 }
 
 int RunOnFile(std::FILE* file, const std::string& name, double density) {
-  palvenor::cli::CFileSource input(file, name);
-  return WriteToStandardOutput([&](palvenor::cli::CByteSink& output, std::string& diagnostic) {
-    return palvenor::cli::RunBatch(input, output, diagnostic, nullptr, density);
+  palvenor::batch::CFileSource input(file, name);
+  return WriteToStandardOutput([&](palvenor::batch::CByteSink& output, std::string& diagnostic) {
+    return palvenor::batch::RunBatch(input, output, diagnostic, nullptr, density);
   });
 }
 
@@ -120,7 +120,7 @@ std::string OperandError(const std::string& arg) {
 
 // The density and units options, read once for the whole run: a refusal is a usage error.
 struct Settings {
-  palvenor::cli::CoilSettings coil;
+  palvenor::batch::CoilSettings coil;
   std::string error;
 };
 
@@ -209,10 +209,11 @@ std::string RefusalError(const palvenor::PlanRefusal& refusal, OptionId limit) {
 }
 
 int RunTable(const palvenor::PlanTexts& texts, OptionId limit) {
-  const palvenor::cli::ResultTable table = palvenor::cli::TabulatePlan(palvenor::AskPlanner(texts));
+  const palvenor::batch::ResultTable table =
+      palvenor::batch::TabulatePlan(palvenor::AskPlanner(texts));
   const std::string error = table.refusal ? RefusalError(*table.refusal, limit) : std::string();
-  return WriteToStandardOutput([&](palvenor::cli::CByteSink& output, std::string& diagnostic) {
-    return palvenor::cli::WriteResultTable(table, error, output, diagnostic);
+  return WriteToStandardOutput([&](palvenor::batch::CByteSink& output, std::string& diagnostic) {
+    return palvenor::batch::WriteResultTable(table, error, output, diagnostic);
   });
 }
 
@@ -255,12 +256,12 @@ int RunSlit(const CommandLine& line) {
   return RunTable(texts, OptionId::SLITS);
 }
 
-int RunNamedCoil(const std::array<std::string, palvenor::cli::COIL_QUANTITY_COUNT>& texts,
-                 palvenor::cli::CoilQuantity given, const Settings& settings) {
-  std::array<std::string_view, palvenor::cli::COIL_QUANTITY_COUNT> views;
+int RunNamedCoil(const std::array<std::string, palvenor::batch::COIL_QUANTITY_COUNT>& texts,
+                 palvenor::batch::CoilQuantity given, const Settings& settings) {
+  std::array<std::string_view, palvenor::batch::COIL_QUANTITY_COUNT> views;
   for (std::size_t i = 0; i < texts.size(); ++i) views[i] = texts[i];
-  return WriteToStandardOutput([&](palvenor::cli::CByteSink& output, std::string& diagnostic) {
-    return palvenor::cli::RunNamedCoil(views, given, settings.coil, output, diagnostic);
+  return WriteToStandardOutput([&](palvenor::batch::CByteSink& output, std::string& diagnostic) {
+    return palvenor::batch::RunNamedCoil(views, given, settings.coil, output, diagnostic);
   });
 }
 
@@ -270,7 +271,7 @@ int RunCoilOptions(const CommandLine& line, const Settings& settings) {
       MissingOptions(line, {OptionId::INNER, OptionId::WIDTH, OptionId::THICKNESS},
                      {OptionId::OUTER, OptionId::LENGTH, OptionId::WEIGHT});
   if (!missing.empty()) return UsageError(missing);
-  using palvenor::cli::CoilQuantity;
+  using palvenor::batch::CoilQuantity;
   const CoilQuantity given = line.Has(OptionId::OUTER)    ? CoilQuantity::OUTER_DIAMETER
                              : line.Has(OptionId::LENGTH) ? CoilQuantity::LENGTH
                                                           : CoilQuantity::WEIGHT;
@@ -289,11 +290,11 @@ int RunCalculate(const CommandLine& line, const Settings& settings) {
   if (operands.size() == 4) {
     if (line.Has(OptionId::UNITS)) {
       return RunNamedCoil({operands[0], operands[1], operands[2], operands[3], "", ""},
-                          palvenor::cli::CoilQuantity::OUTER_DIAMETER, settings);
+                          palvenor::batch::CoilQuantity::OUTER_DIAMETER, settings);
     }
-    return WriteToStandardOutput([&](palvenor::cli::CByteSink& output, std::string& diagnostic) {
-      return palvenor::cli::RunSingleCoil({operands[0], operands[1], operands[2], operands[3]},
-                                          output, diagnostic, settings.coil.density);
+    return WriteToStandardOutput([&](palvenor::batch::CByteSink& output, std::string& diagnostic) {
+      return palvenor::batch::RunSingleCoil({operands[0], operands[1], operands[2], operands[3]},
+                                            output, diagnostic, settings.coil.density);
     });
   }
   for (const std::string& operand : operands) {

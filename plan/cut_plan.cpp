@@ -10,29 +10,6 @@
 namespace palvenor {
 namespace {
 
-// The master's inputs, in the window's order and with its words.
-std::optional<PlanRefusal> CheckMaster(const CutRequest& request, CoilShape* shape,
-                                       double* outerDiameterMm) {
-  const SizeUnit unit = request.units.size;
-  std::optional<PlanRefusal> refusal =
-      CheckWindowInput(request.outerDiameter, unit, 0, PlanField::OUTER_DIAMETER, outerDiameterMm);
-  if (!refusal) {
-    refusal = CheckWindowInput(request.innerDiameter, unit, 1, PlanField::INNER_DIAMETER,
-                               &shape->innerDiameter);
-  }
-  if (!refusal) {
-    refusal = CheckWindowInput(request.width, unit, 2, PlanField::WIDTH, &shape->width);
-  }
-  if (!refusal) {
-    refusal = CheckWindowInput(request.thickness, unit, 3, PlanField::THICKNESS, &shape->thickness);
-  }
-  if (!refusal && IsInnerLargerThanOuter(*outerDiameterMm, shape->innerDiameter)) {
-    refusal = PlanRefusal{PlanField::INNER_DIAMETER, 0, std::string(DIAMETER_ORDER_MESSAGE)};
-  }
-  if (!refusal) refusal = CheckDensity(request.density);
-  return refusal;
-}
-
 std::optional<PlanRefusal> CheckRule(const CutRequest& request) {
   if (request.rule == CutRule::WITHIN_LIMIT) {
     if (std::isnan(request.limit)) {
@@ -65,7 +42,7 @@ class CCutter {
         m_smooth(shape.innerDiameter, shape.thickness),
         m_mmPerUnit(MillimetresPerSizeUnit(request.units.size)),
         m_lowest(LeastSizeFrom(shape.innerDiameter, request.units.size)),
-        m_start(request.outerDiameter),
+        m_start(request.master.outerDiameter),
         m_startValues(ComputeCoilValues(shape, outerDiameterMm)),
         m_plan(plan) {
     plan->length = LengthFromMetres(m_startValues.length, m_units.length);
@@ -150,7 +127,7 @@ class CCutter {
   }
 
   void AddLastPiece() {
-    AddPiece(m_request.innerDiameter, m_startValues.length, m_startValues.weight, true);
+    AddPiece(m_request.master.innerDiameter, m_startValues.length, m_startValues.weight, true);
   }
 
   void AddPiece(double cutDiameter, double lengthM, double weightKg, bool last) {
@@ -182,7 +159,8 @@ CutPlan PlanCuts(const CutRequest& request) {
   CoilShape shape{};
   double outerDiameterMm = 0;
   double coreMm = 0;
-  std::optional<PlanRefusal> refusal = CheckMaster(request, &shape, &outerDiameterMm);
+  std::optional<PlanRefusal> refusal =
+      CheckMasterCoil(request.master, request.units.size, &shape, &outerDiameterMm);
   if (!refusal && request.coreDiameter) {
     refusal = CheckWindowInput(*request.coreDiameter, request.units.size, 1,
                                PlanField::CORE_DIAMETER, &coreMm);
@@ -192,7 +170,7 @@ CutPlan PlanCuts(const CutRequest& request) {
     plan.refusal = std::move(refusal);
     return plan;
   }
-  shape.densityFactor = DensityFactor(request.density);
+  shape.densityFactor = DensityFactor(request.master.density);
 
   CCutter cutter(request, shape, outerDiameterMm, &plan);
   refusal =

@@ -42,12 +42,7 @@ enum class CutRule {
 };
 
 struct CutRequest {
-  // The master coil, in units.size.
-  double outerDiameter = 0;
-  double innerDiameter = 0;
-  double width = 0;
-  double thickness = 0;
-  double density = STEEL_DENSITY;  // kg/m³
+  MasterCoil master;  // in units.size
   CutRule rule = CutRule::WITHIN_LIMIT;
   PlanQuantity quantity = PlanQuantity::WEIGHT;  // WITHIN_LIMIT: what the limit measures
   double limit = 0;                              // WITHIN_LIMIT: in the quantity's unit

@@ -7,6 +7,7 @@
 #include "calc/coil.h"
 #include "calc/coil_constants.h"
 #include "numtext/input_limits.h"
+#include "numtext/messages.h"
 #include "plan/least_double.h"
 #include "plan/plan_model.h"
 
@@ -16,6 +17,27 @@ namespace {
 constexpr const FieldLimits& OUTER_LIMITS = EXCHANGE_TABLE[0];
 
 }  // namespace
+
+std::optional<PlanRefusal> CheckMasterCoil(const MasterCoil& master, SizeUnit unit,
+                                           CoilShape* shape, double* outerDiameterMm) {
+  std::optional<PlanRefusal> refusal =
+      CheckWindowInput(master.outerDiameter, unit, 0, PlanField::OUTER_DIAMETER, outerDiameterMm);
+  if (!refusal) {
+    refusal = CheckWindowInput(master.innerDiameter, unit, 1, PlanField::INNER_DIAMETER,
+                               &shape->innerDiameter);
+  }
+  if (!refusal) {
+    refusal = CheckWindowInput(master.width, unit, 2, PlanField::WIDTH, &shape->width);
+  }
+  if (!refusal) {
+    refusal = CheckWindowInput(master.thickness, unit, 3, PlanField::THICKNESS, &shape->thickness);
+  }
+  if (!refusal && IsInnerLargerThanOuter(*outerDiameterMm, shape->innerDiameter)) {
+    refusal = PlanRefusal{PlanField::INNER_DIAMETER, 0, std::string(DIAMETER_ORDER_MESSAGE)};
+  }
+  if (!refusal) refusal = CheckDensity(master.density);
+  return refusal;
+}
 
 CoilValues ComputeCoilValues(const CoilShape& shape, double outerDiameterMm) {
   const double length = ComputeSheetLength(outerDiameterMm, shape.innerDiameter, shape.thickness);

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "plan/metal.h"
 #include "plan/units.h"
 
 namespace palvenor {
@@ -29,6 +30,15 @@ enum class PlanField {
   SLIT_WIDTH,  // one slit's width or count: PlanRefusal::slit says which
   SLIT_COUNT,
   EDGE_TRIM,
+};
+
+// A master coil as a cut or a slitting request gives it, in the request's size unit.
+struct MasterCoil {
+  double outerDiameter = 0;
+  double innerDiameter = 0;
+  double width = 0;
+  double thickness = 0;
+  double density = STEEL_DENSITY;  // kg/m³
 };
 
 struct PlanRefusal {

@@ -4,7 +4,10 @@
 // outer diameter shared by the diameter planner and the cut plan. Internal to plan/.
 #pragma once
 
+#include <optional>
+
 #include "plan/outer_diameter.h"
+#include "plan/plan_input.h"
 #include "plan/units.h"
 
 namespace palvenor {
@@ -16,6 +19,12 @@ struct CoilShape {  // millimetres; the density as DensityFactor gives it
 struct CoilValues {  // the window's stored results: metres and kilograms
   double length, weight;
 };
+
+// A master coil's inputs in the window's order and with its words: the four fields, the
+// diameters' order, then the density. On success *shape (but its density factor) and
+// *outerDiameterMm hold them in millimetres.
+std::optional<PlanRefusal> CheckMasterCoil(const MasterCoil& master, SizeUnit unit,
+                                           CoilShape* shape, double* outerDiameterMm);
 
 // ComputeSheetLength, then the weight from that stored length.
 CoilValues ComputeCoilValues(const CoilShape& shape, double outerDiameterMm);

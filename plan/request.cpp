@@ -32,13 +32,9 @@ constexpr std::array<std::string_view, 3> QUESTION_KEYS = {"od", "cut", "slit"};
 constexpr std::array<std::string_view, 3> QUANTITY_KEYS = {"length", "weight", "ppw"};
 constexpr std::array<std::string_view, 2> RULE_KEYS = {"limit", "pieces"};
 
-// The master's four fields, as the cut and the slitting requests both hold them.
-template <class Request>
-void ReadMaster(const PlanTexts& texts, Request& request) {
-  request.outerDiameter = ParseFieldNumberOrNaN(texts.outer);
-  request.innerDiameter = ParseFieldNumberOrNaN(texts.inner);
-  request.width = ParseFieldNumberOrNaN(texts.width);
-  request.thickness = ParseFieldNumberOrNaN(texts.thickness);
+MasterCoil ReadMaster(const PlanTexts& texts, double density) {
+  return {ParseFieldNumberOrNaN(texts.outer), ParseFieldNumberOrNaN(texts.inner),
+          ParseFieldNumberOrNaN(texts.width), ParseFieldNumberOrNaN(texts.thickness), density};
 }
 
 void AskOuterDiameter(const PlanTexts& texts, double density, PlanAnswer& answer) {
@@ -56,8 +52,7 @@ void AskOuterDiameter(const PlanTexts& texts, double density, PlanAnswer& answer
 
 void AskCuts(const PlanTexts& texts, double density, PlanAnswer& answer) {
   CutRequest request;
-  ReadMaster(texts, request);
-  request.density = density;
+  request.master = ReadMaster(texts, density);
   request.rule = texts.rule;
   request.quantity = texts.quantity;
   if (texts.rule == CutRule::EQUAL_PIECES) {
@@ -74,8 +69,7 @@ void AskCuts(const PlanTexts& texts, double density, PlanAnswer& answer) {
 
 void AskSlitting(const PlanTexts& texts, double density, PlanAnswer& answer) {
   SlittingRequest request;
-  ReadMaster(texts, request);
-  request.density = density;
+  request.master = ReadMaster(texts, density);
   request.slits = ReadSlitList(texts.slits);
   request.edgeTrim = IsBlank(texts.trim) ? 0 : ParseFieldNumberOrNaN(texts.trim);
   request.units = answer.units;

@@ -83,19 +83,7 @@ SlittingPlan PlanSlitting(const SlittingRequest& request) {
   CoilShape shape{};
   double outerDiameterMm = 0;
   std::optional<PlanRefusal> refusal =
-      CheckWindowInput(request.outerDiameter, unit, 0, PlanField::OUTER_DIAMETER, &outerDiameterMm);
-  if (!refusal) {
-    refusal = CheckWindowInput(request.innerDiameter, unit, 1, PlanField::INNER_DIAMETER,
-                               &shape.innerDiameter);
-  }
-  if (!refusal) refusal = CheckWindowInput(request.width, unit, 2, PlanField::WIDTH, &shape.width);
-  if (!refusal) {
-    refusal = CheckWindowInput(request.thickness, unit, 3, PlanField::THICKNESS, &shape.thickness);
-  }
-  if (!refusal && IsInnerLargerThanOuter(outerDiameterMm, shape.innerDiameter)) {
-    refusal = PlanRefusal{PlanField::INNER_DIAMETER, 0, std::string(DIAMETER_ORDER_MESSAGE)};
-  }
-  if (!refusal) refusal = CheckDensity(request.density);
+      CheckMasterCoil(request.master, unit, &shape, &outerDiameterMm);
   if (!refusal && request.slits.empty()) {
     refusal = PlanRefusal{PlanField::SLIT_LIST, 0, std::string(NO_SLITS_MESSAGE)};
   }
@@ -109,7 +97,7 @@ SlittingPlan PlanSlitting(const SlittingRequest& request) {
   // places (16 in inches), and the master, at most 3000 mm (118.2 in), stays below 3.1e18
   // units: every value here fits 64 bits. In order, each slit checked, then taken off the rest;
   // the first slit refused, or the first that no longer fits, ends the plan.
-  const ShortestDecimal masterWidth = FindShortestDecimal(request.width);
+  const ShortestDecimal masterWidth = FindShortestDecimal(request.master.width);
   int places = DecimalPlaces(masterWidth);
   std::uint64_t rest = ScaledDecimal(masterWidth, places);
   for (std::size_t i = 0; i < request.slits.size(); ++i) {
@@ -151,7 +139,7 @@ SlittingPlan PlanSlitting(const SlittingRequest& request) {
     return plan;
   }
 
-  shape.densityFactor = DensityFactor(request.density);
+  shape.densityFactor = DensityFactor(request.master.density);
   const CoilValues coil = ComputeCoilValues(shape, outerDiameterMm);
   plan.length = LengthFromMetres(coil.length, request.units.length);
   plan.weight = WeightFromKilograms(coil.weight, request.units.weight);

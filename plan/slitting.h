@@ -26,12 +26,7 @@ struct Slit {
 };
 
 struct SlittingRequest {
-  // The master coil, in units.size.
-  double outerDiameter = 0;
-  double innerDiameter = 0;
-  double width = 0;
-  double thickness = 0;
-  double density = STEEL_DENSITY;  // kg/m³
+  MasterCoil master;  // in units.size
   std::vector<Slit> slits;
   double edgeTrim = 0;  // taken off each of the two edges, in units.size
   PlanUnits units;

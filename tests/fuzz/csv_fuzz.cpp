@@ -25,10 +25,10 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/batch.h"
-#include "cli/byte_stream.h"
+#include "batch/batch.h"
+#include "batch/byte_stream.h"
 #include "numtext/number_text.h"
-#include "tests/cli/trickle_source.h"
+#include "tests/batch/trickle_source.h"
 
 namespace {
 
@@ -351,12 +351,12 @@ void CheckOutput(const Input& input, int status, const std::string& output,
                  const std::string& diagnostic) {
   const bool hasHeader = !input.records.empty() && IsHeader(input.records.front());
   if (hasHeader && IsNamedHeader(input.records.front())) {
-    if (status == palvenor::cli::USAGE_OR_IO_ERROR) {
+    if (status == palvenor::batch::USAGE_OR_IO_ERROR) {
       Require(output.empty() && !diagnostic.empty());
       return;
     }
     Require(diagnostic.empty() &&
-            (status == palvenor::cli::ALL_COMPUTED || status == palvenor::cli::SOME_REFUSED));
+            (status == palvenor::batch::ALL_COMPUTED || status == palvenor::batch::SOME_REFUSED));
     std::string_view text = output;
     if (input.byteOrderMark) {
       Require(text.starts_with(BYTE_ORDER_MARK));
@@ -370,7 +370,7 @@ void CheckOutput(const Input& input, int status, const std::string& output,
     return;
   }
   if (hasHeader && IsRefusedHeader(input.records.front())) {
-    Require(status == palvenor::cli::USAGE_OR_IO_ERROR && output.empty() && !diagnostic.empty());
+    Require(status == palvenor::batch::USAGE_OR_IO_ERROR && output.empty() && !diagnostic.empty());
     return;
   }
   Require(diagnostic.empty());
@@ -389,7 +389,7 @@ void CheckOutput(const Input& input, int status, const std::string& output,
   for (std::size_t i = firstData; i < input.records.size(); ++i) {
     allComputed = CheckDataRow(rows[1 + i - firstData], input.records[i]) && allComputed;
   }
-  Require(status == (allComputed ? palvenor::cli::ALL_COMPUTED : palvenor::cli::SOME_REFUSED));
+  Require(status == (allComputed ? palvenor::batch::ALL_COMPUTED : palvenor::batch::SOME_REFUSED));
 }
 
 using palvenor::test::CTrickleSource;
@@ -398,16 +398,16 @@ using palvenor::test::CTrickleSource;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  palvenor::cli::CStringSource whole(text);
-  palvenor::cli::CStringSink output;
+  palvenor::batch::CStringSource whole(text);
+  palvenor::batch::CStringSink output;
   std::string diagnostic;
-  const palvenor::cli::ExitStatus status = palvenor::cli::RunBatch(whole, output, diagnostic);
+  const palvenor::batch::ExitStatus status = palvenor::batch::RunBatch(whole, output, diagnostic);
   CheckOutput(ReadInput(text), status, output.Text(), diagnostic);
 
   CTrickleSource trickle(text, 1 + size % 7);
-  palvenor::cli::CStringSink trickled;
+  palvenor::batch::CStringSink trickled;
   std::string trickledDiagnostic;
-  Require(palvenor::cli::RunBatch(trickle, trickled, trickledDiagnostic) == status);
+  Require(palvenor::batch::RunBatch(trickle, trickled, trickledDiagnostic) == status);
   Require(trickled.Text() == output.Text() && trickledDiagnostic == diagnostic);
   return 0;
 }

@@ -26,18 +26,18 @@ struct Master {
 
   double Mm(double x) const { return SizeToMillimetres(x, r.units.size); }
   test::WindowResults At(double x) const {
-    return test::WindowAt(Mm(x), Mm(r.innerDiameter), Mm(r.width), Mm(r.thickness),
-                          DensityFactor(r.density));
+    return test::WindowAt(Mm(x), Mm(r.master.innerDiameter), Mm(r.master.width),
+                          Mm(r.master.thickness), DensityFactor(r.master.density));
   }
   // A piece from x down to y, measured as the plan defines it.
   double Piece(PlanQuantity quantity, double x, double y) const {
     const test::WindowResults from = At(x), to = At(y);
-    return InUnits(quantity, r.units, Mm(r.width), from.length - to.length,
+    return InUnits(quantity, r.units, Mm(r.master.width), from.length - to.length,
                    from.weight - to.weight);
   }
   double Rest(PlanQuantity quantity, double x) const {
     const test::WindowResults rest = At(x);
-    return InUnits(quantity, r.units, Mm(r.width), rest.length, rest.weight);
+    return InUnits(quantity, r.units, Mm(r.master.width), rest.length, rest.weight);
   }
 };
 
@@ -46,10 +46,10 @@ void ExpectSoundPlan(const CutRequest& r, const CutPlan& plan) {
   ASSERT_FALSE(plan.refusal) << plan.refusal->message;
   ASSERT_FALSE(plan.pieces.empty());
   const Master m{r};
-  const test::WindowResults whole = m.At(r.outerDiameter);
+  const test::WindowResults whole = m.At(r.master.outerDiameter);
   EXPECT_EQ(plan.length, InUnits(PlanQuantity::LENGTH, r.units, 1, whole.length, 0));
   EXPECT_EQ(plan.weight, InUnits(PlanQuantity::WEIGHT, r.units, 1, 0, whole.weight));
-  double start = r.outerDiameter;
+  double start = r.master.outerDiameter;
   // The pieces' metres, summed without loss (a double-double), against the master's: each
   // difference was rounded once, so they may differ by at most half an ulp of each piece.
   double sum = 0, sumLow = 0, allowed = 0;
@@ -60,14 +60,14 @@ void ExpectSoundPlan(const CutRequest& r, const CutPlan& plan) {
     EXPECT_EQ(p.last, i + 1 == plan.pieces.size());
     double metres = 0;
     if (p.last) {
-      EXPECT_EQ(p.cutDiameter, r.innerDiameter);
+      EXPECT_EQ(p.cutDiameter, r.master.innerDiameter);
       EXPECT_EQ(p.length, m.Rest(PlanQuantity::LENGTH, start));
       EXPECT_EQ(p.weight, m.Rest(PlanQuantity::WEIGHT, start));
       EXPECT_EQ(p.weightPerWidth, m.Rest(PlanQuantity::WEIGHT_PER_WIDTH, start));
       metres = m.At(start).length;
     } else {
       EXPECT_LT(p.cutDiameter, start);
-      EXPECT_GE(m.Mm(p.cutDiameter), m.Mm(r.innerDiameter));
+      EXPECT_GE(m.Mm(p.cutDiameter), m.Mm(r.master.innerDiameter));
       EXPECT_EQ(p.length, m.Piece(PlanQuantity::LENGTH, start, p.cutDiameter));
       EXPECT_EQ(p.weight, m.Piece(PlanQuantity::WEIGHT, start, p.cutDiameter));
       EXPECT_EQ(p.weightPerWidth, m.Piece(PlanQuantity::WEIGHT_PER_WIDTH, start, p.cutDiameter));
@@ -100,7 +100,7 @@ void ExpectWithinLimit(const CutRequest& r, const CutPlan& plan) {
     EXPECT_LE(m.Piece(r.quantity, p.startDiameter, p.cutDiameter), r.limit);
     // One double lower, the piece would break the limit (or the cut would pass the core).
     const double below = Below(p.cutDiameter);
-    if (m.Mm(below) >= m.Mm(r.innerDiameter)) {
+    if (m.Mm(below) >= m.Mm(r.master.innerDiameter)) {
       EXPECT_GT(m.Piece(r.quantity, p.startDiameter, below), r.limit)
           << FormatShortestNumber(p.cutDiameter);
     }
@@ -113,13 +113,13 @@ void ExpectEqualPieces(const CutRequest& r, const CutPlan& plan) {
   const Master m{r};
   const auto n = static_cast<std::uint32_t>(r.pieceCount);
   ASSERT_EQ(plan.pieces.size(), n);
-  const double master = m.At(r.outerDiameter).length;
+  const double master = m.At(r.master.outerDiameter).length;
   for (std::uint32_t i = 1; i < n; ++i) {
     const double cut = plan.pieces[i - 1].cutDiameter;
     // The share still on the master after cut i: (n - i) / n of it, rounded once.
     const double share = ScaleExactly(master, n - i, n);
     EXPECT_GE(m.At(cut).length, share) << i;
-    if (m.Mm(Below(cut)) >= m.Mm(r.innerDiameter)) {
+    if (m.Mm(Below(cut)) >= m.Mm(r.master.innerDiameter)) {
       EXPECT_LT(m.At(Below(cut)).length, share) << i;
     }
   }
@@ -127,10 +127,10 @@ void ExpectEqualPieces(const CutRequest& r, const CutPlan& plan) {
 
 CutRequest Request(double D, double d, double G, double t) {
   CutRequest r;
-  r.outerDiameter = D;
-  r.innerDiameter = d;
-  r.width = G;
-  r.thickness = t;
+  r.master.outerDiameter = D;
+  r.master.innerDiameter = d;
+  r.master.width = G;
+  r.master.thickness = t;
   return r;
 }
 
@@ -175,13 +175,13 @@ TEST_F(CCutPlans, WithinALimit) {
     r.quantity = row.quantity;
     r.limit = row.limit;
     r.units = row.units;
-    r.density = row.density;
+    r.master.density = row.density;
     const CutPlan plan = PlanCuts(r);
     ExpectWithinLimit(r, plan);
     // As large as allowed, so as few pieces as the limit allows: the master's quantity over
     // the limit, rounded up (the pieces are within an ulp or so of the limit).
     if (!plan.refusal) {
-      const double whole = Master{r}.Rest(r.quantity, r.outerDiameter);
+      const double whole = Master{r}.Rest(r.quantity, r.master.outerDiameter);
       EXPECT_EQ(plan.pieces.size(), std::max<std::size_t>(1, std::ceil(whole / r.limit)));
     }
   }
@@ -196,10 +196,10 @@ TEST_F(CCutPlans, EqualPieces) {
     r.pieceCount = count;
     ExpectEqualPieces(r, PlanCuts(r));
     r.units = {SizeUnit::INCH, LengthUnit::FOOT, WeightUnit::POUND};
-    r.outerDiameter = 84;
-    r.innerDiameter = 24;
-    r.width = 60;
-    r.thickness = 0.05;
+    r.master.outerDiameter = 84;
+    r.master.innerDiameter = 24;
+    r.master.width = 60;
+    r.master.thickness = 0.05;
     ExpectEqualPieces(r, PlanCuts(r));
   }
 }
@@ -293,10 +293,10 @@ TEST_F(CCutPlans, RefusalsAreClearAndCheap) {
          r.pieceCount = NAN;
        },
        PlanField::PIECE_COUNT, "Please enter a number."},
-      {"inner larger than outer", [](CutRequest& r) { r.innerDiameter = 1000; },
+      {"inner larger than outer", [](CutRequest& r) { r.master.innerDiameter = 1000; },
        PlanField::INNER_DIAMETER,
        "Please enter an inner diameter no larger than the outer diameter."},
-      {"outer out of range", [](CutRequest& r) { r.outerDiameter = 1e308; },
+      {"outer out of range", [](CutRequest& r) { r.master.outerDiameter = 1e308; },
        PlanField::OUTER_DIAMETER, "Please enter a number between 300 and 2150."},
       {"core out of range", [](CutRequest& r) { r.coreDiameter = 2000; }, PlanField::CORE_DIAMETER,
        "Please enter a number between 130 and 1000."},
@@ -304,8 +304,8 @@ TEST_F(CCutPlans, RefusalsAreClearAndCheap) {
        "Please enter a number."},
       {"pieces emptier than the model can cut",
        [](CutRequest& r) {
-         r.outerDiameter = 760;
-         r.innerDiameter = 760;
+         r.master.outerDiameter = 760;
+         r.master.innerDiameter = 760;
          r.rule = CutRule::EQUAL_PIECES;
          r.pieceCount = 3;
        },

@@ -224,8 +224,9 @@ TEST(PlanReference, EverySolveIsTheLeastReachingDouble) {
 void ExpectCutsDecidedByTheReference(const CutRequest& r) {
   const CutPlan plan = PlanCuts(r);
   ASSERT_FALSE(plan.refusal) << plan.refusal->message;
-  const ReferenceCoil ref{r.innerDiameter, r.width, r.thickness, r.density, r.units};
-  const double master = ref.At(r.outerDiameter).length;
+  const ReferenceCoil ref{r.master.innerDiameter, r.master.width, r.master.thickness,
+                          r.master.density, r.units};
+  const double master = ref.At(r.master.outerDiameter).length;
   const auto n = static_cast<std::uint32_t>(plan.pieces.size());
   // The pieces' metres add up to the master's within half an ulp of each piece, exactly.
   mpfr_t sum, allowed;
@@ -244,7 +245,7 @@ void ExpectCutsDecidedByTheReference(const CutRequest& r) {
     if (p.last) break;
     const double below = Below(p.cutDiameter);
     const bool belowCuts =
-        ReferenceSize(below, r.units.size) >= ReferenceSize(r.innerDiameter, r.units.size);
+        ReferenceSize(below, r.units.size) >= ReferenceSize(r.master.innerDiameter, r.units.size);
     if (r.rule == CutRule::WITHIN_LIMIT) {
       ASSERT_LE(ref.Piece(r.quantity, from, p.cutDiameter), r.limit) << i;
       if (belowCuts) {
@@ -293,11 +294,11 @@ TEST(PlanReference, EveryCutIsTheLeastKeepingItsPieceWithinTheLimit) {
   };
   for (const auto& row : rows) {
     CutRequest r;
-    r.outerDiameter = row.D;
-    r.innerDiameter = row.d;
-    r.width = row.G;
-    r.thickness = row.t;
-    r.density = row.density;
+    r.master.outerDiameter = row.D;
+    r.master.innerDiameter = row.d;
+    r.master.width = row.G;
+    r.master.thickness = row.t;
+    r.master.density = row.density;
     r.quantity = row.quantity;
     r.limit = row.limit;
     r.units = row.units;
@@ -315,17 +316,17 @@ TEST(PlanReference, SlitCoilWeights) {
   for (int i = 0; i < 500; ++i) {
     const test::RandomCoil c = test::MakeRandomCoil(random);
     SlittingRequest r;
-    r.outerDiameter = c.D;
-    r.innerDiameter = c.d;
-    r.width = 3000;
-    r.thickness = c.t;
-    r.density = i % 2 ? 7850 : 8500;
+    r.master.outerDiameter = c.D;
+    r.master.innerDiameter = c.d;
+    r.master.width = 3000;
+    r.master.thickness = c.t;
+    r.master.density = i % 2 ? 7850 : 8500;
     r.slits = {{width(random), 2}, {width(random), 3}};
     r.edgeTrim = trim(random);
     const SlittingPlan plan = PlanSlitting(r);
     ASSERT_FALSE(plan.refusal) << plan.refusal->message;
     const double L = test::ReferenceSheetLength(c.D, c.d, c.t).length;
-    const double factor = ReferenceFactor(r.density);
+    const double factor = ReferenceFactor(r.master.density);
     for (std::size_t k = 0; k < r.slits.size(); ++k) {
       ASSERT_EQ(plan.coils[k].weight, ReferenceWeight(r.slits[k].width, L, c.t, factor));
     }

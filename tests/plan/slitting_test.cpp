@@ -19,10 +19,10 @@ namespace {
 
 SlittingRequest WorkedMaster(std::vector<Slit> slits, double edgeTrim) {
   SlittingRequest r;
-  r.outerDiameter = 1300;
-  r.innerDiameter = 760;
-  r.width = 1000;
-  r.thickness = 2;
+  r.master.outerDiameter = 1300;
+  r.master.innerDiameter = 760;
+  r.master.width = 1000;
+  r.master.thickness = 2;
   r.slits = std::move(slits);
   r.edgeTrim = edgeTrim;
   return r;
@@ -54,7 +54,7 @@ TEST_F(CSlitting, DecimalWidthsFillTheMasterExactly) {
   // 3 x 416.6 + 2 x 0.1 = 1250 in decimals, while the doubles nearest 416.6 and 0.1 add up to
   // more than 1250: the plan is taken as typed.
   SlittingRequest r = WorkedMaster({{416.6, 3}}, 0.1);
-  r.width = 1250;
+  r.master.width = 1250;
   SlittingPlan plan = PlanSlitting(r);
   ASSERT_FALSE(plan.refusal) << plan.refusal->message;
   EXPECT_EQ(plan.scrapWidth, 0.2);
@@ -87,10 +87,10 @@ TEST_F(CSlitting, InchesAndPounds) {
   // 381 mm, 3 in 76.2 mm), then in pounds.
   SlittingRequest r;
   r.units = {SizeUnit::INCH, LengthUnit::FOOT, WeightUnit::POUND};
-  r.outerDiameter = 60;
-  r.innerDiameter = 20;
-  r.width = 48;
-  r.thickness = 0.0625;
+  r.master.outerDiameter = 60;
+  r.master.innerDiameter = 20;
+  r.master.width = 48;
+  r.master.thickness = 0.0625;
   r.slits = {{15, 3}};
   r.edgeTrim = 0.25;
   const SlittingPlan plan = PlanSlitting(r);
@@ -172,13 +172,13 @@ TEST_F(CSlitting, RefusalsAreClearAndCheap) {
          r.slits = {{300, NAN}};
        },
        PlanField::SLIT_COUNT, 0, "Please enter a number."},
-      {"the master's inner diameter", [](SlittingRequest& r) { r.innerDiameter = 1400; },
+      {"the master's inner diameter", [](SlittingRequest& r) { r.master.innerDiameter = 1400; },
        PlanField::INNER_DIAMETER, 0, "Please enter a number between 130 and 1000."},
-      {"inner larger than outer", [](SlittingRequest& r) { r.outerDiameter = 700; },
+      {"inner larger than outer", [](SlittingRequest& r) { r.master.outerDiameter = 700; },
        PlanField::INNER_DIAMETER, 0,
        "Please enter an inner diameter no larger than the outer diameter."},
-      {"a density out of range", [](SlittingRequest& r) { r.density = 30000; }, PlanField::DENSITY,
-       0, "Please enter a number between 1000 and 25000."},
+      {"a density out of range", [](SlittingRequest& r) { r.master.density = 30000; },
+       PlanField::DENSITY, 0, "Please enter a number between 1000 and 25000."},
   };
   for (const auto& row : rows) {
     SlittingRequest r = WorkedMaster({{300, 3}}, 5);  // 950 mm and 2 x 25 mm fill 1000 mm

@@ -1,4 +1,4 @@
-// The tool that writes the installable site (app/web/site/make_site.py), on small made-up
+// The tool that writes the installable site (page/site/make_site.py), on small made-up
 // inputs with the real worker, registration and start page: what it puts into the page's head,
 // the worker's file list and cache name (a new name for any changed byte, the same for the same
 // build), the old folder's leftovers gone, and the builds it refuses. Usage: node --test

@@ -5,10 +5,10 @@
 
 #include <string>
 
+#include "batch/batch.h"
+#include "batch/byte_stream.h"
+#include "batch/plan_table.h"
 #include "calc/fpu.h"
-#include "cli/batch.h"
-#include "cli/byte_stream.h"
-#include "cli/plan_table.h"
 #include "plan/request.h"
 #include "tests/common/plan_questions.h"
 
@@ -40,9 +40,9 @@ TEST_P(CPlanQuestion, AnswersAsTheTableSays) {
     return;
   }
   ASSERT_FALSE(answer.refusal) << answer.refusal->message;
-  cli::CStringSink sink;
+  batch::CStringSink sink;
   std::string diagnostic;
-  cli::WriteResultTable(cli::TabulatePlan(answer), "", sink, diagnostic);
+  batch::WriteResultTable(batch::TabulatePlan(answer), "", sink, diagnostic);
   EXPECT_EQ(sink.Text(), c.csv);
 }
 

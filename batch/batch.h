@@ -7,13 +7,13 @@
 #include <string>
 #include <string_view>
 
-#include "cli/byte_stream.h"
-#include "cli/coil_row.h"
-#include "cli/plan_table.h"
+#include "batch/byte_stream.h"
+#include "batch/coil_row.h"
+#include "batch/plan_table.h"
 #include "numtext/input_limits.h"
 #include "plan/metal.h"
 
-namespace palvenor::cli {
+namespace palvenor::batch {
 
 enum ExitStatus : int {
   ALL_COMPUTED = 0,
@@ -54,4 +54,4 @@ ExitStatus RunNamedCoil(const std::array<std::string_view, COIL_QUANTITY_COUNT>&
 ExitStatus WriteResultTable(const ResultTable& table, std::string_view refusalError,
                             CByteSink& output, std::string& diagnostic);
 
-}  // namespace palvenor::cli
+}  // namespace palvenor::batch

@@ -1,7 +1,7 @@
 // The planner's job in the page's engine (a WebAssembly module of its own, in a Web Worker:
-// engine_worker.cpp, page/engine_worker.js): the card's fields as typed, which the job brings,
+// engine_worker.cpp, script/engine_worker.js): the card's fields as typed, which the job brings,
 // go through the planner's one door (plan/request.h) as palvenor-calc's options do; the answer
-// in JSON, texts only, for page/planner.js to show. A long plan holds up its worker, never the
+// in JSON, texts only, for script/planner.js to show. A long plan holds up its worker, never the
 // window.
 #include <emscripten.h>
 
@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "batch/plan_table.h"
 #include "calc/fpu.h"
-#include "cli/plan_table.h"
 #include "numtext/number_text.h"
 #include "plan/plan_text.h"
 #include "plan/request.h"
@@ -166,7 +166,7 @@ void WriteSlitting(CJson& json, const SlittingPlan& plan) {
 
 // The answer as the table palvenor-calc writes, cell for cell: the tests hold the page to
 // palvenor-calc's bytes through it.
-void WriteTable(CJson& json, const cli::ResultTable& table) {
+void WriteTable(CJson& json, const batch::ResultTable& table) {
   json.Key("table").Open('{');
   json.Key("columns").Open('[');
   for (const std::string& column : table.columns) json.Item(column);
@@ -200,7 +200,7 @@ void Answer() {
   } else {
     WriteCoil(json, answer.diameter);
   }
-  WriteTable(json, cli::TabulatePlan(answer));
+  WriteTable(json, batch::TabulatePlan(answer));
   json.Close('}');
   palvenor_planner_answer(json.Text().data(), static_cast<int>(json.Text().size()));
 }

@@ -1,11 +1,11 @@
-#include "cli/byte_stream.h"
+#include "batch/byte_stream.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <utility>
 
-namespace palvenor::cli {
+namespace palvenor::batch {
 namespace {
 
 std::string DescribeError(std::string_view action, const std::string& name, int error) {
@@ -84,4 +84,4 @@ bool CStringSink::Write(std::string_view bytes) {
   return true;
 }
 
-}  // namespace palvenor::cli
+}  // namespace palvenor::batch

@@ -1,4 +1,4 @@
-// The page's engine (app/web/engine_worker.cpp, page/engine_worker.js) in a Web Worker beside
+// The page's engine (page/engine_worker.cpp, script/engine_worker.js) in a Web Worker beside
 // the window, so a long job never holds the window up. The worker's whole script, WebAssembly
 // included, is in the page (PalvenorEngineSource, made at build time) and starts from a Blob
 // URL: a worker from a file beside the page is refused to a page opened as file://.

@@ -8,7 +8,7 @@
 
 #include "plan/request.h"
 
-namespace palvenor::cli {
+namespace palvenor::batch {
 
 struct ResultTable {
   std::vector<std::string> columns;            // the last is "error"
@@ -29,4 +29,4 @@ struct ResultTable {
 //   the scrap, all of it), error.
 ResultTable TabulatePlan(const PlanAnswer& answer);
 
-}  // namespace palvenor::cli
+}  // namespace palvenor::batch

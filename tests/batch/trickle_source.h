@@ -6,11 +6,11 @@
 #include <string>
 #include <string_view>
 
-#include "cli/byte_stream.h"
+#include "batch/byte_stream.h"
 
 namespace palvenor::test {
 
-class CTrickleSource : public cli::CByteSource {
+class CTrickleSource : public batch::CByteSource {
  public:
   CTrickleSource(std::string_view text, std::size_t step) : m_text(text), m_step(step) {}
   std::size_t Read(char* buffer, std::size_t size) override {

@@ -1,10 +1,10 @@
-#include "cli/plan_table.h"
+#include "batch/plan_table.h"
 
-#include "cli/coil_row.h"
+#include "batch/coil_row.h"
 #include "numtext/number_text.h"
 #include "plan/plan_text.h"
 
-namespace palvenor::cli {
+namespace palvenor::batch {
 namespace {
 
 std::string SizeColumn(std::string_view name, const PlanUnits& units) {
@@ -119,4 +119,4 @@ ResultTable TabulatePlan(const PlanAnswer& answer) {
   return table;
 }
 
-}  // namespace palvenor::cli
+}  // namespace palvenor::batch

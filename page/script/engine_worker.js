@@ -1,4 +1,4 @@
-// The engine's side of its Web Worker (with app/web/engine_worker.cpp and engine_planner.cpp,
+// The engine's side of its Web Worker (with page/engine_worker.cpp and engine_planner.cpp,
 // in a WebAssembly module of its own): it takes the page's jobs (page/engine.js), one at a time
 // once the module has started, and runs each through its entry point. A batch's C++ waits for
 // its file between reads (Asyncify); its result leaves in parts. Messages to the page: {kind:

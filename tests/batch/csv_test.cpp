@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "cli/batch.h"
-#include "cli/byte_stream.h"
-#include "cli/csv_reader.h"
+#include "batch/batch.h"
+#include "batch/byte_stream.h"
+#include "batch/csv_reader.h"
+#include "tests/batch/trickle_source.h"
 #include "tests/calc/worked_coils.h"
-#include "tests/cli/trickle_source.h"
 #include "tests/numtext/refusal_cases.h"
 
-namespace palvenor::cli {
+namespace palvenor::batch {
 namespace {
 constexpr const test::WorkedCoil& START = test::WorkedCoilNamed("start");
 constexpr const test::WorkedCoil& EQUAL_DIAMETERS = test::WorkedCoilNamed("equal_diameters");
@@ -343,9 +343,9 @@ INSTANTIATE_TEST_SUITE_P(Table, CRefusalTableTest, testing::ValuesIn(test::REFUS
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace palvenor::cli
+}  // namespace palvenor::batch
 
-namespace palvenor::cli {
+namespace palvenor::batch {
 namespace {
 
 // A worked coil, a refused field, a malformed row and a header: the header is no row.
@@ -362,4 +362,4 @@ TEST(RunBatchCounts, ComputedAndRefusedRows) {
 }
 
 }  // namespace
-}  // namespace palvenor::cli
+}  // namespace palvenor::batch

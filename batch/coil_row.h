@@ -13,7 +13,7 @@
 #include "plan/metal.h"
 #include "plan/units.h"
 
-namespace palvenor::cli {
+namespace palvenor::batch {
 
 // A coil's quantities, in the order of palvenor-calc's columns.
 enum class CoilQuantity { OUTER_DIAMETER, INNER_DIAMETER, WIDTH, THICKNESS, LENGTH, WEIGHT };
@@ -72,4 +72,4 @@ CoilRowResult ComputeCoilRow(const std::array<std::string_view, COIL_QUANTITY_CO
                              const CoilSettings& settings,
                              std::optional<CoilQuantity> only = std::nullopt);
 
-}  // namespace palvenor::cli
+}  // namespace palvenor::batch

@@ -1,15 +1,15 @@
-#include "cli/batch.h"
+#include "batch/batch.h"
 
 #include <optional>
 #include <utility>
 #include <vector>
 
+#include "batch/csv_reader.h"
+#include "batch/csv_writer.h"
 #include "calc/coil.h"
-#include "cli/csv_reader.h"
-#include "cli/csv_writer.h"
 #include "numtext/number_text.h"
 
-namespace palvenor::cli {
+namespace palvenor::batch {
 namespace {
 
 using InputTexts = std::array<std::string_view, INPUT_FIELD_COUNT>;
@@ -474,4 +474,4 @@ ExitStatus WriteResultTable(const ResultTable& table, std::string_view refusalEr
   return FinishOutput(out, output, diagnostic, table.allComputed);
 }
 
-}  // namespace palvenor::cli
+}  // namespace palvenor::batch

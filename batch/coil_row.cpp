@@ -1,4 +1,4 @@
-#include "cli/coil_row.h"
+#include "batch/coil_row.h"
 
 #include <cmath>
 
@@ -11,7 +11,7 @@
 #include "plan/plan_input.h"
 #include "plan/plan_text.h"
 
-namespace palvenor::cli {
+namespace palvenor::batch {
 namespace {
 
 constexpr std::array<std::string_view, COIL_QUANTITY_COUNT> QUANTITY_NAMES = {
@@ -178,4 +178,4 @@ CoilRowResult ComputeCoilRow(const std::array<std::string_view, COIL_QUANTITY_CO
   return Solve(values, settings, *given);
 }
 
-}  // namespace palvenor::cli
+}  // namespace palvenor::batch

@@ -1,6 +1,6 @@
-#include "cli/csv_writer.h"
+#include "batch/csv_writer.h"
 
-namespace palvenor::cli {
+namespace palvenor::batch {
 namespace {
 
 constexpr std::size_t DRAIN_THRESHOLD = std::size_t{1} << 16;
@@ -70,4 +70,4 @@ bool CCsvWriter::Finish() {
   return m_good;
 }
 
-}  // namespace palvenor::cli
+}  // namespace palvenor::batch

@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "cli/byte_stream.h"
+#include "batch/byte_stream.h"
 
-namespace palvenor::cli {
+namespace palvenor::batch {
 
 class CCsvWriter {
  public:
@@ -33,4 +33,4 @@ class CCsvWriter {
   bool m_good = true;
 };
 
-}  // namespace palvenor::cli
+}  // namespace palvenor::batch

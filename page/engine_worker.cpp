@@ -1,5 +1,5 @@
 // The page's engine: a WebAssembly module of its own that runs in a Web Worker beside the
-// window (page/engine_worker.js takes the page's jobs and calls the entry points here), so a
+// window (script/engine_worker.js takes the page's jobs and calls the entry points here), so a
 // long job never holds up the window. A job waits for its file's next piece inside its reads
 // (Asyncify); the page ends a job early by ending the worker.
 #include <emscripten.h>
@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "batch/batch.h"
+#include "batch/byte_stream.h"
 #include "calc/fpu.h"
-#include "cli/batch.h"
-#include "cli/byte_stream.h"
 
 // clang-format off
 EM_ASYNC_JS(int, palvenor_engine_read, (char* buffer, int size, double computed, double refused), {
@@ -31,9 +31,9 @@ namespace {
 
 // The job's file, as the worker's stream hands it over. Each read also hands over the counts
 // so far, which the worker passes on to the page with its progress.
-class CWorkerFileSource : public cli::CByteSource {
+class CWorkerFileSource : public batch::CByteSource {
  public:
-  explicit CWorkerFileSource(const cli::BatchCounts& counts) : m_counts(counts) {}
+  explicit CWorkerFileSource(const batch::BatchCounts& counts) : m_counts(counts) {}
 
   std::size_t Read(char* buffer, std::size_t size) override {
     if (m_failed) return 0;
@@ -52,13 +52,13 @@ class CWorkerFileSource : public cli::CByteSource {
   }
 
  private:
-  const cli::BatchCounts& m_counts;
+  const batch::BatchCounts& m_counts;
   bool m_failed = false;
 };
 
 // The result's bytes, handed to the worker's script in blocks, which passes each on to the
 // page as a part of the result.
-class CWorkerResultSink : public cli::CByteSink {
+class CWorkerResultSink : public batch::CByteSink {
  public:
   bool Write(std::string_view bytes) override {
     m_block.append(bytes);
@@ -84,13 +84,13 @@ class CWorkerResultSink : public cli::CByteSink {
 extern "C" EMSCRIPTEN_KEEPALIVE void palvenor_engine_batch() {
   using namespace palvenor;
   InitFloatingPoint();
-  cli::BatchCounts counts;
+  batch::BatchCounts counts;
   web::CWorkerFileSource input(counts);
   web::CWorkerResultSink output;
   std::string diagnostic;
-  const cli::ExitStatus status = cli::RunBatch(input, output, diagnostic, &counts);
+  const batch::ExitStatus status = batch::RunBatch(input, output, diagnostic, &counts);
   output.Flush();
-  const bool ok = status != cli::USAGE_OR_IO_ERROR;
+  const bool ok = status != batch::USAGE_OR_IO_ERROR;
   palvenor_engine_batch_end(ok ? 1 : 0, static_cast<double>(counts.computed),
                             static_cast<double>(counts.refused), diagnostic.data(),
                             static_cast<int>(diagnostic.size()));

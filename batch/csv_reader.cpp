@@ -1,11 +1,11 @@
-#include "cli/csv_reader.h"
+#include "batch/csv_reader.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
 
-namespace palvenor::cli {
+namespace palvenor::batch {
 namespace {
 
 constexpr std::size_t CHUNK_SIZE = std::size_t{1} << 16;
@@ -300,4 +300,4 @@ bool CCsvReader::ReadRecord(CCsvRecord& record) {
   return true;
 }
 
-}  // namespace palvenor::cli
+}  // namespace palvenor::batch

@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/byte_stream.h"
+#include "batch/byte_stream.h"
 
-namespace palvenor::cli {
+namespace palvenor::batch {
 
 // The most bytes one record may hold, line ends inside quoted fields included, its own line end
 // not: the reader holds a record whole, and a text without line ends (a binary file, /dev/zero)
@@ -116,4 +116,4 @@ class CCsvReader {
   char m_separator = ',';
 };
 
-}  // namespace palvenor::cli
+}  // namespace palvenor::batch

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace palvenor::cli {
+namespace palvenor::batch {
 
 class CByteSource {
  public:
@@ -77,4 +77,4 @@ class CStringSink : public CByteSink {
   std::string m_text;
 };
 
-}  // namespace palvenor::cli
+}  // namespace palvenor::batch

@@ -1,7 +1,7 @@
 // The page's planner card: the questions asked before a coil is wound, cut or slit. Every change
 // sends the fields as typed (text()) to an engine of the card's own (page/engine.js), whose
 // WebAssembly answers with the planner module and the window's arithmetic
-// (app/web/engine_planner.cpp) in a Web Worker, so that a long plan never holds up the window;
+// (page/engine_planner.cpp) in a Web Worker, so that a long plan never holds up the window;
 // here the answer is only shown. The inputs are kept in the address (#q=cut&outer=1300&...) as
 // they are typed, and read from it at load, so a plan can be bookmarked or sent: whatever the
 // address holds is taken as typed text, judged by the engine like any other.

@@ -1,6 +1,6 @@
 // Commands from outside the page: an embedding page's postMessage({command: N}) or "#about" in
-// the address (outside_commands.js beside this file). Each comes through the message loop as an event of its
-// own type and goes to the application, which takes the About box's command alone.
+// the address (outside_commands.js beside this file). Each comes through the message loop as an
+// event of its own type and goes to the application, which takes the About box's command alone.
 #include <emscripten.h>
 
 #include "app/outside_commands.h"

@@ -839,7 +839,7 @@ test("the shared planner questions: palvenor-calc's bytes from the card's engine
     const end = await page.evaluate(
       texts =>
         new Promise(resolve => {
-          const engine = PalvenorEngine.create();
+          const engine = window.PalvenorEngine.create();
           engine.run({kind: 'plan', texts: texts}, message => {
             if (message.kind !== 'end') return;
             engine.cancel();
@@ -854,8 +854,11 @@ test("the shared planner questions: palvenor-calc's bytes from the card's engine
       const expected = question.refusal;
       assert.deepEqual(
         got.refusal,
-        {field: expected.key, slit: expected.slit === null ? null : expected.slit - 1,
-          message: expected.message},
+        {
+          field: expected.key,
+          slit: expected.slit === null ? null : expected.slit - 1,
+          message: expected.message,
+        },
         question.name
       );
     } else {

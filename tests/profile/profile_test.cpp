@@ -1,6 +1,6 @@
 // The profile's byte rules: what reads as a value, what a save changes and keeps, the size limit
 // that reading and writing share, and leftovers of killed saves. The same on every platform.
-#include "app/profile.h"
+#include "profile/profile.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +13,9 @@
 #include <thread>
 #include <vector>
 
-#include "app/profile_file.h"
-#include "tests/app/profile_fixture.h"
+#include "profile/profile_file.h"
 #include "tests/common/scoped_environment.h"
+#include "tests/profile/profile_fixture.h"
 
 namespace palvenor {
 namespace {

@@ -1,6 +1,6 @@
 // The profile's file rules, the same on every platform; the system calls they make are each
 // platform's (profile_file.h).
-#include "app/profile_file.h"
+#include "profile/profile_file.h"
 
 #include <algorithm>
 #include <chrono>

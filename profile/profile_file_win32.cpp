@@ -9,8 +9,8 @@
 #include <optional>
 #include <utility>
 
-#include "app/profile_file.h"
 #include "numtext/wide_text.h"
+#include "profile/profile_file.h"
 
 namespace palvenor {
 

@@ -11,8 +11,8 @@
 #include <optional>
 #include <utility>
 
-#include "app/environment.h"
-#include "app/profile_file.h"
+#include "profile/environment.h"
+#include "profile/profile_file.h"
 
 namespace palvenor {
 

@@ -7,7 +7,7 @@ namespace palvenor {
 
 const std::string_view PATH_SEPARATORS = "/";
 
-OpenedFile OpenRegularFile(const std::string&) { return {}; }
+OpenedProfileFile OpenRegularFile(const std::string&) { return {}; }
 
 bool IsFolder(const std::string&) { return false; }
 

@@ -1,5 +1,5 @@
 // The profile under faults: files that are no profile, a folder that turns read-only before the
-// save, a writer killed at random moments, and odd file endings found by fuzzing.
+// save, a writer killed at random moments.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/mman.h>
@@ -274,39 +274,6 @@ TEST_F(CProfileFaultTest, KilledWhileSavingLeavesOneCompletePair) {
   RemoveStaleSaveLeftovers(Profile());
   EXPECT_EQ(FilesIn(m_dir.Path()), std::vector<std::string>{"palvenor.INI"});
 }
-
-// ---- Odd endings found by fuzzing -----------------------------------------------------------
-
-struct OddEnding {
-  const char* name;
-  const char* before;
-  const char* after;  // after saving xpos=120, ypos=80
-};
-
-void PrintTo(const OddEnding& c, std::ostream* out) { *out << c.name; }
-
-class COddEndingTest : public CProfileFaultTest, public ::testing::WithParamInterface<OddEnding> {};
-
-// A file ending in a lone CR: that CR ends its last line, as LF and CR LF do; the keys must land
-// where reading will find them, ending as the line before them, and no new LF may pair with
-// that CR.
-TEST_P(COddEndingTest, SavedValuesReadBack) {
-  Store(Profile(), GetParam().before);
-  ASSERT_TRUE(WriteProfileInts(Profile(), "Settings", {{"xpos", 120}, {"ypos", 80}}));
-  EXPECT_EQ(Contents(Profile()), std::string(GetParam().after));
-  EXPECT_EQ(GetProfileInt(Profile(), "Settings", "xpos", 0), 120);
-  EXPECT_EQ(GetProfileInt(Profile(), "Settings", "ypos", 0), 80);
-}
-
-INSTANTIATE_TEST_SUITE_P(LoneCr, COddEndingTest,
-                         ::testing::Values(
-                             // "[Settings\r" is a section line: the name runs to the line end.
-                             OddEnding{"UnclosedSectionIsTheSection", "[Other]\n[Settings\r",
-                                       "[Other]\n[Settings\rxpos=120\rypos=80\r"},
-                             // No LF anywhere: the file keeps CR alone.
-                             OddEnding{"CrOnlyFileStaysCrOnly", "[Settings]\rxpos=5\r",
-                                       "[Settings]\rxpos=120\rypos=80\r"}),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace palvenor

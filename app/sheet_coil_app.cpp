@@ -1,9 +1,9 @@
 #include "app/sheet_coil_app.h"
 
 #include "app/outside_commands.h"
-#include "app/profile.h"
 #include "app/window_position.h"
 #include "dialog/sheet_coil_dlg.h"
+#include "profile/profile.h"
 #include "res/resource.h"
 
 namespace palvenor {

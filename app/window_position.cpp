@@ -1,6 +1,6 @@
 #include "app/window_position.h"
 
-#include "app/profile.h"
+#include "profile/profile.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -4,7 +4,6 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <cmath>
 #include <random>
 #include <vector>
 
@@ -13,6 +12,7 @@
 #include "calc/fpu.h"
 #include "plan/cut_plan.h"
 #include "plan/outer_diameter.h"
+#include "tests/common/random_coils.h"
 
 namespace {
 
@@ -28,12 +28,12 @@ std::vector<Case> MakeCases() {
   std::uniform_real_distribution<double> unit(0, 1);
   std::vector<Case> cases;
   for (int i = 0; i < 1024; ++i) {
+    const palvenor::test::RandomCoil coil = palvenor::test::MakeRandomCoil(random);
     Case c{};
-    c.d = 130 + 870 * unit(random);
-    const double lowest = c.d > 300 ? c.d : 300;
-    c.D = lowest + (2150 - lowest) * unit(random);
-    c.G = 30 + 2970 * unit(random);
-    c.t = 0.3 * std::pow(100.0, unit(random));
+    c.D = coil.D;
+    c.d = coil.d;
+    c.G = coil.G;
+    c.t = coil.t;
     c.length = palvenor::ComputeSheetLength(c.D, c.d, c.t);
     c.weight = palvenor::ComputeCoilWeight(c.G, c.length, c.t);
     c.anyLength = c.length * (0.5 + unit(random));

@@ -19,7 +19,7 @@ CWinApp::~CWinApp() {
 }
 
 void CWinApp::SetNames(const std::string& name) {
-  m_pszExeName = name;
+  m_exeName = name;
   m_pszAppName = name;
   m_pszProfileName = name + ".INI";
 }

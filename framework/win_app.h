@@ -56,12 +56,12 @@ class CWinApp {
   bool IsQuitRequested() const { return m_quitRequested; }
   int QuitCode() const { return m_quitCode; }
 
-  const std::string& ExeName() const { return m_pszExeName; }
+  const std::string& ExeName() const { return m_exeName; }
   const std::string& AppName() const { return m_pszAppName; }
   const std::string& ProfileName() const { return m_pszProfileName; }
 
   CDialog* m_pMainWnd = nullptr;  // refers to the window; the window owns itself
-  std::string m_pszExeName;
+  std::string m_exeName;
   std::string m_pszAppName;
   std::string m_pszProfileName;
 

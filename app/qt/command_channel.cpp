@@ -1,6 +1,6 @@
 #include "app/qt/command_channel.h"
 
-#include "app/environment.h"
+#include "profile/environment.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>

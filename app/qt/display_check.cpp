@@ -1,6 +1,6 @@
 #include "app/qt/display_check.h"
 
-#include "app/environment.h"
+#include "profile/environment.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "app/qt/session_bus.h"
 
-#include "app/environment.h"
+#include "profile/environment.h"
 
 #include <sys/stat.h>
 

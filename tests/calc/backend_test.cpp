@@ -14,6 +14,7 @@
 #include "mpfr_extended.h"
 #include "mpfr_reference.h"
 #include "numtext/number_text.h"
+#include "tests/common/random_coils.h"
 
 namespace palvenor {
 namespace {
@@ -28,9 +29,7 @@ namespace {
   return ::testing::AssertionFailure() << std::hexfloat << expected << " vs " << actual;
 }
 
-struct Coil {
-  double D, d, G, t;
-};
+using Coil = test::RandomCoil;
 
 // Inside the calculator's ranges most of the time, sometimes anywhere a double can be.
 class CCoilGenerator {
@@ -44,14 +43,11 @@ class CCoilGenerator {
       case 1:
         return {Whole(300, 2150), Whole(130, 1000), Whole(30, 3000), Tenths(3, 300)};
       default:
-        return {Uniform(300, 2150), Uniform(130, 1000), Uniform(30, 3000), Uniform(0.3, 30)};
+        return test::MakeRandomCoil(m_random, test::CoilSpread::FIELDS_APART);
     }
   }
 
  private:
-  double Uniform(double low, double high) {
-    return std::uniform_real_distribution<double>(low, high)(m_random);
-  }
   double Whole(int low, int high) {
     return std::uniform_int_distribution<int>(low, high)(m_random);
   }

@@ -34,7 +34,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/profile.h"
+#include "profile/profile.h"
 
 namespace {
 

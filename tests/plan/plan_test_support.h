@@ -4,30 +4,13 @@
 #pragma once
 
 #include <cmath>
-#include <random>
 
 #include "calc/coil.h"
 #include "plan/metal.h"
 #include "plan/units.h"
+#include "tests/common/random_coils.h"
 
 namespace palvenor::test {
-
-struct RandomCoil {
-  double D, d, G, t;  // mm
-};
-
-// D uniform from max(300, d) to 2150, d from 130 to 1000, G from 30 to 3000, and t
-// log-uniform from 0.3 to 30 (thin and thick sheet alike).
-inline RandomCoil MakeRandomCoil(std::mt19937_64& random) {
-  std::uniform_real_distribution<double> unit(0, 1);
-  RandomCoil c{};
-  c.d = 130 + 870 * unit(random);
-  const double lowest = c.d > 300 ? c.d : 300;
-  c.D = lowest + (2150 - lowest) * unit(random);
-  c.G = 30 + 2970 * unit(random);
-  c.t = 0.3 * std::pow(100.0, unit(random));
-  return c;
-}
 
 inline double Below(double x) { return std::nextafter(x, -INFINITY); }
 

@@ -1,13 +1,13 @@
 // The profile's system calls in a browser tab: there is no configuration folder, so no
 // profile. A remembered window position would mean nothing in a page anyway, and nothing is
 // kept between visits that the page cannot honour.
-#include "app/profile_file.h"
+#include "profile/profile_file.h"
 
 namespace palvenor {
 
 const std::string_view PATH_SEPARATORS = "/";
 
-OpenedFile OpenRegularFile(const std::string&) { return {}; }
+OpenedProfileFile OpenRegularFile(const std::string&) { return {}; }
 
 bool IsFolder(const std::string&) { return false; }
 

@@ -9,8 +9,8 @@
 #include <optional>
 #include <utility>
 
-#include "app/profile_file.h"
 #include "numtext/wide_text.h"
+#include "profile/profile_file.h"
 
 namespace palvenor {
 
@@ -125,7 +125,7 @@ std::uint64_t Ticks(const FILETIME& time) {
 
 }  // namespace
 
-OpenedFile OpenRegularFile(const std::string& path) {
+OpenedProfileFile OpenRegularFile(const std::string& path) {
   const std::optional<std::wstring> wide = WidenExactly(path);
   if (!wide || wide->empty()) return {};
   // Shared for deleting too: a save of another instance may replace the file meanwhile.

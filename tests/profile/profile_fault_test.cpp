@@ -1,5 +1,5 @@
 // The profile under faults: files that are no profile, a folder that turns read-only before the
-// save, a writer killed at random moments, and odd file endings found by fuzzing.
+// save, a writer killed at random moments.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/mman.h>
@@ -19,11 +19,10 @@
 #include <thread>
 #include <vector>
 
-#include "app/profile.h"
-#include "app/window_position.h"
-#include "tests/app/without_root.h"
+#include "profile/profile.h"
 #include "tests/common/file_bytes.h"
 #include "tests/common/temp_dir.h"
+#include "tests/profile/without_root.h"
 
 namespace palvenor {
 namespace {
@@ -52,6 +51,22 @@ std::vector<std::string> FilesIn(const std::string& folder) {
 mode_t ModeOf(const std::string& path) {
   struct stat info {};
   return stat(path.c_str(), &info) == 0 ? (info.st_mode & 07777) : 07777;
+}
+
+// Two values saved in one replace, as the window keeps its position: a save cut short must
+// leave both old or both new.
+struct Pair {
+  int x;
+  int y;
+  bool operator==(const Pair&) const = default;
+};
+
+Pair LoadPair(const std::string& path) {
+  return {GetProfileInt(path, "Settings", "xpos", 0), GetProfileInt(path, "Settings", "ypos", 0)};
+}
+
+bool SavePair(const std::string& path, Pair pair) {
+  return WriteProfileInts(path, "Settings", {{"xpos", pair.x}, {"ypos", pair.y}});
 }
 
 using test::CComplaints;
@@ -157,11 +172,11 @@ TEST_P(CNotAProfileTest, LoadsZeroPromptlyAndSavingHarmsNothing) {
   const std::string complaints = RunWithoutRoot(m_dir.Path(), [&] {
     CComplaints complaints;
     Clock::time_point start = Clock::now();
-    const Point loaded = LoadWindowPosition(Profile());
+    const Pair loaded = LoadPair(Profile());
     complaints.Expect(Clock::now() - start < PROMPTLY, "loading took a second or more");
-    complaints.Expect(loaded == Point{0, 0}, "loading did not give 0, 0");
+    complaints.Expect(loaded == Pair{0, 0}, "loading did not give 0, 0");
     start = Clock::now();
-    SaveWindowPosition(Profile(), {-7, 9});
+    SavePair(Profile(), {-7, 9});
     complaints.Expect(Clock::now() - start < PROMPTLY, "saving took a second or more");
     c.afterSave(Profile(), complaints);
     return complaints.Text();
@@ -180,10 +195,10 @@ TEST_F(CProfileFaultTest, ReadOnlyFolderKeepsTheOldProfileByteForByte) {
   Store(Profile(), old);
   const std::string complaints = RunWithoutRoot(m_dir.Path(), [&] {
     CComplaints complaints;
-    complaints.Expect(LoadWindowPosition(Profile()) == Point{1, 2}, "the profile did not load");
+    complaints.Expect(LoadPair(Profile()) == Pair{1, 2}, "the profile did not load");
     const char* folder = m_dir.Path().c_str();
     complaints.Expect(chmod(folder, 0500) == 0, "cannot make the folder read-only");
-    complaints.Expect(!SaveWindowPosition(Profile(), {300, 400}), "the save claimed success");
+    complaints.Expect(!SavePair(Profile(), {300, 400}), "the save claimed success");
     chmod(folder, 0700);
     complaints.Expect(Contents(Profile()) == old, "the old profile changed");
     complaints.Expect(FilesIn(m_dir.Path()) == std::vector<std::string>{"palvenor.INI"},
@@ -210,7 +225,7 @@ pid_t StartWriter(const std::string& profile, std::atomic<int>* started, int bas
   if (child == 0) {
     for (int v = base + 1;; ++v) {
       started->store(v);
-      SaveWindowPosition(profile, {v, -v});
+      SavePair(profile, {v, -v});
     }
   }
   return child;
@@ -239,7 +254,7 @@ TEST_F(CProfileFaultTest, KilledWhileSavingLeavesOneCompletePair) {
     // The save under way either happened whole or not at all; all before it happened.
     const int inFlight = started->load();  // base when it was killed before its first save
     const int lastDone = inFlight > base + 1 ? inFlight - 1 : previous;
-    const Point loaded = LoadWindowPosition(Profile());
+    const Pair loaded = LoadPair(Profile());
     const int x = loaded.x;
     ASSERT_TRUE(x == lastDone || (inFlight > base && x == inFlight))
         << "round " << round << ": read " << x << ", saves ran up to " << inFlight;
@@ -259,39 +274,6 @@ TEST_F(CProfileFaultTest, KilledWhileSavingLeavesOneCompletePair) {
   RemoveStaleSaveLeftovers(Profile());
   EXPECT_EQ(FilesIn(m_dir.Path()), std::vector<std::string>{"palvenor.INI"});
 }
-
-// ---- Odd endings found by fuzzing -----------------------------------------------------------
-
-struct OddEnding {
-  const char* name;
-  const char* before;
-  const char* after;  // after saving xpos=120, ypos=80
-};
-
-void PrintTo(const OddEnding& c, std::ostream* out) { *out << c.name; }
-
-class COddEndingTest : public CProfileFaultTest, public ::testing::WithParamInterface<OddEnding> {};
-
-// A file ending in a lone CR: that CR ends its last line, as LF and CR LF do; the keys must land
-// where reading will find them, ending as the line before them, and no new LF may pair with
-// that CR.
-TEST_P(COddEndingTest, SavedValuesReadBack) {
-  Store(Profile(), GetParam().before);
-  ASSERT_TRUE(WriteProfileInts(Profile(), "Settings", {{"xpos", 120}, {"ypos", 80}}));
-  EXPECT_EQ(Contents(Profile()), std::string(GetParam().after));
-  EXPECT_EQ(GetProfileInt(Profile(), "Settings", "xpos", 0), 120);
-  EXPECT_EQ(GetProfileInt(Profile(), "Settings", "ypos", 0), 80);
-}
-
-INSTANTIATE_TEST_SUITE_P(LoneCr, COddEndingTest,
-                         ::testing::Values(
-                             // "[Settings\r" is a section line: the name runs to the line end.
-                             OddEnding{"UnclosedSectionIsTheSection", "[Other]\n[Settings\r",
-                                       "[Other]\n[Settings\rxpos=120\rypos=80\r"},
-                             // No LF anywhere: the file keeps CR alone.
-                             OddEnding{"CrOnlyFileStaysCrOnly", "[Settings]\rxpos=5\r",
-                                       "[Settings]\rxpos=120\rypos=80\r"}),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace palvenor

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/profile.h"
+#include "profile/profile.h"
 #include "tests/common/file_bytes.h"
 #include "tests/common/temp_dir.h"
 

@@ -1,14 +1,14 @@
 // The profile's functions: the file layer (profile_file.h) reads and replaces the file, its form
 // (profile_encoding.h) gives the text, and the INI rules (profile_ini.h) work on that text.
-#include "app/profile.h"
+#include "profile/profile.h"
 
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "app/profile_encoding.h"
-#include "app/profile_file.h"
-#include "app/profile_ini.h"
+#include "profile/profile_encoding.h"
+#include "profile/profile_file.h"
+#include "profile/profile_ini.h"
 
 namespace palvenor {
 

@@ -94,14 +94,14 @@ class CReadableFile {
   virtual std::int64_t Read(char* buffer, std::size_t size) = 0;
 };
 
-struct OpenedFile {
+struct OpenedProfileFile {
   FileState state = FileState::MISSING;  // READ: `file` is open; UNUSABLE: no regular file
   std::unique_ptr<CReadableFile> file;
 };
 
 // Opens the regular file at `path` for reading; anything else there (a folder, a FIFO, a
 // device) is UNUSABLE, and is never waited for.
-OpenedFile OpenRegularFile(const std::string& path);
+OpenedProfileFile OpenRegularFile(const std::string& path);
 
 bool IsFolder(const std::string& path);
 // Creates the folder `path` (its parent exists or the call fails); failing does no harm.

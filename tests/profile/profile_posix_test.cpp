@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "app/profile.h"
-#include "tests/app/profile_fixture.h"
-#include "tests/app/without_root.h"
+#include "profile/profile.h"
 #include "tests/common/scoped_environment.h"
+#include "tests/profile/profile_fixture.h"
+#include "tests/profile/without_root.h"
 
 namespace palvenor {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/profile_encoding.h"
+#include "profile/profile_encoding.h"
 
 #include "numtext/utf.h"
 

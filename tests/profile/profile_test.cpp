@@ -1,6 +1,6 @@
 // The profile's byte rules: what reads as a value, what a save changes and keeps, the size limit
 // that reading and writing share, and leftovers of killed saves. The same on every platform.
-#include "app/profile.h"
+#include "profile/profile.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +13,9 @@
 #include <thread>
 #include <vector>
 
-#include "app/profile_file.h"
-#include "tests/app/profile_fixture.h"
+#include "profile/profile_file.h"
 #include "tests/common/scoped_environment.h"
+#include "tests/profile/profile_fixture.h"
 
 namespace palvenor {
 namespace {
@@ -195,6 +195,9 @@ TEST_P(CProfileWriteTest, ChangesOnlyWhatItMust) {
   const std::string path = WriteFixture(GetParam().before);
   ASSERT_TRUE(WriteProfileInts(path, "Settings", {{"xpos", 120}, {"ypos", 80}}));
   EXPECT_EQ(Contents(path), std::string(GetParam().after));
+  // The keys land where reading finds them.
+  EXPECT_EQ(GetProfileInt(path, "Settings", "xpos", 0), 120);
+  EXPECT_EQ(GetProfileInt(path, "Settings", "ypos", 0), 80);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -233,7 +236,13 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"MixedEndsFollowTheLineBefore", "[Settings]\rypos=2\n\n[Other]\r",
                   "[Settings]\rypos=80\nxpos=120\n\n[Other]\r"},
         WriteCase{"CrLfFileWithAnLfKeyLine", "[Settings]\r\nxpos=1\n",
-                  "[Settings]\r\nxpos=120\nypos=80\n"}),
+                  "[Settings]\r\nxpos=120\nypos=80\n"},
+        // Found by fuzzing: a file ending in a lone CR. That CR ends its last line, and no new
+        // LF may pair with it. "[Settings\r" is a section line: the name runs to the line end.
+        WriteCase{"UnclosedSectionIsTheSection", "[Other]\n[Settings\r",
+                  "[Other]\n[Settings\rxpos=120\rypos=80\r"},
+        WriteCase{"CrOnlyFileStaysCrOnly", "[Settings]\rxpos=5\r",
+                  "[Settings]\rxpos=120\rypos=80\r"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CProfileTest, MissingFileAndFolderAreCreated) {

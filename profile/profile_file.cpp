@@ -1,6 +1,6 @@
 // The profile's file rules, the same on every platform; the system calls they make are each
 // platform's (profile_file.h).
-#include "app/profile_file.h"
+#include "profile/profile_file.h"
 
 #include <algorithm>
 #include <chrono>
@@ -19,7 +19,7 @@ bool IsSeparator(char c) { return PATH_SEPARATORS.find(c) != std::string_view::n
 }  // namespace
 
 WholeFile ReadWholeFile(const std::string& path, std::size_t maxBytes) {
-  const OpenedFile opened = OpenRegularFile(path);
+  const OpenedProfileFile opened = OpenRegularFile(path);
   if (opened.state != FileState::READ) return {opened.state, {}};
   if (opened.file->Size() > maxBytes) return {FileState::UNUSABLE, {}};
   // Sized from the file, not the limit: reading a 30-byte profile must not cost a 1 MiB

@@ -11,8 +11,8 @@
 #include <optional>
 #include <utility>
 
-#include "app/environment.h"
-#include "app/profile_file.h"
+#include "profile/environment.h"
+#include "profile/profile_file.h"
 
 namespace palvenor {
 
@@ -123,7 +123,7 @@ std::int64_t Nanoseconds(const timespec& t) {
 
 }  // namespace
 
-OpenedFile OpenRegularFile(const std::string& path) {
+OpenedProfileFile OpenRegularFile(const std::string& path) {
   // Non-blocking, so a FIFO opens at once; it is refused below like anything but a file.
   CDescriptor fd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   struct stat info {};

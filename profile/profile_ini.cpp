@@ -1,6 +1,6 @@
 // A profile's lines with the old private-profile functions' rules: sections, keys, values,
 // comments and line ends. A pass over the text finds a key; an edit changes the bytes it must.
-#include "app/profile_ini.h"
+#include "profile/profile_ini.h"
 
 #include <cstdint>
 #include <optional>

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "framework/dom/page_bridge.h"
+#include "framework/pending_deletes.h"
 #include "framework/win_app.h"
 
 namespace palvenor {
@@ -158,6 +159,6 @@ void CDialog::HideWindow() {
   if (m_window != nullptr) dom::HidePageWindow(Window()->Handle());
 }
 
-void CDialog::DeleteSelfLater() { dom::DeleteAfterMessage(this); }
+void CDialog::DeleteSelfLater() { QueueDialogDelete(this); }
 
 }  // namespace palvenor

@@ -52,7 +52,6 @@ void RunMessageLoop(const std::function<bool()>& done);
 // Waits for the next event of the message box boxId, dispatching the others meanwhile.
 int NewMessageBoxId();
 void WaitForMessageBox(int boxId);
-void DeleteAfterMessage(CDialog* dialog);
 
 }  // namespace dom
 }  // namespace palvenor

@@ -4,16 +4,15 @@
 #include <map>
 #include <set>
 #include <utility>
-#include <vector>
 
 #include "framework/dom/dialog_window.h"
 #include "framework/dom/page_bridge.h"
 #include "framework/dom/page_events.h"
+#include "framework/pending_deletes.h"
 
 namespace palvenor::dom {
 namespace {
 
-std::vector<CDialog*> g_pendingDeletes;
 std::set<int> g_closedBoxes;
 int g_nextBoxId = -1;  // negative: never a window's handle
 // The program's own types, numbered after the port's.
@@ -48,14 +47,6 @@ void Dispatch(const PageEvent& event) {
   }
 }
 
-void RunPendingDeletes() {
-  while (!g_pendingDeletes.empty()) {
-    CDialog* dialog = g_pendingDeletes.back();
-    g_pendingDeletes.pop_back();
-    delete dialog;
-  }
-}
-
 }  // namespace
 
 void RunMessageLoop(const std::function<bool()>& done) {
@@ -71,8 +62,6 @@ void WaitForMessageBox(int boxId) {
   RunMessageLoop([boxId] { return g_closedBoxes.count(boxId) > 0; });
   g_closedBoxes.erase(boxId);
 }
-
-void DeleteAfterMessage(CDialog* dialog) { g_pendingDeletes.push_back(dialog); }
 
 int AddProgramEventType(ProgramEventHandler handler) {
   const int type = FIRST_PROGRAM_EVENT_TYPE + static_cast<int>(g_programHandlers.size());

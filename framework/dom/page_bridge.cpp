@@ -61,12 +61,12 @@ EM_JS(void, palvenor_get_text, (int handle, int id, char* buffer, int size), {
   stringToUTF8(PalvenorWindows.getText(handle, id), buffer, size);
 });
 EM_JS(void, palvenor_set_accessible_name, (int handle, int id, const char* text, int size), {
-  PalvenorWindows.setAccessibleName(handle, id, UTF8ToString(text, size));
+  PalvenorAccessibility.setAccessibleName(handle, id, UTF8ToString(text, size));
 });
-EM_JS(void, palvenor_focus, (int handle, int id), { PalvenorWindows.focus(handle, id); });
-EM_JS(void, palvenor_focus_first, (int handle), { PalvenorWindows.focusFirstTabStop(handle); });
+EM_JS(void, palvenor_focus, (int handle, int id), { PalvenorFocus.focus(handle, id); });
+EM_JS(void, palvenor_focus_first, (int handle), { PalvenorFocus.focusFirstTabStop(handle); });
 EM_JS(void, palvenor_set_timer, (int handle, int id, int ms), {
-  PalvenorWindows.setTimer(handle, id, ms);
+  PalvenorEvents.setTimer(handle, id, ms);
 });
 EM_JS(void, palvenor_message_box, (int boxId, const char* title, int titleSize, const char* text,
                                    int textSize), {

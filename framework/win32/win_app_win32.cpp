@@ -1,6 +1,7 @@
 // CWinApp's port members on Win32.
 #include "framework/win32/win_app_win32.h"
 
+#include "framework/pending_deletes.h"
 #include "framework/win32/dialog_window.h"
 #include "framework/win_app.h"
 
@@ -10,18 +11,6 @@ namespace palvenor {
 namespace {
 
 int g_showCommand = SW_SHOWNORMAL;
-
-// Dialogs to delete once the program's own loop has finished the message being handled. Not a
-// modal loop: the handler that runs one may belong to the very dialog.
-std::vector<CDialog*> g_pendingDeletes;
-
-void RunPendingDeletes() {
-  while (!g_pendingDeletes.empty()) {
-    CDialog* dialog = g_pendingDeletes.back();
-    g_pendingDeletes.pop_back();
-    delete dialog;
-  }
-}
 
 Rect FromRect(const RECT& r) { return {r.left, r.top, r.right - r.left, r.bottom - r.top}; }
 
@@ -52,7 +41,7 @@ void SetStartupShowCommand(int showCommand) { g_showCommand = showCommand; }
 int StartupShowCommand() { return g_showCommand; }
 
 void PostDeleteDialog(CDialog* dialog) {
-  g_pendingDeletes.push_back(dialog);
+  QueueDialogDelete(dialog);
   PostThreadMessageW(GetCurrentThreadId(), WM_NULL, 0, 0);  // wakes the loop
 }
 

@@ -635,6 +635,128 @@ test('on a phone the card fits the screen; a wide table scrolls in its own box',
   await page.close();
 });
 
+// The result table's cells against what shows them: the result box's client area (what its
+// scrolling leaves in view) within the card and the viewport. outside: [row, column, text] of
+// each cell not wholly in view.
+async function resultInView(page) {
+  return page.evaluate(() => {
+    const box = document.getElementById('planner-result');
+    const boxRect = box.getBoundingClientRect();
+    const card = document.getElementById('planner').getBoundingClientRect();
+    const left = Math.max(boxRect.left + box.clientLeft, card.left, 0);
+    const right = Math.min(
+      boxRect.left + box.clientLeft + box.clientWidth,
+      card.right,
+      document.documentElement.clientWidth
+    );
+    const top = Math.max(boxRect.top + box.clientTop, card.top);
+    const bottom = Math.min(boxRect.top + box.clientTop + box.clientHeight, card.bottom);
+    const outside = [];
+    Array.from(box.querySelectorAll('tr')).forEach((row, r) => {
+      Array.from(row.cells).forEach((cell, c) => {
+        const at = cell.getBoundingClientRect();
+        const slack = 1; // a collapsed border's half
+        if (
+          at.left < left - slack ||
+          at.right > right + slack ||
+          at.top < top - slack ||
+          at.bottom > bottom + slack
+        ) {
+          outside.push([r, c, cell.textContent]);
+        }
+      });
+    });
+    return {
+      outside,
+      overflowX: getComputedStyle(box).overflowX,
+      scrollWidth: box.scrollWidth,
+      clientWidth: box.clientWidth,
+      scrollLeft: box.scrollLeft,
+      pageWidth: document.documentElement.scrollWidth,
+      viewWidth: document.documentElement.clientWidth,
+    };
+  });
+}
+
+// How dark the result box shows at its left and right edges, over the table's body: the mean
+// of the pixels' grey (0 black, 255 white) in a strip 2 to 6 pixels in from each side, with
+// the cells' texts and borders made transparent, so that only what the box paints is left.
+async function resultEdges(page) {
+  await page.addStyleTag({
+    content: '#planner-result :is(th, td) { color: transparent; border-color: transparent; }',
+  });
+  const box = await page.$('#planner-result');
+  await box.evaluate(b => b.scrollIntoView({block: 'center'}));
+  const png = await box.screenshot({encoding: 'base64'});
+  return page.evaluate(async data => {
+    const b = document.getElementById('planner-result');
+    const body = b.querySelector('tbody').getBoundingClientRect();
+    const top = Math.ceil(body.top - b.getBoundingClientRect().top) + 2;
+    const image = new Image();
+    image.src = 'data:image/png;base64,' + data;
+    await image.decode();
+    const canvas = document.createElement('canvas');
+    canvas.width = image.width;
+    canvas.height = image.height;
+    const context = canvas.getContext('2d');
+    context.drawImage(image, 0, 0);
+    const height = Math.min(Math.floor(body.height) - 4, image.height - top);
+    const grey = x => {
+      const pixels = context.getImageData(x, top, 4, height).data;
+      let sum = 0;
+      for (let i = 0; i < pixels.length; i += 4)
+        sum += (pixels[i] + pixels[i + 1] + pixels[i + 2]) / 3;
+      return sum / (pixels.length / 4);
+    };
+    return {left: grey(2), right: grey(image.width - 6)};
+  }, png);
+}
+
+test('a cut plan with a core: every column in the card on a desktop, a box that visibly scrolls on a phone', async () => {
+  const plan = {
+    q: 'cut',
+    outer: '1300',
+    ...START_COIL,
+    rule: 'limit',
+    quantity: 'weight',
+    limit: '2500',
+    core: '508',
+  };
+  let page = await openPage(browser, address(plan), errors, {viewport: {width: 1280, height: 800}});
+  const got = await answer(page);
+  assert.equal(got.head.length, 7, got.head.join('|'));
+  const desktop = await resultInView(page);
+  assert.deepEqual(desktop.outside, [], JSON.stringify(desktop));
+  assert.ok(desktop.pageWidth <= desktop.viewWidth, JSON.stringify(desktop));
+  await page.close();
+
+  page = await openPage(browser, address(plan), errors, {
+    viewport: {width: 390, height: 844, isMobile: true, hasTouch: true},
+  });
+  await answer(page);
+  const start = await resultInView(page);
+  assert.ok(['auto', 'scroll'].includes(start.overflowX), start.overflowX);
+  assert.ok(start.scrollWidth > start.clientWidth, JSON.stringify(start));
+  assert.ok(start.pageWidth <= start.viewWidth, 'the page itself does not scroll sideways');
+  // A shadow on the side where the table goes on, none where it ends.
+  const startEdges = await resultEdges(page);
+  assert.ok(startEdges.right < 235 && startEdges.left > 250, JSON.stringify(startEdges));
+  await page.$eval('#planner-result', b => {
+    b.scrollLeft = b.scrollWidth;
+  });
+  const end = await resultInView(page);
+  assert.ok(end.scrollLeft > 0, 'the box scrolls');
+  const lastColumn = got.head.length - 1;
+  assert.deepEqual(
+    end.outside.filter(cell => cell[1] === lastColumn),
+    [],
+    'scrolled to its end, the box shows the last column'
+  );
+  const endEdges = await resultEdges(page);
+  assert.ok(endEdges.left < 235 && endEdges.right > 250, JSON.stringify(endEdges));
+  await page.close();
+});
+
 // The same question to palvenor-calc: its CSV rows, split (no field here holds a comma).
 function calc(args) {
   const lines = execFileSync(CALC, args, {encoding: 'utf8'}).trim().split('\n');

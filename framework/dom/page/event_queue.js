@@ -3,7 +3,7 @@
 // takes the events from the queue, waiting with Asyncify while it is empty, so nothing
 // re-enters the module while it waits inside a modal loop. A program's own parts of the page
 // post events of the types it added (framework/dom/page_events.h) into the same queue, so they
-// are handled in order with the windows' events.
+// are handled in order with the windows' events. A window's timer ticks are events here too.
 /* exported PalvenorEvents */
 var PalvenorEvents = {
   // The windows' event types; the C++ side has the same numbers (framework/dom/page_bridge.h).
@@ -14,6 +14,7 @@ var PalvenorEvents = {
 
   queue: [],
   wake: null,
+  timers: new Map(), // "handle/id" -> interval
   // Told when the program asks for its next event, done with the last one or waiting in a
   // modal loop inside it (waiting()), and which event it takes (taking(event)).
   observers: [],
@@ -45,5 +46,25 @@ var PalvenorEvents = {
     const event = PalvenorEvents.queue.shift();
     for (const observer of PalvenorEvents.observers) observer.taking(event);
     return event;
+  },
+
+  setTimer: function (handle, id, ms) {
+    const key = handle + '/' + id;
+    if (PalvenorEvents.timers.has(key)) clearInterval(PalvenorEvents.timers.get(key));
+    PalvenorEvents.timers.set(
+      key,
+      setInterval(() => PalvenorEvents.post(PalvenorEvents.TIMER, handle, id), ms)
+    );
+  },
+
+  // A window's timers end with it.
+  stopTimers: function (handle) {
+    // No destructuring here: emscripten 3.1.6's minifier mangles it.
+    PalvenorEvents.timers.forEach(function (interval, key) {
+      if (key.startsWith(handle + '/')) {
+        clearInterval(interval);
+        PalvenorEvents.timers.delete(key);
+      }
+    });
   },
 };

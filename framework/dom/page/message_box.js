@@ -1,17 +1,12 @@
-// The message box: a modal <dialog> titled with the program's name, the warning sign, the text
+// The message box: a box (boxes.js) titled with the program's name, the warning sign, the text
 // and OK, over the window it speaks for. Its end, by OK, Enter or Escape, is an event for the
 // loop waiting on it.
-/* global PalvenorEvents, PalvenorWindows */
+/* global PalvenorBoxes, PalvenorEvents */
 /* exported PalvenorMessageBox */
 var PalvenorMessageBox = {
   show: function (boxId, title, text) {
-    const dialog = document.createElement('dialog');
-    dialog.className = 'window modal message-box';
+    const dialog = PalvenorBoxes.frame('message-box', 'caption-box-' + boxId, title);
     dialog.setAttribute('role', 'alertdialog');
-    const caption = document.createElement('div');
-    caption.className = 'caption';
-    caption.id = 'caption-box-' + boxId;
-    caption.textContent = title;
     const body = document.createElement('div');
     body.className = 'message';
     const sign = document.getElementById('picture-warning');
@@ -30,17 +25,14 @@ var PalvenorMessageBox = {
     ok.className = 'default';
     ok.autofocus = true;
     form.append(ok);
-    dialog.append(caption, body, form);
-    dialog.setAttribute('aria-labelledby', caption.id);
+    dialog.append(body, form);
     dialog.setAttribute('aria-describedby', message.id);
     dialog.addEventListener('close', () => {
       dialog.remove();
       PalvenorEvents.post(PalvenorEvents.BOX_CLOSED, boxId, 0);
     });
-    PalvenorWindows.holdFocus(dialog);
     document.body.append(dialog);
-    dialog.showModal();
-    PalvenorWindows.place(dialog);
+    PalvenorBoxes.open(dialog);
     ok.focus();
   },
 };

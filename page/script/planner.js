@@ -314,7 +314,9 @@ var PalvenorPlanner = {
     const body = table.createTBody();
     rows.forEach(r => {
       const tr = body.insertRow();
-      r.forEach((c, i) => {
+      // A row shorter than the head (the master's, beside rewound pieces) ends in empty cells.
+      const cells = r.concat(Array(Math.max(0, columns.length - r.length)).fill(''));
+      cells.forEach((c, i) => {
         const cell = document.createElement(i === 0 ? 'th' : 'td');
         if (i === 0) cell.scope = 'row';
         cell.textContent = c;

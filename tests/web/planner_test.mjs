@@ -725,6 +725,8 @@ test('a cut plan with a core: every column in the card on a desktop, a box that 
   let page = await openPage(browser, address(plan), errors, {viewport: {width: 1280, height: 800}});
   const got = await answer(page);
   assert.equal(got.head.length, 7, got.head.join('|'));
+  // The master's row too: a cell under every column.
+  got.rows.forEach(row => assert.equal(row.length, 7, row.join('|')));
   const desktop = await resultInView(page);
   assert.deepEqual(desktop.outside, [], JSON.stringify(desktop));
   assert.ok(desktop.pageWidth <= desktop.viewWidth, JSON.stringify(desktop));

@@ -67,10 +67,13 @@ export async function openPage(
     if (m.type() === 'error') errors.push(m.text());
   });
   await page.goto(pathToFileURL(PAGE_PATH).href + hash);
+  // The window has computed, and the planner card has given its first answer: its table
+  // changes the page's layout, which a click must not race.
   await page.waitForFunction(
     () => {
       const f = document.querySelector('[data-id="3003"]');
-      return f && f.value !== '';
+      const planner = document.getElementById('planner');
+      return f && f.value !== '' && (!planner || Number(planner.dataset.answers) > 0);
     },
     {timeout: 30000}
   );

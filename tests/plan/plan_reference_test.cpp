@@ -154,6 +154,28 @@ TEST(PlanReference, ConversionsAreRoundedOnce) {
   }
 }
 
+// A unit's worth typed in the other unit: the exact quotient lies at or just below a power of
+// two, where a division by the double nearest the factor (25.4 / 25.4 == 1) or a second
+// rounding goes wrong. The expected doubles were worked out in MPFR, and are checked again here.
+TEST(PlanReference, UnitsWorthJustBelowAPowerOfTwo) {
+  const struct {
+    double (*convert)(double);
+    double x;
+    unsigned long numerator, denominator;
+    double expected;
+  } rows[] = {
+      {MillimetresToInches, 25.4, 5, 127, 0x1.fffffffffffffp-1},
+      {MillimetresToInches, 50.8, 5, 127, 0x1.fffffffffffffp+0},
+      {KilogramsToPounds, 0.45359237, 100000000, 45359237, 0x1p+0},
+      {KilogramsToPounds, 0.90718474, 100000000, 45359237, 0x1p+1},
+      {MetresToFeet, 0.3048, 1250, 381, 0x1p+0},
+  };
+  for (const auto& row : rows) {
+    EXPECT_EQ(ReferenceScale(row.x, row.numerator, row.denominator), row.expected) << row.x;
+    EXPECT_EQ(row.convert(row.x), row.expected) << row.x;
+  }
+}
+
 TEST(PlanReference, DensityFactorsAndWeights) {
   InitFloatingPoint();
   std::mt19937_64 random(19);

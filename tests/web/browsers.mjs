@@ -67,13 +67,10 @@ export async function openPage(
     if (m.type() === 'error') errors.push(m.text());
   });
   await page.goto(pathToFileURL(PAGE_PATH).href + hash);
-  // The window has computed, and the planner card has given its first answer: its table
-  // changes the page's layout, which a click must not race.
   await page.waitForFunction(
     () => {
       const f = document.querySelector('[data-id="3003"]');
-      const planner = document.getElementById('planner');
-      return f && f.value !== '' && (!planner || Number(planner.dataset.answers) > 0);
+      return f && f.value !== '';
     },
     {timeout: 30000}
   );

@@ -969,6 +969,8 @@ test('the window answers every key at once while a batch runs', async () => {
 
 test('a running batch is cancelled by its button or by Escape, which the window never sees', async () => {
   const page = await open();
+  // The planner card's first answer changes the page's layout: the click must not race it.
+  await page.waitForFunction(() => Number(document.getElementById('planner').dataset.answers) > 0);
   await page.evaluate(() => {
     window.escapesOutside = 0;
     document.addEventListener('keydown', e => {

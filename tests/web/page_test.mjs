@@ -971,6 +971,19 @@ test('a running batch is cancelled by its button or by Escape, which the window 
   const page = await open();
   // The planner card's first answer changes the page's layout: the click must not race it.
   await page.waitForFunction(() => Number(document.getElementById('planner').dataset.answers) > 0);
+  // Where Cancel first shows is where it stays while the counts come in.
+  await page.evaluate(() => {
+    const cancel = document.getElementById('batch-cancel');
+    window.cancelPlaces = new Set();
+    new MutationObserver(() => {
+      if (!cancel.hidden) window.cancelPlaces.add(cancel.getBoundingClientRect().top);
+    }).observe(document.getElementById('batch'), {
+      subtree: true,
+      childList: true,
+      attributes: true,
+      characterData: true,
+    });
+  });
   await page.evaluate(() => {
     window.escapesOutside = 0;
     document.addEventListener('keydown', e => {
@@ -991,6 +1004,8 @@ test('a running batch is cancelled by its button or by Escape, which the window 
   const big = manyRows('big.csv', 5 * BIG_ROWS);
   for (const way of ways) {
     await startBatch(page, big);
+    await page.waitForFunction(() => document.getElementById('batch-counts').textContent !== '');
+    assert.equal(await page.evaluate(() => window.cancelPlaces.size), 1, 'Cancel stays put');
     await way.cancel();
     assert.equal(await batchEnd(page), 'big.csv: cancelled, no result.', way.name);
     const left = await page.evaluate(() => ({

@@ -256,6 +256,16 @@ std::vector<Row> ParseOutput(std::string_view text, char separator, std::string_
 
 bool IsNumber(std::string_view text) { return palvenor::ParseFieldNumber(text).has_value(); }
 
+// A number as a list may hold it: as the window reads it, or with a decimal comma (the comma
+// and the point swapped) in a list whose sign is the comma.
+bool IsListNumber(std::string_view text) {
+  std::string swapped(text);
+  for (char& c : swapped) {
+    if (c == ',' || c == '.') c = c == ',' ? '.' : ',';
+  }
+  return IsNumber(text) || IsNumber(swapped);
+}
+
 bool IsHeader(const InputRecord& record) {
   return !record.tooLong && std::none_of(record.fields.begin(), record.fields.end(), IsNumber);
 }
@@ -341,8 +351,8 @@ bool CheckDataRow(const Row& row, const InputRecord& record) {
     Require(std::string_view(row[6]).ends_with(": The field holds a NUL byte."));
   }
   if (computed) {
-    Require(!HoldsNul(record) && std::all_of(row.begin(), row.begin() + COLUMNS, IsNumber));
-    Require(IsNumber(row[4]) && IsNumber(row[5]));
+    Require(!HoldsNul(record) && std::all_of(row.begin(), row.begin() + COLUMNS, IsListNumber));
+    Require(IsListNumber(row[4]) && IsListNumber(row[5]));
   }
   return computed;
 }

@@ -686,10 +686,11 @@ test('the batch part reads a large file piece by piece', async () => {
   const page = await open();
   const rows = 40000; // about 0.7 MB: many fills of the reader's buffer
   const result = await batch(page, 'many.csv', '2150;130;3000;0,3\n'.repeat(rows));
-  assert.equal(result.status, `many.csv: 0 computed, ${rows} refused.`);
+  assert.equal(result.status, `many.csv: ${rows} computed, 0 refused.`);
   const lines = result.text.split('\n');
   assert.equal(lines.length, rows + 2); // the header, the rows, the final empty piece
-  assert.equal(lines[rows], '2150;130;3000;0,3;;;thickness_mm: Please enter a number.');
+  // A decimal-comma list: the worked coil's digits with the comma.
+  assert.equal(lines[rows], '2150;130;3000;0,3;12051,191299179;85141,6665286997;');
   await page.close();
 });
 

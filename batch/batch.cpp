@@ -8,9 +8,11 @@
 #include "batch/csv_reader.h"
 #include "batch/csv_writer.h"
 #include "batch/decimal_text.h"
+#include "batch/turkish_names.h"
 #include "calc/coil.h"
 #include "numtext/messages.h"
 #include "numtext/number_text.h"
+#include "numtext/utf.h"
 
 namespace palvenor::batch {
 namespace {
@@ -56,6 +58,10 @@ struct Layout {
   DecimalSign decimal = DecimalSign::POINT;
   // A list's numbers: grouping is told apart. Not for one coil typed as the window's fields.
   bool list = false;
+  // The header names a column in Turkish: the added columns are named so, and whole
+  // millimetres mean the decimal comma.
+  bool turkish = false;
+  std::string errorName = std::string(ERROR_COLUMN_NAME);
 };
 
 // A refusal of a field that is not a number, told apart when the field is a grouped number.
@@ -144,6 +150,16 @@ std::string LackedNames(const std::array<bool, COIL_QUANTITY_COUNT>& present) {
   return text;
 }
 
+// A Turkish header's added columns take the window's captions, in the header's encoding.
+void NameInTurkish(Layout& layout, bool turkish, bool windows1254) {
+  if (!turkish) return;
+  layout.turkish = true;
+  for (std::size_t k = 0; k < layout.added.size(); ++k) {
+    layout.addedNames[k] = TurkishCaption(layout.added[k], windows1254);
+  }
+  layout.errorName = std::string(TURKISH_ERROR_NAME);
+}
+
 struct HeaderReading {
   Layout layout;
   std::string problem;  // set: the header is refused
@@ -171,8 +187,17 @@ HeaderReading ReadHeader(CCsvRecord&& record) {
   std::array<bool, COIL_QUANTITY_COUNT> present{};
   bool anyKnown = false, inPlace = true;
   std::string duplicate;
+  // A header that is not UTF-8 is Windows-1254, a Turkish Excel's or LibreOffice's CSV.
+  bool windows1254 = false, turkish = false;
+  for (std::size_t i = 0; i < record.Size(); ++i) windows1254 = windows1254 || !IsUtf8(record[i]);
   for (std::size_t i = 0; i < record.Size(); ++i) {
-    const std::optional<CoilColumn> column = FindCoilColumn(record[i]);
+    std::optional<CoilColumn> column = FindCoilColumn(record[i]);
+    if (!column) {
+      if (const std::optional<CoilQuantity> q = FindTurkishColumn(record[i], windows1254)) {
+        column = CoilColumn{*q, false};
+        turkish = true;
+      }
+    }
     if (!column) continue;
     anyKnown = true;
     const std::size_t q = Index(column->quantity);
@@ -195,6 +220,7 @@ HeaderReading ReadHeader(CCsvRecord&& record) {
       return reading;
     }
     reading.layout = PositionalLayout(CColumnNames(std::move(record)));
+    NameInTurkish(reading.layout, turkish, windows1254);
     return reading;
   }
   if (!lacked.empty()) {
@@ -240,6 +266,7 @@ HeaderReading ReadHeader(CCsvRecord&& record) {
     layout.addedNames.push_back(CoilColumnName(ColumnInUnits(quantity, units)));
   }
   if (layout.added.size() + 1 != GIVEN_OR_COMPUTED.size()) layout.only.reset();
+  NameInTurkish(layout, turkish, windows1254);
   return reading;
 }
 
@@ -250,7 +277,7 @@ void WriteHeader(CCsvWriter& out, const Layout& layout) {
   for (const std::string& name : layout.addedNames) {
     out.Field(name);
   }
-  out.Field(ERROR_COLUMN_NAME);
+  out.Field(layout.errorName);
   out.EndRow();
 }
 
@@ -477,7 +504,7 @@ ExitStatus RunBatch(CByteSource& input, CByteSink& output, std::string& diagnost
       record = CCsvRecord();
       haveRecord = reader.ReadRecord(record);
     }
-    layout.decimal = shown.value_or(DecimalSign::POINT);
+    layout.decimal = shown.value_or(layout.turkish ? DecimalSign::COMMA : DecimalSign::POINT);
   }
 
   CCsvWriter out(output, dialect.separator, dialect.crlf);

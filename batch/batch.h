@@ -37,7 +37,7 @@ struct BatchCounts {
 // `counts`, also counts the rows written. The density (kg/m³, already checked) weighs every
 // row. Numbers are read and results written with the decimal sign `decimal` chooses; from the
 // file, a ';' or tab list takes the sign the first of its first data rows to show one shows
-// (a comma, where that row shows both), else the point.
+// (a comma, where that row shows both), else the comma under a Turkish header, else the point.
 ExitStatus RunBatch(CByteSource& input, CByteSink& output, std::string& diagnostic,
                     BatchCounts* counts = nullptr, double density = STEEL_DENSITY,
                     DecimalChoice decimal = DecimalChoice::FROM_FILE);

@@ -155,7 +155,7 @@ const EndToEndCase CASES[] = {
     {"NonAsciiColumnNamesInMessages",
      {},
      "Dış çap;İç çap;Genişlik;Kalınlık\n1300;76O;1000;2\n",
-     "Dış çap;İç çap;Genişlik;Kalınlık;length_m;weight_kg;error\n"
+     "Dış çap;İç çap;Genişlik;Kalınlık;Sac uzunluğu;Rulo ağırlığı;Hata\n"
      "1300;76O;1000;2;;;İç çap: Please enter a number.\n",
      1},
     {"UnnamedColumnTakesDefaultName",

@@ -682,6 +682,32 @@ test('the batch part writes what palvenor-calc writes', async () => {
   await page.close();
 });
 
+test("the batch card's decimal sign: as the file shows, or chosen as --decimal", async () => {
+  // Whole millimetres under a plain header; the worked digits, with a comma where chosen.
+  const comma = text => text.replace('.', ',');
+  const cases = [
+    {choice: 'file', rows: '1300;760;1000;2', results: `;${START.length};${START.weight};`},
+    {
+      choice: 'comma',
+      rows: '1300;760;1000;2',
+      results: `;${comma(START.length)};${comma(START.weight)};`,
+    },
+    {
+      choice: 'point',
+      rows: '2150;130;3000;0,3',
+      results: ';;;t: Please enter the number without digit grouping and with a decimal point.',
+    },
+  ];
+  for (const c of cases) {
+    const page = await open();
+    await page.select('#batch-decimal', c.choice);
+    const result = await batch(page, 'sign.csv', `D;d;G;t\n${c.rows}\n`);
+    const expected = `D;d;G;t;length_m;weight_kg;error\n${c.rows}${c.results}\n`;
+    assert.equal(result.text, expected, c.choice);
+    await page.close();
+  }
+});
+
 test('the batch part reads a large file piece by piece', async () => {
   const page = await open();
   const rows = 40000; // about 0.7 MB: many fills of the reader's buffer

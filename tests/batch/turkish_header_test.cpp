@@ -81,7 +81,7 @@ TEST(TurkishHeader, ReadByNameAndAnsweredInItsLanguage) {
 
 // Names that are not the thickness's: the header, out of place, then lacks it and is refused.
 TEST(TurkishHeader, OtherNamesAreNotTaken) {
-  const char* const THICKNESS_NAMES[] = {
+  constexpr const char* THICKNESS_NAMES[] = {
       "KALİNLİK",      // i's capital by English rules, not ı's
       "Kalınlık (m)",  // not its unit
       "Kalinlik",      // a dotted i

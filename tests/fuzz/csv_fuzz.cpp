@@ -27,7 +27,9 @@
 
 #include "batch/batch.h"
 #include "batch/byte_stream.h"
+#include "batch/turkish_names.h"
 #include "numtext/number_text.h"
+#include "numtext/utf.h"
 #include "tests/batch/trickle_source.h"
 
 namespace {
@@ -301,8 +303,20 @@ bool NamesCoilColumn(std::string_view field, std::size_t* position, bool* metric
   return false;
 }
 
-// Whether a header names coil columns other than the default ones each in its own place.
+// Whether a header names a column in Turkish (its added columns are then named so): the
+// batch's own matcher, as the names' rules are tested in tests/batch.
+bool HasTurkishName(const InputRecord& header) {
+  const bool windows1254 = !std::all_of(header.fields.begin(), header.fields.end(),
+                                        [](const std::string& f) { return palvenor::IsUtf8(f); });
+  return std::any_of(header.fields.begin(), header.fields.end(), [&](const std::string& f) {
+    return palvenor::batch::FindTurkishColumn(f, windows1254).has_value();
+  });
+}
+
+// Whether a header names coil columns other than the default ones each in its own place, or
+// names one in Turkish.
 bool IsNamedHeader(const InputRecord& header) {
+  if (HasTurkishName(header)) return true;
   bool any = false, inPlace = header.fields.size() == COLUMNS;
   for (std::size_t i = 0; i < header.fields.size(); ++i) {
     std::size_t position = 0;
@@ -375,7 +389,8 @@ void CheckOutput(const Input& input, int status, const std::string& output,
     const std::vector<Row> rows = ParseOutput(text, input.separator, input.crlf ? "\r\n" : "\n");
     Require(rows.size() == input.records.size());
     const std::vector<std::string>& names = input.records.front().fields;
-    Require(rows.front().size() > names.size() && rows.front().back() == "error");
+    Require(rows.front().size() > names.size() &&
+            (rows.front().back() == "error" || rows.front().back() == "Hata"));
     Require(std::equal(names.begin(), names.end(), rows.front().begin()));
     return;
   }

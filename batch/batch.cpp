@@ -1,13 +1,18 @@
 #include "batch/batch.h"
 
+#include <cstdint>
 #include <optional>
 #include <utility>
 #include <vector>
 
 #include "batch/csv_reader.h"
 #include "batch/csv_writer.h"
+#include "batch/decimal_text.h"
+#include "batch/turkish_names.h"
 #include "calc/coil.h"
+#include "numtext/messages.h"
 #include "numtext/number_text.h"
+#include "numtext/utf.h"
 
 namespace palvenor::batch {
 namespace {
@@ -50,7 +55,22 @@ struct Layout {
   // each row gives it, blank or not.
   std::optional<CoilQuantity> only;
   CoilSettings settings;
+  DecimalSign decimal = DecimalSign::POINT;
+  // A list's numbers: grouping is told apart. Not for one coil typed as the window's fields.
+  bool list = false;
+  // The header names a column in Turkish: the added columns are named so, and whole
+  // millimetres mean the decimal comma.
+  bool turkish = false;
+  std::string errorName = std::string(ERROR_COLUMN_NAME);
 };
+
+// A refusal of a field that is not a number, told apart when the field is a grouped number.
+std::string FieldRefusal(const Layout& layout, std::string_view text, std::string_view refusal) {
+  if (layout.list && refusal == NOT_A_NUMBER_MESSAGE && IsGroupedNumber(text, layout.decimal)) {
+    return std::string(GroupingMessage(layout.decimal));
+  }
+  return std::string(refusal);
+}
 
 // A column as messages name it: an unnamed positional column by its default name.
 std::string ColumnName(const Layout& layout, std::size_t column) {
@@ -130,6 +150,16 @@ std::string LackedNames(const std::array<bool, COIL_QUANTITY_COUNT>& present) {
   return text;
 }
 
+// A Turkish header's added columns take the window's captions, in the header's encoding.
+void NameInTurkish(Layout& layout, bool turkish, bool windows1254) {
+  if (!turkish) return;
+  layout.turkish = true;
+  for (std::size_t k = 0; k < layout.added.size(); ++k) {
+    layout.addedNames[k] = TurkishCaption(layout.added[k], windows1254);
+  }
+  layout.errorName = std::string(TURKISH_ERROR_NAME);
+}
+
 struct HeaderReading {
   Layout layout;
   std::string problem;  // set: the header is refused
@@ -157,8 +187,17 @@ HeaderReading ReadHeader(CCsvRecord&& record) {
   std::array<bool, COIL_QUANTITY_COUNT> present{};
   bool anyKnown = false, inPlace = true;
   std::string duplicate;
+  // A header that is not UTF-8 is Windows-1254, a Turkish Excel's or LibreOffice's CSV.
+  bool windows1254 = false, turkish = false;
+  for (std::size_t i = 0; i < record.Size(); ++i) windows1254 = windows1254 || !IsUtf8(record[i]);
   for (std::size_t i = 0; i < record.Size(); ++i) {
-    const std::optional<CoilColumn> column = FindCoilColumn(record[i]);
+    std::optional<CoilColumn> column = FindCoilColumn(record[i]);
+    if (!column) {
+      if (const std::optional<CoilQuantity> q = FindTurkishColumn(record[i], windows1254)) {
+        column = CoilColumn{*q, false};
+        turkish = true;
+      }
+    }
     if (!column) continue;
     anyKnown = true;
     const std::size_t q = Index(column->quantity);
@@ -181,6 +220,7 @@ HeaderReading ReadHeader(CCsvRecord&& record) {
       return reading;
     }
     reading.layout = PositionalLayout(CColumnNames(std::move(record)));
+    NameInTurkish(reading.layout, turkish, windows1254);
     return reading;
   }
   if (!lacked.empty()) {
@@ -226,6 +266,7 @@ HeaderReading ReadHeader(CCsvRecord&& record) {
     layout.addedNames.push_back(CoilColumnName(ColumnInUnits(quantity, units)));
   }
   if (layout.added.size() + 1 != GIVEN_OR_COMPUTED.size()) layout.only.reset();
+  NameInTurkish(layout, turkish, windows1254);
   return reading;
 }
 
@@ -236,7 +277,7 @@ void WriteHeader(CCsvWriter& out, const Layout& layout) {
   for (const std::string& name : layout.addedNames) {
     out.Field(name);
   }
-  out.Field(ERROR_COLUMN_NAME);
+  out.Field(layout.errorName);
   out.EndRow();
 }
 
@@ -251,18 +292,26 @@ void WriteResults(CCsvWriter& out, std::string_view length, std::string_view wei
 // Writes the coil's row; true when it was computed, false when refused.
 bool WriteCoil(CCsvWriter& out, const Layout& layout, const InputTexts& texts,
                double densityFactor) {
-  for (std::string_view text : texts) {
-    out.Field(text);
+  std::array<std::string, INPUT_FIELD_COUNT> windowTexts;
+  InputTexts windowViews;
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    out.Field(texts[i]);
+    windowTexts[i] = WindowNumberText(texts[i], layout.decimal);
+    windowViews[i] = windowTexts[i];
   }
-  CoilInputCheck check = CheckCoilInputs(texts);
+  CoilInputCheck check = CheckCoilInputs(windowViews);
   if (check.refusedField) {
-    WriteResults(out, {}, {}, ColumnName(layout, *check.refusedField) + ": " + check.refusal);
+    const std::size_t field = *check.refusedField;
+    WriteResults(
+        out, {}, {},
+        ColumnName(layout, field) + ": " + FieldRefusal(layout, texts[field], check.refusal));
     return false;
   }
   const auto [outer, inner, width, thickness] = check.values;
   double length = ComputeSheetLength(outer, inner, thickness);
   double weight = ComputeMetalWeight(width, length, thickness, densityFactor);
-  WriteResults(out, FormatFieldNumber(length), FormatFieldNumber(weight), {});
+  WriteResults(out, ListNumberText(FormatFieldNumber(length), layout.decimal),
+               ListNumberText(FormatFieldNumber(weight), layout.decimal), {});
   return true;
 }
 
@@ -270,11 +319,17 @@ bool WriteCoil(CCsvWriter& out, const Layout& layout, const InputTexts& texts,
 // blank filled in, then those the header lacks, then the error. Row: a CCsvRecord, or texts.
 template <class Row>
 bool WriteNamedCoil(CCsvWriter& out, const Layout& layout, const Row& record) {
+  std::array<std::string, COIL_QUANTITY_COUNT> windowTexts;
   CoilTexts texts{};
   for (std::size_t q = 0; q < COIL_QUANTITY_COUNT; ++q) {
-    if (layout.columnOf[q]) texts[q] = record[*layout.columnOf[q]];
+    if (!layout.columnOf[q]) continue;
+    windowTexts[q] = WindowNumberText(record[*layout.columnOf[q]], layout.decimal);
+    texts[q] = windowTexts[q];
   }
-  const CoilRowResult result = ComputeCoilRow(texts, layout.settings, layout.only);
+  CoilRowResult result = ComputeCoilRow(texts, layout.settings, layout.only);
+  for (std::string& computed : result.computed) {
+    computed = ListNumberText(std::move(computed), layout.decimal);
+  }
   std::array<std::size_t, GIVEN_OR_COMPUTED.size()> filledColumn{};
   for (std::size_t k = 0; k < GIVEN_OR_COMPUTED.size(); ++k) {
     const std::size_t q = Index(GIVEN_OR_COMPUTED[k]);
@@ -297,10 +352,12 @@ bool WriteNamedCoil(CCsvWriter& out, const Layout& layout, const Row& record) {
     return true;
   }
   std::string error;
+  std::string refusal = result.refusal;
   if (result.refusedQuantity) {
     const std::size_t q = Index(*result.refusedQuantity);
     if (layout.columnOf[q]) {
       error = ColumnName(layout, *layout.columnOf[q]);
+      refusal = FieldRefusal(layout, record[*layout.columnOf[q]], refusal);
     } else {
       for (std::size_t k = 0; k < layout.added.size(); ++k) {
         if (layout.added[k] == *result.refusedQuantity) error = layout.addedNames[k];
@@ -308,7 +365,7 @@ bool WriteNamedCoil(CCsvWriter& out, const Layout& layout, const Row& record) {
     }
     error += ": ";
   }
-  error += result.refusal;
+  error += refusal;
   out.Field(error);
   out.EndRow();
   return false;
@@ -374,10 +431,41 @@ ExitStatus FinishOutput(CCsvWriter& out, CByteSink& output, std::string& diagnos
   return allComputed ? ALL_COMPUTED : SOME_REFUSED;
 }
 
+// How many of the first data rows, and of their bytes, are held to find the decimal sign: enough
+// for a spreadsheet whose first coils are whole millimetres, and memory stays bounded.
+constexpr std::size_t DECIMAL_LOOKAHEAD_ROWS = 64;
+constexpr std::size_t DECIMAL_LOOKAHEAD_BYTES = MAX_RECORD_BYTES;
+
+// The decimal sign a data row's number columns show, if any; a comma outweighs a point in the
+// same row, as 1.300 may be grouping but 2,5 is nothing else.
+std::optional<DecimalSign> RowDecimalSign(const Layout& layout, const CCsvRecord& record) {
+  if (record.TooLong() || record.UnterminatedQuote()) return std::nullopt;
+  std::optional<DecimalSign> shown;
+  for (std::size_t column = 0; column < record.Size() && shown != DecimalSign::COMMA; ++column) {
+    bool numeric = !layout.named && column < INPUT_FIELD_COUNT;
+    for (const std::optional<std::size_t>& named : layout.columnOf) {
+      numeric = numeric || (layout.named && named == column);
+    }
+    if (!numeric) continue;
+    if (std::optional<DecimalSign> sign = ShownDecimalSign(record[column])) shown = sign;
+  }
+  return shown;
+}
+
+// What a held record costs: its text and offsets; a wide one (the reader reserves room for the
+// most fields past a few thousand) is charged the whole allowance, so at most one is held.
+std::size_t HeldBytes(const CCsvRecord& record) {
+  constexpr std::size_t WIDE_RECORD_FIELDS = 1024;
+  if (record.Size() > WIDE_RECORD_FIELDS) return DECIMAL_LOOKAHEAD_BYTES;
+  std::size_t bytes = 0;
+  for (std::size_t i = 0; i < record.Size(); ++i) bytes += record[i].size() + sizeof(std::uint32_t);
+  return bytes;
+}
+
 }  // namespace
 
 ExitStatus RunBatch(CByteSource& input, CByteSink& output, std::string& diagnostic,
-                    BatchCounts* counts, double density) {
+                    BatchCounts* counts, double density, DecimalChoice decimal) {
   CCsvReader reader(input);
   CsvDialect dialect = reader.ReadDialect();
   CCsvRecord record;
@@ -397,7 +485,27 @@ ExitStatus RunBatch(CByteSource& input, CByteSink& output, std::string& diagnost
     haveRecord = reader.ReadRecord(record);
   }
   layout.settings.density = density;
+  layout.list = true;
   const double densityFactor = DensityFactor(density);
+
+  // The decimal sign is chosen once, before any row is written: outright, or from the first
+  // data rows that show one (held until then), or else from the header's language.
+  std::vector<CCsvRecord> ahead;
+  if (decimal != DecimalChoice::FROM_FILE) {
+    layout.decimal = decimal == DecimalChoice::COMMA ? DecimalSign::COMMA : DecimalSign::POINT;
+  } else if (dialect.separator != ',') {
+    std::optional<DecimalSign> shown;
+    std::size_t bytes = 0;
+    while (haveRecord && !shown && ahead.size() < DECIMAL_LOOKAHEAD_ROWS &&
+           bytes < DECIMAL_LOOKAHEAD_BYTES) {
+      shown = RowDecimalSign(layout, record);
+      bytes += HeldBytes(record);
+      ahead.push_back(std::move(record));
+      record = CCsvRecord();
+      haveRecord = reader.ReadRecord(record);
+    }
+    layout.decimal = shown.value_or(layout.turkish ? DecimalSign::COMMA : DecimalSign::POINT);
+  }
 
   CCsvWriter out(output, dialect.separator, dialect.crlf);
   if (dialect.byteOrderMark) {
@@ -405,11 +513,14 @@ ExitStatus RunBatch(CByteSource& input, CByteSink& output, std::string& diagnost
   }
   WriteHeader(out, layout);
   bool allComputed = true;
-  for (; haveRecord && out.Good(); haveRecord = reader.ReadRecord(record)) {
-    const bool computed = WriteRecord(out, layout, record, densityFactor);
+  const auto write = [&](const CCsvRecord& row) {
+    const bool computed = WriteRecord(out, layout, row, densityFactor);
     allComputed = computed && allComputed;
     if (counts != nullptr) ++(computed ? counts->computed : counts->refused);
-  }
+  };
+  for (std::size_t i = 0; i < ahead.size() && out.Good(); ++i) write(ahead[i]);
+  ahead.clear();
+  for (; haveRecord && out.Good(); haveRecord = reader.ReadRecord(record)) write(record);
   ExitStatus status = FinishOutput(out, output, diagnostic, allComputed);
   if (!input.Error().empty()) {
     diagnostic = input.Error();

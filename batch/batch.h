@@ -9,6 +9,7 @@
 
 #include "batch/byte_stream.h"
 #include "batch/coil_row.h"
+#include "batch/decimal_text.h"
 #include "batch/plan_table.h"
 #include "numtext/input_limits.h"
 #include "plan/metal.h"
@@ -34,9 +35,12 @@ struct BatchCounts {
 // Reads CSV coils from `input` and writes the result CSV to `output`, one row per record.
 // Returns the exit status; for USAGE_OR_IO_ERROR `diagnostic` says what went wrong. With
 // `counts`, also counts the rows written. The density (kg/m³, already checked) weighs every
-// row.
+// row. Numbers are read and results written with the decimal sign `decimal` chooses; from the
+// file, a ';' or tab list takes the sign the first of its first data rows to show one shows
+// (a comma, where that row shows both), else the comma under a Turkish header, else the point.
 ExitStatus RunBatch(CByteSource& input, CByteSink& output, std::string& diagnostic,
-                    BatchCounts* counts = nullptr, double density = STEEL_DENSITY);
+                    BatchCounts* counts = nullptr, double density = STEEL_DENSITY,
+                    DecimalChoice decimal = DecimalChoice::FROM_FILE);
 
 // One coil from four texts (D, d, G, t), written as a result CSV with the default header.
 ExitStatus RunSingleCoil(const std::array<std::string_view, INPUT_FIELD_COUNT>& texts,

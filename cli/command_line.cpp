@@ -37,6 +37,7 @@ constexpr Option OPTIONS[] = {
     {OptionId::CORE, "--core", "", true, PLAN},
     {OptionId::SLITS, "--slits", "", true, SLIT},
     {OptionId::TRIM, "--trim", "", true, SLIT},
+    {OptionId::DECIMAL, "--decimal", "", true, CALCULATE},
 };
 static_assert(std::size(OPTIONS) == OPTION_COUNT);
 

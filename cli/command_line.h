@@ -32,8 +32,9 @@ enum class OptionId {
   CORE,
   SLITS,
   TRIM,
+  DECIMAL,
 };
-inline constexpr std::size_t OPTION_COUNT = 18;
+inline constexpr std::size_t OPTION_COUNT = 19;
 
 struct CommandLine {
   Command command = Command::CALCULATE;

@@ -39,6 +39,7 @@ constexpr std::string_view USAGE =
     "or tab) is taken from the first line; a first line without any number is a header.\n"
     "Writes each row to standard output with length_m, weight_kg and error added; a refused\n"
     "row has empty results and the reason in error. With four arguments, computes one coil.\n"
+    "A ';' or tab list may have decimal commas (0,5); its results then have them too.\n"
     "\n"
     "A header naming inner_diameter_mm, width_mm, thickness_mm and one or more of\n"
     "outer_diameter_mm, length_m and weight_kg (or _in, _ft, _lb), in any order and case,\n"
@@ -61,6 +62,8 @@ constexpr std::string_view USAGE =
     "Options, before or after the others:\n"
     "  --density N      the metal's density in kg/m3, 1000 to 25000 (steel: 7850)\n"
     "  --material NAME  steel, stainless, aluminium, copper or brass\n"
+    "  --decimal S      FILE's decimal sign, comma or point (default: as the file shows;\n"
+    "                   a comma-separated file has the point)\n"
     "  --units U        for all but FILE: metric (mm, m, kg; the default), imperial\n"
     "                   (in, ft, lb), or units separated by commas: mm or in, m or ft,\n"
     "                   kg or lb, applied from left to right (imperial,kg)\n"
@@ -94,19 +97,20 @@ int WriteToStandardOutput(const Write& write) {
   return status == USAGE_OR_IO_ERROR ? Fail(diagnostic) : status;
 }
 
-int RunOnFile(std::FILE* file, const std::string& name, double density) {
+int RunOnFile(std::FILE* file, const std::string& name, double density,
+              palvenor::batch::DecimalChoice decimal) {
   palvenor::batch::CFileSource input(file, name);
   return WriteToStandardOutput([&](palvenor::batch::CByteSink& output, std::string& diagnostic) {
-    return palvenor::batch::RunBatch(input, output, diagnostic, nullptr, density);
+    return palvenor::batch::RunBatch(input, output, diagnostic, nullptr, density, decimal);
   });
 }
 
-int RunOnPath(const std::string& path, double density) {
+int RunOnPath(const std::string& path, double density, palvenor::batch::DecimalChoice decimal) {
   const palvenor::cli::OpenedFile opened = palvenor::cli::OpenForReading(path);
   if (opened.file == nullptr) {
     return Fail("cannot open " + path + ": " + opened.error);
   }
-  int status = RunOnFile(opened.file, path, density);
+  int status = RunOnFile(opened.file, path, density, decimal);
   std::fclose(opened.file);
   return status;
 }
@@ -282,9 +286,16 @@ int RunCoilOptions(const CommandLine& line, const Settings& settings) {
 }
 
 int RunCalculate(const CommandLine& line, const Settings& settings) {
+  if (line.Has(OptionId::DECIMAL) && line.operands.size() == 4) {
+    return UsageError("--decimal applies to a list, not to one coil");
+  }
   for (OptionId id : {OptionId::OUTER, OptionId::INNER, OptionId::WIDTH, OptionId::THICKNESS,
                       OptionId::LENGTH, OptionId::WEIGHT}) {
-    if (line.Has(id)) return RunCoilOptions(line, settings);
+    if (!line.Has(id)) continue;
+    if (line.Has(OptionId::DECIMAL)) {
+      return UsageError("--decimal applies to a list, not to one coil");
+    }
+    return RunCoilOptions(line, settings);
   }
   const std::vector<std::string>& operands = line.operands;
   if (operands.size() == 4) {
@@ -307,10 +318,19 @@ int RunCalculate(const CommandLine& line, const Settings& settings) {
   if (line.Has(OptionId::UNITS)) {
     return UsageError("--units does not apply to a list: its column names give the units");
   }
-  if (operands.empty() || operands[0] == "-") {
-    return RunOnFile(stdin, "standard input", settings.coil.density);
+  palvenor::batch::DecimalChoice decimal = palvenor::batch::DecimalChoice::FROM_FILE;
+  if (line.Has(OptionId::DECIMAL)) {
+    const std::string& value = line.Value(OptionId::DECIMAL);
+    if (value != "comma" && value != "point") {
+      return UsageError("--decimal: expected comma or point, not '" + value + "'");
+    }
+    decimal = value == "comma" ? palvenor::batch::DecimalChoice::COMMA
+                               : palvenor::batch::DecimalChoice::POINT;
   }
-  return RunOnPath(operands[0], settings.coil.density);
+  if (operands.empty() || operands[0] == "-") {
+    return RunOnFile(stdin, "standard input", settings.coil.density, decimal);
+  }
+  return RunOnPath(operands[0], settings.coil.density, decimal);
 }
 
 int Run(const std::vector<std::string>& args) {

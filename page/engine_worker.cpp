@@ -81,14 +81,19 @@ class CWorkerResultSink : public batch::CByteSink {
 }  // namespace palvenor::web
 
 // The batch job: the file the worker's script holds, through palvenor-calc's RunBatch.
-extern "C" EMSCRIPTEN_KEEPALIVE void palvenor_engine_batch() {
+// decimal: 0 as the file shows, 1 comma, 2 point (the batch card's choice, --decimal).
+extern "C" EMSCRIPTEN_KEEPALIVE void palvenor_engine_batch(int decimal) {
   using namespace palvenor;
   InitFloatingPoint();
   batch::BatchCounts counts;
   web::CWorkerFileSource input(counts);
   web::CWorkerResultSink output;
   std::string diagnostic;
-  const batch::ExitStatus status = batch::RunBatch(input, output, diagnostic, &counts);
+  const batch::DecimalChoice choice = decimal == 1   ? batch::DecimalChoice::COMMA
+                                      : decimal == 2 ? batch::DecimalChoice::POINT
+                                                     : batch::DecimalChoice::FROM_FILE;
+  const batch::ExitStatus status =
+      batch::RunBatch(input, output, diagnostic, &counts, STEEL_DENSITY, choice);
   output.Flush();
   const bool ok = status != batch::USAGE_OR_IO_ERROR;
   palvenor_engine_batch_end(ok ? 1 : 0, static_cast<double>(counts.computed),

@@ -156,7 +156,9 @@ var PalvenorBatch = {
         return;
       }
     }
-    PalvenorBatch.engine.run({kind: 'batch', file: file}, message =>
+    // The decimal sign as chosen when the file was taken, as palvenor-calc's --decimal.
+    const decimal = PalvenorBatch.element('batch-decimal').value;
+    PalvenorBatch.engine.run({kind: 'batch', file: file, decimal: decimal}, message =>
       PalvenorBatch.receive(run, message)
     );
   },

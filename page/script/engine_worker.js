@@ -47,7 +47,7 @@ var PalvenorEngineWorker = {
   // Each kind of job: what the page sends, and the entry point that runs it.
   jobs: {
     batch: function (job) {
-      PalvenorEngineWorker.batch.run(job.file);
+      PalvenorEngineWorker.batch.run(job.file, job.decimal);
     },
     plan: function (job) {
       PalvenorEngineWorker.plan.run(job.texts);
@@ -94,7 +94,9 @@ var PalvenorEngineWorker = {
     nul: false,
     posted: 0,
 
-    run: function (file) {
+    DECIMAL_CODES: {file: 0, comma: 1, point: 2},
+
+    run: function (file, decimal) {
       const b = PalvenorEngineWorker.batch;
       b.file = file;
       // The file as it was chosen: what is read is held to this.
@@ -110,7 +112,7 @@ var PalvenorEngineWorker = {
       b.nul = false;
       b.posted = 0;
       b.checked = performance.now();
-      Module['_palvenor_engine_batch']();
+      Module['_palvenor_engine_batch'](b.DECIMAL_CODES[decimal] || 0);
     },
 
     // The next piece of the file, or false when it cannot be read as it was when chosen: a

@@ -12,6 +12,10 @@ var PalvenorTexts = {
         'them. The file is read as a stream and never leaves this computer; the calculator ' +
         'above goes on answering meanwhile.',
       'batch.drop': 'Choose or drop a CSV file',
+      'batch.decimal': 'Decimal sign',
+      'batch.decimal-file': 'as the file shows',
+      'batch.decimal-comma': 'comma (0,5)',
+      'batch.decimal-point': 'point (0.5)',
       'batch.download': 'Download the result',
       'batch.save': 'Write the next result to a file as it is calculated ...',
       'batch.forget': 'Offer it for download instead',
@@ -106,6 +110,10 @@ var PalvenorTexts = {
         'yazıyorsa öyle geri gelir. Dosya akış olarak okunur ve bu bilgisayardan çıkmaz; ' +
         'yukarıdaki hesap makinesi bu arada yanıt vermeyi sürdürür.',
       'batch.drop': 'Bir CSV dosyası seçin ya da buraya bırakın',
+      'batch.decimal': 'Ondalık işareti',
+      'batch.decimal-file': 'dosyada görüldüğü gibi',
+      'batch.decimal-comma': 'virgül (0,5)',
+      'batch.decimal-point': 'nokta (0.5)',
       'batch.download': 'Sonucu indir',
       'batch.save': 'Sonraki sonucu hesaplandıkça bir dosyaya yaz ...',
       'batch.forget': 'Bunun yerine indirmeye sun',

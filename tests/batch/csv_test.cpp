@@ -99,10 +99,6 @@ const FirstLineCase FIRST_LINE_CASES[] = {
     {"Names", "D,d,G,t", "D,d,G,t" + RESULTS_OUT, ALL_COMPUTED},
     {"FourNumbers", "1300,760,1000,2", DEFAULT_OUT + RESULTS_OUT + ResultRow(START) + "\n",
      ALL_COMPUTED},
-    {"DecimalComma", "1300;760;1000;2,5",
-     "outer_diameter_mm;inner_diameter_mm;width_mm;thickness_mm;length_m;weight_kg;error\n"
-     "1300;760;1000;2,5;;;thickness_mm: Please enter a number.\n",
-     SOME_REFUSED},
     {"OneNumberAmongNames", "D,d,G,2",
      DEFAULT_OUT + RESULTS_OUT + "D,d,G,2,,,outer_diameter_mm: Please enter a number.\n",
      SOME_REFUSED},

@@ -322,7 +322,7 @@ const EncodingCase ENCODING_CASES[] = {
      "ap;Geni\xFElik;Kal\xFDnl\xFDk\n1300;76O;1000;2\n",
      "D\xFD\xFE \xE7"
      "ap;\xDD\xE7 \xE7"
-     "ap;Geni\xFElik;Kal\xFDnl\xFDk;length_m;weight_kg;error\n"
+     "ap;Geni\xFElik;Kal\xFDnl\xFDk;Sac uzunlu\xF0u;Rulo a\xF0\xFDrl\xFD\xF0\xFD;Hata\n"
      "1300;76O;1000;2;;;\xDD\xE7 \xE7"
      "ap: Please enter a number.\n",
      1},

@@ -155,7 +155,7 @@ const EndToEndCase CASES[] = {
     {"NonAsciiColumnNamesInMessages",
      {},
      "Dış çap;İç çap;Genişlik;Kalınlık\n1300;76O;1000;2\n",
-     "Dış çap;İç çap;Genişlik;Kalınlık;length_m;weight_kg;error\n"
+     "Dış çap;İç çap;Genişlik;Kalınlık;Sac uzunluğu;Rulo ağırlığı;Hata\n"
      "1300;76O;1000;2;;;İç çap: Please enter a number.\n",
      1},
     {"UnnamedColumnTakesDefaultName",
@@ -192,14 +192,47 @@ const EndToEndCase CASES[] = {
      "1300,760,1000,\"0,3\"\n"
      "\"13\n00\",760,1000,2\n",
      "\"Outer \"\"D\"\"\",d,G,t,length_m,weight_kg,error\n" + ResultRow(START) + "\n" +
-         "1300,760,1000,\"0,3\",,,t: Please enter a number.\n"
+         "1300,760,1000,\"0,3\",,,t: Please enter the number without digit grouping and with a "
+         "decimal point.\n"
          "\"13\n00\",760,1000,2,,,\"Outer \"\"D\"\": Please enter a number.\"\n",
      1},
+    // --decimal decides a list's sign outright: whole millimetres get decimal commas back, and
+    // a comma is refused where the point is chosen.
+    {"DecimalOptionComma",
+     {"--decimal", "comma", FILE},
+     "D;d;G;t\n1300;760;1000;2\n",
+     "D;d;G;t;length_m;weight_kg;error\n1300;760;1000;2;436,766625785525;6857,23602483274;\n",
+     0},
+    {"DecimalOptionPoint",
+     {"--decimal=point"},
+     "2150;130;3000;0,3\n",
+     "outer_diameter_mm;inner_diameter_mm;width_mm;thickness_mm;length_m;weight_kg;error\n"
+     "2150;130;3000;0,3;;;thickness_mm: Please enter the number without digit grouping and with a "
+     "decimal point.\n",
+     1},
+    {"DecimalOptionUnknown",
+     {"--decimal", "dot"},
+     "1300;760;1000;2\n",
+     "",
+     2,
+     "palvenor-calc: --decimal: expected comma or point, not 'dot'\n"},
+    {"DecimalOptionForOneCoil",
+     {"--decimal", "comma", "1300", "760", "1000", "2"},
+     "",
+     "",
+     2,
+     "palvenor-calc: --decimal applies to a list, not to one coil\n"},
+    {"DecimalOptionForPlan",
+     {"plan", "--decimal", "comma"},
+     "",
+     "",
+     2,
+     "palvenor-calc: option --decimal does not apply to 'palvenor-calc plan'\n"},
     {"SemicolonFileWithDecimalCommas",
      {},
-     "D;d;G;t\n1300;760;1000;0,3\n",
-     "D;d;G;t;length_m;weight_kg;error\n1300;760;1000;0,3;;;t: Please enter a number.\n",
-     1},
+     "D;d;G;t\n2150;130;3000;0,3\n",
+     "D;d;G;t;length_m;weight_kg;error\n2150;130;3000;0,3;12051,191299179;85141,6665286997;\n",
+     0},
     // A quote left open ends its row at the line end; the next line is the next row.
     {"UnterminatedQuote",
      {},
@@ -275,7 +308,9 @@ const EndToEndCase CASES[] = {
          ResultFields(START, ';') + "\n" + "C2;1.5;1250;;500; 1000 " + ResultFields(MEDIUM, ';') +
          "\n" +
          "C3;2;1000;DX51;760;;;;Outer_Diameter_mm: Please enter a number.\n"
-         "C4;0,3;3000;x;130;2150;;;THICKNESS_MM: Please enter a number.\n"
+         "C4;0,3;3000;x;130;2150;;;THICKNESS_MM: Please enter the number without digit grouping "
+         "and "
+         "with a decimal point.\n"
          "C5;2;1000;S235;1000;300;;;inner_diameter_MM: Please enter an inner diameter no larger "
          "than the outer diameter.\n"
          "C6;2;1000;;;;;;Expected 6 fields but found 3.\n"

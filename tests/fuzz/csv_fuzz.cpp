@@ -27,7 +27,9 @@
 
 #include "batch/batch.h"
 #include "batch/byte_stream.h"
+#include "batch/turkish_names.h"
 #include "numtext/number_text.h"
+#include "numtext/utf.h"
 #include "tests/batch/trickle_source.h"
 
 namespace {
@@ -256,6 +258,16 @@ std::vector<Row> ParseOutput(std::string_view text, char separator, std::string_
 
 bool IsNumber(std::string_view text) { return palvenor::ParseFieldNumber(text).has_value(); }
 
+// A number as a list may hold it: as the window reads it, or with a decimal comma (the comma
+// and the point swapped) in a list whose sign is the comma.
+bool IsListNumber(std::string_view text) {
+  std::string swapped(text);
+  for (char& c : swapped) {
+    if (c == ',' || c == '.') c = c == ',' ? '.' : ',';
+  }
+  return IsNumber(text) || IsNumber(swapped);
+}
+
 bool IsHeader(const InputRecord& record) {
   return !record.tooLong && std::none_of(record.fields.begin(), record.fields.end(), IsNumber);
 }
@@ -291,8 +303,20 @@ bool NamesCoilColumn(std::string_view field, std::size_t* position, bool* metric
   return false;
 }
 
-// Whether a header names coil columns other than the default ones each in its own place.
+// Whether a header names a column in Turkish (its added columns are then named so): the
+// batch's own matcher, as the names' rules are tested in tests/batch.
+bool HasTurkishName(const InputRecord& header) {
+  const bool windows1254 = !std::all_of(header.fields.begin(), header.fields.end(),
+                                        [](const std::string& f) { return palvenor::IsUtf8(f); });
+  return std::any_of(header.fields.begin(), header.fields.end(), [&](const std::string& f) {
+    return palvenor::batch::FindTurkishColumn(f, windows1254).has_value();
+  });
+}
+
+// Whether a header names coil columns other than the default ones each in its own place, or
+// names one in Turkish.
 bool IsNamedHeader(const InputRecord& header) {
+  if (HasTurkishName(header)) return true;
   bool any = false, inPlace = header.fields.size() == COLUMNS;
   for (std::size_t i = 0; i < header.fields.size(); ++i) {
     std::size_t position = 0;
@@ -341,8 +365,8 @@ bool CheckDataRow(const Row& row, const InputRecord& record) {
     Require(std::string_view(row[6]).ends_with(": The field holds a NUL byte."));
   }
   if (computed) {
-    Require(!HoldsNul(record) && std::all_of(row.begin(), row.begin() + COLUMNS, IsNumber));
-    Require(IsNumber(row[4]) && IsNumber(row[5]));
+    Require(!HoldsNul(record) && std::all_of(row.begin(), row.begin() + COLUMNS, IsListNumber));
+    Require(IsListNumber(row[4]) && IsListNumber(row[5]));
   }
   return computed;
 }
@@ -365,7 +389,8 @@ void CheckOutput(const Input& input, int status, const std::string& output,
     const std::vector<Row> rows = ParseOutput(text, input.separator, input.crlf ? "\r\n" : "\n");
     Require(rows.size() == input.records.size());
     const std::vector<std::string>& names = input.records.front().fields;
-    Require(rows.front().size() > names.size() && rows.front().back() == "error");
+    Require(rows.front().size() > names.size() &&
+            (rows.front().back() == "error" || rows.front().back() == "Hata"));
     Require(std::equal(names.begin(), names.end(), rows.front().begin()));
     return;
   }

@@ -682,14 +682,41 @@ test('the batch part writes what palvenor-calc writes', async () => {
   await page.close();
 });
 
+test("the batch card's decimal sign: as the file shows, or chosen as --decimal", async () => {
+  // Whole millimetres under a plain header; the worked digits, with a comma where chosen.
+  const comma = text => text.replace('.', ',');
+  const cases = [
+    {choice: 'file', rows: '1300;760;1000;2', results: `;${START.length};${START.weight};`},
+    {
+      choice: 'comma',
+      rows: '1300;760;1000;2',
+      results: `;${comma(START.length)};${comma(START.weight)};`,
+    },
+    {
+      choice: 'point',
+      rows: '2150;130;3000;0,3',
+      results: ';;;t: Please enter the number without digit grouping and with a decimal point.',
+    },
+  ];
+  for (const c of cases) {
+    const page = await open();
+    await page.select('#batch-decimal', c.choice);
+    const result = await batch(page, 'sign.csv', `D;d;G;t\n${c.rows}\n`);
+    const expected = `D;d;G;t;length_m;weight_kg;error\n${c.rows}${c.results}\n`;
+    assert.equal(result.text, expected, c.choice);
+    await page.close();
+  }
+});
+
 test('the batch part reads a large file piece by piece', async () => {
   const page = await open();
   const rows = 40000; // about 0.7 MB: many fills of the reader's buffer
   const result = await batch(page, 'many.csv', '2150;130;3000;0,3\n'.repeat(rows));
-  assert.equal(result.status, `many.csv: 0 computed, ${rows} refused.`);
+  assert.equal(result.status, `many.csv: ${rows} computed, 0 refused.`);
   const lines = result.text.split('\n');
   assert.equal(lines.length, rows + 2); // the header, the rows, the final empty piece
-  assert.equal(lines[rows], '2150;130;3000;0,3;;;thickness_mm: Please enter a number.');
+  // A decimal-comma list: the worked coil's digits with the comma.
+  assert.equal(lines[rows], '2150;130;3000;0,3;12051,191299179;85141,6665286997;');
   await page.close();
 });
 

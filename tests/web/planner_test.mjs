@@ -110,6 +110,16 @@ async function windowResults(page, D, d, G, t) {
 
 const START = workedCoil('start');
 const START_COIL = {inner: '760', width: '1000', thickness: '2'};
+// The start-up coil cut within 2500 kg, each piece rewound on a 508 mm core: the widest table.
+const CUT_WITH_CORE = {
+  q: 'cut',
+  outer: '1300',
+  ...START_COIL,
+  rule: 'limit',
+  quantity: 'weight',
+  limit: '2500',
+  core: '508',
+};
 
 test("outer diameter for the start-up coil's printed weight: one double above 1300", async () => {
   // 6857.23602483274 kg as printed lies 5e-13 kg above the stored weight of D = 1300,
@@ -713,15 +723,7 @@ async function resultEdges(page) {
 }
 
 test('a cut plan with a core: every column in the card on a desktop, a box that visibly scrolls on a phone', async () => {
-  const plan = {
-    q: 'cut',
-    outer: '1300',
-    ...START_COIL,
-    rule: 'limit',
-    quantity: 'weight',
-    limit: '2500',
-    core: '508',
-  };
+  const plan = CUT_WITH_CORE;
   let page = await openPage(browser, address(plan), errors, {viewport: {width: 1280, height: 800}});
   const got = await answer(page);
   assert.equal(got.head.length, 7, got.head.join('|'));
@@ -830,15 +832,7 @@ test(
       },
       {
         name: 'cut within a weight, rewound on a core',
-        page: {
-          q: 'cut',
-          outer: '1300',
-          ...START_COIL,
-          rule: 'limit',
-          quantity: 'weight',
-          limit: '2500',
-          core: '508',
-        },
+        page: CUT_WITH_CORE,
         args: ['plan', ...master, '--max-weight', '2500', '--core', '508'],
         // piece, cut diameter, length, weight, piece outer diameter, error
         compare: (page, cli) => {

@@ -17,12 +17,6 @@ namespace {
 constexpr std::array<std::string_view, COIL_QUANTITY_COUNT> QUANTITY_NAMES = {
     "outer_diameter", "inner_diameter", "width", "thickness", "length", "weight"};
 
-std::string_view TrimBlanks(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return text;
-}
-
 std::string_view UnitOf(CoilQuantity quantity, bool imperial) {
   switch (quantity) {
     case CoilQuantity::LENGTH:
@@ -120,7 +114,7 @@ CoilRowResult Solve(const std::array<double, COIL_QUANTITY_COUNT>& values,
 }  // namespace
 
 std::optional<CoilColumn> FindCoilColumn(std::string_view name) {
-  name = TrimBlanks(name);
+  name = TrimFieldBlanks(name);
   const std::size_t underscore = name.rfind('_');
   if (underscore == std::string_view::npos) return std::nullopt;
   const std::string_view quantityName = name.substr(0, underscore);
@@ -155,15 +149,13 @@ CoilColumn ColumnInUnits(CoilQuantity quantity, const PlanUnits& units) {
   }
 }
 
-bool IsBlank(std::string_view text) { return TrimBlanks(text).empty(); }
-
 CoilRowResult ComputeCoilRow(const std::array<std::string_view, COIL_QUANTITY_COUNT>& texts,
                              const CoilSettings& settings, std::optional<CoilQuantity> only) {
   std::optional<CoilQuantity> given = only;
   int givenCount = only ? 1 : 0;
   for (CoilQuantity quantity :
        {CoilQuantity::OUTER_DIAMETER, CoilQuantity::LENGTH, CoilQuantity::WEIGHT}) {
-    if (!only && !IsBlank(texts[static_cast<std::size_t>(quantity)])) {
+    if (!only && !IsBlankField(texts[static_cast<std::size_t>(quantity)])) {
       given = quantity;
       ++givenCount;
     }

@@ -40,9 +40,6 @@ std::string CoilColumnName(CoilColumn column);
 // The quantity's column in the given units.
 CoilColumn ColumnInUnits(CoilQuantity quantity, const PlanUnits& units);
 
-// True when the text holds nothing but blanks and tabs: a quantity not given.
-bool IsBlank(std::string_view text);
-
 struct CoilRowResult {
   // The outer diameter, length and weight the row did not give, as they are to be printed (the
   // outer diameter as the shortest text that reads back as it, length and weight to 15

@@ -106,6 +106,15 @@ std::optional<double> ParseFieldNumber(std::string_view text) {
   return value;
 }
 
+std::string_view TrimFieldBlanks(std::string_view text) {
+  const std::size_t first = SkipBlanks(text, 0);
+  std::size_t end = text.size();
+  while (end > first && IsBlank(text[end - 1])) --end;
+  return text.substr(first, end - first);
+}
+
+bool IsBlankField(std::string_view text) { return SkipBlanks(text, 0) == text.size(); }
+
 double ParseFieldNumberOrNaN(std::string_view text) {
   const std::optional<double> value = ParseFieldNumber(text);
   return value ? *value : std::nan("");

@@ -17,6 +17,11 @@ std::optional<double> ParseFieldNumber(std::string_view text);
 // window's words ("Please enter a number.").
 double ParseFieldNumberOrNaN(std::string_view text);
 
+// The text without the blanks and tabs the reader allows around a number; and whether nothing
+// else is there (a value left out).
+std::string_view TrimFieldBlanks(std::string_view text);
+bool IsBlankField(std::string_view text);
+
 // "%.*g" at precision 15 with '.', a three-digit exponent ("1e-005", "1e+020"),
 // "-nan"/"nan" and "inf"/"-inf" for the special values.
 std::string FormatFieldNumber(double value);

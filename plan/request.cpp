@@ -8,14 +8,6 @@
 namespace palvenor {
 namespace {
 
-std::string_view TrimBlanks(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
-bool IsBlank(std::string_view text) { return TrimBlanks(text).empty(); }
-
 // A choice by its key among names, in the enum's order.
 template <class Enum, std::size_t N>
 bool Choose(Enum& choice, std::string_view value, const std::array<std::string_view, N>& names) {
@@ -60,7 +52,7 @@ void AskCuts(const PlanTexts& texts, double density, PlanAnswer& answer) {
   } else {
     request.limit = ParseFieldNumberOrNaN(texts.limit);
   }
-  answer.withCore = !IsBlank(texts.core);
+  answer.withCore = !IsBlankField(texts.core);
   if (answer.withCore) request.coreDiameter = ParseFieldNumberOrNaN(texts.core);
   request.units = answer.units;
   answer.cuts = PlanCuts(request);
@@ -71,7 +63,7 @@ void AskSlitting(const PlanTexts& texts, double density, PlanAnswer& answer) {
   SlittingRequest request;
   request.master = ReadMaster(texts, density);
   request.slits = ReadSlitList(texts.slits);
-  request.edgeTrim = IsBlank(texts.trim) ? 0 : ParseFieldNumberOrNaN(texts.trim);
+  request.edgeTrim = IsBlankField(texts.trim) ? 0 : ParseFieldNumberOrNaN(texts.trim);
   request.units = answer.units;
   answer.slitting = PlanSlitting(request);
   answer.refusal = answer.slitting.refusal;
@@ -189,10 +181,10 @@ PlanAnswer AskPlanner(const PlanTexts& texts) {
 
 std::optional<PlanUnits> ParseUnits(std::string_view text) {
   PlanUnits units;
-  if (IsBlank(text)) return units;
+  if (IsBlankField(text)) return units;
   for (;;) {
     const std::size_t comma = text.find(',');
-    const std::string_view part = TrimBlanks(text.substr(0, comma));
+    const std::string_view part = TrimFieldBlanks(text.substr(0, comma));
     if (EqualIgnoringCase(part, "metric")) {
       units = PlanUnits{};
     } else if (EqualIgnoringCase(part, "imperial")) {
@@ -213,7 +205,7 @@ std::optional<PlanUnits> ParseUnits(std::string_view text) {
 
 MetalReading ReadMetal(std::string_view text, MetalSpelling spelling) {
   MetalReading reading;
-  const std::string_view trimmed = TrimBlanks(text);
+  const std::string_view trimmed = TrimFieldBlanks(text);
   if (trimmed.empty() && spelling == MetalSpelling::NAME_OR_DENSITY) return reading;
   if (spelling != MetalSpelling::DENSITY) {
     if (const std::optional<double> density = FindMetalDensity(trimmed)) {
@@ -243,7 +235,7 @@ std::vector<Slit> ReadSlitList(std::string_view text) {
     if (end == std::string_view::npos) end = text.size();
     const std::string_view item = text.substr(start, end - start);
     start = end + 1;
-    if (IsBlank(item)) continue;
+    if (IsBlankField(item)) continue;
     slits.push_back(ReadSlit(item));
   }
   return slits;

@@ -92,6 +92,28 @@ INSTANTIATE_TEST_SUITE_P(Table, CReadTest, testing::ValuesIn(READ_CASES));
 // values are hand-made: 1 + 2^-53 (55 characters) lies exactly halfway between 1 and the next
 // double, 1 + 2^-52, so with zeros after it the value rounds to even (1), and a final 1 rounds
 // it up; 0.3 with zeros and a final exponent of 1 is 3, without that digit not a number.
+// The blanks a field may have around its number: blanks and tabs, nothing else.
+TEST(FieldBlanks, TrimmedOnBothSidesOnly) {
+  const struct {
+    const char* text;
+    const char* trimmed;
+  } rows[] = {
+      {"", ""},
+      {" \t ", ""},
+      {" 12 ", "12"},
+      {"\t3 x 4\t", "3 x 4"},
+      {"\r5\n", "\r5\n"},
+      {"\xC2\xA0"
+       "7",
+       "\xC2\xA0"
+       "7"},
+  };
+  for (const auto& row : rows) {
+    EXPECT_EQ(TrimFieldBlanks(row.text), row.trimmed) << row.text;
+    EXPECT_EQ(IsBlankField(row.text), std::string(row.trimmed).empty()) << row.text;
+  }
+}
+
 TEST(ReadAtBufferLength, LastCharacterCounts) {
   const std::string halfway = "1.00000000000000011102230246251565404236316680908203125";
   const double above = 1.0 + 0x1p-52;

@@ -35,6 +35,13 @@ PACKAGES=(
   xdg-utils
   # benchmarks
   gawk
+  # the office's workbooks (read: minizip + expat; written: libxlsxwriter), the coil tags'
+  # barcodes (zint's library) and PDF (libharu); cmake/Libraries.cmake says why these
+  zlib1g-dev libminizip-dev libexpat1-dev libxlsxwriter-dev libzint-dev libhpdf-dev
+  # their independent counterparts in the tests: a real spreadsheet, barcode scanner, PDF and
+  # SVG renderers, and an integer-programming solver for the slitting plans (a test oracle
+  # only: GLPK is GPL and never ships)
+  libreoffice-calc-nogui zbar-tools poppler-utils librsvg2-bin glpk-utils
 )
 
 WINDOWS_PACKAGES=(

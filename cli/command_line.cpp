@@ -1,6 +1,8 @@
 #include "cli/command_line.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 
 #include "cli/platform.h"
 
@@ -9,6 +11,7 @@ namespace {
 
 // The commands an option belongs to.
 constexpr std::uint8_t CALCULATE = 1, PLAN = 2, SLIT = 4, EVERY = CALCULATE | PLAN | SLIT;
+constexpr std::uint8_t TAGS = 8;
 
 struct Option {
   OptionId id;
@@ -38,7 +41,14 @@ constexpr Option OPTIONS[] = {
     {OptionId::SLITS, "--slits", "", true, SLIT},
     {OptionId::TRIM, "--trim", "", true, SLIT},
     {OptionId::DECIMAL, "--decimal", "", true, CALCULATE},
+    {OptionId::OUTPUT, "--output", "-o", true, TAGS},
+    {OptionId::TAGS_FILE, "--tags", "", true, PLAN | SLIT},
+    {OptionId::LABEL, "--label", "", true, PLAN | SLIT | TAGS},
+    {OptionId::COIL, "--coil", "", true, PLAN | SLIT},
 };
+// Options of the calculation that tags takes as well: a list is computed before it is tagged.
+constexpr OptionId TAGS_ALSO[] = {OptionId::HELP, OptionId::VERSION, OptionId::DENSITY,
+                                  OptionId::MATERIAL, OptionId::DECIMAL};
 static_assert(std::size(OPTIONS) == OPTION_COUNT);
 
 const Option* FindOption(std::string_view name) {
@@ -56,10 +66,25 @@ std::uint8_t CommandBit(Command command) {
       return PLAN;
     case Command::SLIT:
       return SLIT;
+    case Command::TAGS:
+      return TAGS;
     case Command::CALCULATE:
       break;
   }
   return CALCULATE;
+}
+
+bool Applies(const Option& option, Command command) {
+  if ((option.commands & CommandBit(command)) != 0) return true;
+  return command == Command::TAGS &&
+         std::find(std::begin(TAGS_ALSO), std::end(TAGS_ALSO), option.id) != std::end(TAGS_ALSO);
+}
+
+// The command an option that the bare calculation does not take belongs to.
+Command OwningCommand(const Option& option) {
+  if ((option.commands & PLAN) != 0) return Command::PLAN;
+  if ((option.commands & SLIT) != 0) return Command::SLIT;
+  return Command::TAGS;
 }
 
 std::string_view CommandName(Command command) {
@@ -68,6 +93,8 @@ std::string_view CommandName(Command command) {
       return "plan";
     case Command::SLIT:
       return "slit";
+    case Command::TAGS:
+      return "tags";
     case Command::CALCULATE:
       break;
   }
@@ -87,8 +114,10 @@ CommandLineReading ReadCommandLine(const std::vector<std::string>& args) {
   CommandLineReading reading;
   CommandLine& line = reading.line;
   std::size_t i = 0;
-  if (!args.empty() && (args[0] == "plan" || args[0] == "slit")) {
-    line.command = args[0] == "plan" ? Command::PLAN : Command::SLIT;
+  if (!args.empty() && (args[0] == "plan" || args[0] == "slit" || args[0] == "tags")) {
+    line.command = args[0] == "plan"   ? Command::PLAN
+                   : args[0] == "slit" ? Command::SLIT
+                                       : Command::TAGS;
     i = 1;
   }
   bool optionsEnded = false;
@@ -116,15 +145,12 @@ CommandLineReading ReadCommandLine(const std::vector<std::string>& args) {
       continue;
     }
     const std::string optionName(option->name);
-    if ((option->commands & CommandBit(line.command)) == 0) {
-      reading.error =
-          line.command == Command::CALCULATE
-              ? "option " + optionName + " belongs to 'palvenor-calc " +
-                    std::string(CommandName((option->commands & PLAN) != 0 ? Command::PLAN
-                                                                           : Command::SLIT)) +
-                    "'"
-              : "option " + optionName + " does not apply to 'palvenor-calc " +
-                    std::string(CommandName(line.command)) + "'";
+    if (!Applies(*option, line.command)) {
+      reading.error = line.command == Command::CALCULATE
+                          ? "option " + optionName + " belongs to 'palvenor-calc " +
+                                std::string(CommandName(OwningCommand(*option))) + "'"
+                          : "option " + optionName + " does not apply to 'palvenor-calc " +
+                                std::string(CommandName(line.command)) + "'";
       return reading;
     }
     if (option->takesValue && !value) {

@@ -1,5 +1,5 @@
-// palvenor-calc's arguments: a command (none, "plan" or "slit"), options from one table, and
-// the remaining operands.
+// palvenor-calc's arguments: a command (none, "plan", "slit" or "tags"), options from one table,
+// and the remaining operands.
 #pragma once
 
 #include <array>
@@ -11,7 +11,7 @@
 
 namespace palvenor::cli {
 
-enum class Command { CALCULATE, PLAN, SLIT };
+enum class Command { CALCULATE, PLAN, SLIT, TAGS };
 
 enum class OptionId {
   HELP,
@@ -33,8 +33,12 @@ enum class OptionId {
   SLITS,
   TRIM,
   DECIMAL,
+  OUTPUT,
+  TAGS_FILE,
+  LABEL,
+  COIL,
 };
-inline constexpr std::size_t OPTION_COUNT = 19;
+inline constexpr std::size_t OPTION_COUNT = 23;
 
 struct CommandLine {
   Command command = Command::CALCULATE;
@@ -52,7 +56,7 @@ struct CommandLineReading {
   std::string error;  // set: a usage error
 };
 
-// The first argument "plan" or "slit" is the command (a file of that name: ./plan). Options
+// The first argument "plan", "slit" or "tags" is the command (a file of that name: ./plan). Options
 // take their value as the next argument or after '=' (--outer=1300), whatever it looks like
 // (--trim -1); "--" ends the options. Refused: an option the command does not take, one given
 // twice, a value missing or given to a flag.

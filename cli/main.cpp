@@ -1,4 +1,5 @@
 // palvenor-calc: the coil calculator for lists of coils, and the planner. See usage text below.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -12,6 +13,13 @@
 #include "cli/command_line.h"
 #include "cli/platform.h"
 #include "plan/request.h"
+#ifdef PALVENOR_TAGS
+#include <memory>
+
+#include "tags/coil_tags.h"
+#include "tags/pdf_writer.h"
+#include "tags/svg_writer.h"
+#endif
 
 namespace {
 
@@ -31,6 +39,7 @@ constexpr std::string_view USAGE =
     "           [--core C]\n"
     "       palvenor-calc slit --outer D --inner d --width G --thickness t\n"
     "           --slits COUNTxWIDTH[,COUNTxWIDTH...] [--trim T]\n"
+    "       palvenor-calc tags [FILE] -o TAGS.pdf|TAGS.svg [--label 100x150|4x6|a4]\n"
     "\n"
     "Computes the sheet length (m) and the weight (kg) of coils of steel sheet.\n"
     "\n"
@@ -58,6 +67,12 @@ constexpr std::string_view USAGE =
     "with --core, error); slit a row per slit width and one for the scrap (slit, width_mm,\n"
     "count, weight_kg, error). A refused plan is one row whose error names the option.\n"
     "Column names end in the units of --units.\n"
+    "\n"
+    "tags computes the list as above and prints a tag for each computed coil: its number\n"
+    "(column coil, else the row's number) as a Code 128, its facts as a QR code and as\n"
+    "text; -o TAGS.svg writes TAGS-1.svg, TAGS-2.svg... instead of one PDF. --label: a\n"
+    "100x150 mm label (the default), a 4x6 in label, or A4 sheets of eight. plan and slit\n"
+    "with --tags TAGS.pdf --coil N also tag the pieces N-1, N-2... or slit coils N-S1...\n"
     "\n"
     "Options, before or after the others:\n"
     "  --density N      the metal's density in kg/m3, 1000 to 25000 (steel: 7850)\n"
@@ -212,16 +227,132 @@ std::string RefusalError(const palvenor::PlanRefusal& refusal, OptionId limit) {
   return error + ": " + refusal.message;
 }
 
-int RunTable(const palvenor::PlanTexts& texts, OptionId limit) {
+#ifdef PALVENOR_TAGS
+struct TagTarget {
+  std::string path;
+  palvenor::tags::LabelKind label = palvenor::tags::LabelKind::LABEL_100X150;
+  bool svg = false;
+};
+
+bool EndsWith(const std::string& text, std::string_view end) {
+  if (text.size() < end.size()) return false;
+  for (std::size_t i = 0; i < end.size(); ++i) {
+    char c = text[text.size() - end.size() + i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    if (c != end[i]) return false;
+  }
+  return true;
+}
+
+// The tags' file and label; an error text when they are not usable.
+std::string ReadTagTarget(const CommandLine& line, OptionId pathOption, TagTarget& target) {
+  const std::string name(palvenor::cli::OptionName(pathOption));
+  target.path = line.Value(pathOption);
+  target.svg = EndsWith(target.path, ".svg");
+  if (!target.svg && !EndsWith(target.path, ".pdf")) {
+    return name + ": expected a file name ending in .pdf or .svg, not '" + target.path + "'";
+  }
+  if (line.Has(OptionId::LABEL)) {
+    const auto label = palvenor::tags::FindLabelKind(line.Value(OptionId::LABEL));
+    if (!label) {
+      return "--label: expected 100x150, 4x6 or a4, not '" + line.Value(OptionId::LABEL) + "'";
+    }
+    target.label = *label;
+  }
+  return {};
+}
+
+void ReportTag(const std::string& message) {
+  std::fprintf(stderr, "palvenor-calc: %s\n", message.c_str());
+}
+
+// Makes the tags with `tag` (which returns the status of the coils) and writes the file.
+template <class TagCoils>
+int WriteTags(const TagTarget& target, const TagCoils& tag) {
+  const std::string font = palvenor::tags::FindTagFont();
+  if (font.empty()) return Fail("cannot find the font DejaVuSans.ttf (package fonts-dejavu-core)");
+  std::unique_ptr<palvenor::tags::CTagWriter> writer;
+  std::string openError;
+  if (target.svg) {
+    auto svg = std::make_unique<palvenor::tags::CSvgTagWriter>(target.path, font);
+    openError = svg->OpenError();
+    writer = std::move(svg);
+  } else {
+    auto pdf = std::make_unique<palvenor::tags::CPdfTagWriter>(target.path, font);
+    openError = pdf->OpenError();
+    writer = std::move(pdf);
+  }
+  if (!openError.empty()) return Fail(openError);
+  palvenor::tags::CTagBook book(target.label, *writer);
+  std::string diagnostic;
+  const int status = tag(book, diagnostic);
+  if (status == USAGE_OR_IO_ERROR) return Fail(diagnostic);
+  if (book.Made() == 0) {
+    ReportTag("no coil was tagged; " + target.path + " not written");
+    return status;
+  }
+  std::string error;
+  if (!writer->Finish(error)) return Fail(error);
+  return status;
+}
+
+// --tags on plan and slit: the pieces or slit coils of the table.
+int TagTable(const CommandLine& line, const palvenor::PlanTexts& texts,
+             const palvenor::batch::ResultTable& table, double density, int status) {
+  if (!line.Has(OptionId::TAGS_FILE) || table.refusal) return status;
+  TagTarget target;
+  ReadTagTarget(line, OptionId::TAGS_FILE, target);
+  const int tagStatus = WriteTags(target, [&](palvenor::tags::CTagBook& book, std::string&) -> int {
+    return palvenor::tags::TagPlan(texts, table, line.Value(OptionId::COIL), density,
+                                   palvenor::tags::TodayText(), book, ReportTag);
+  });
+  return std::max(status, tagStatus);
+}
+
+// Whether --tags can be honoured, checked before anything is written: an error text if not.
+std::string TagOptionsError(const CommandLine& line) {
+  if (!line.Has(OptionId::TAGS_FILE)) {
+    return line.Has(OptionId::COIL) || line.Has(OptionId::LABEL)
+               ? "--coil and --label go with --tags"
+               : "";
+  }
+  if (!line.Has(OptionId::COIL)) return "--tags needs --coil, the master coil's number";
+  if (line.Has(OptionId::UNITS)) {
+    const auto units = palvenor::ParseUnits(line.Value(OptionId::UNITS));
+    if (!units || units->size != palvenor::SizeUnit::MILLIMETRE ||
+        units->length != palvenor::LengthUnit::METRE ||
+        units->weight != palvenor::WeightUnit::KILOGRAM) {
+      return "--tags: tags give sizes in mm, m and kg; leave out --units";
+    }
+  }
+  TagTarget target;
+  return ReadTagTarget(line, OptionId::TAGS_FILE, target);
+}
+#endif
+
+int RunTable(const CommandLine& line, const palvenor::PlanTexts& texts, OptionId limit,
+             double density) {
+#ifdef PALVENOR_TAGS
+  const std::string tagError = TagOptionsError(line);
+  if (!tagError.empty()) return UsageError(tagError);
+#else
+  (void)line;
+  (void)density;
+#endif
   const palvenor::batch::ResultTable table =
       palvenor::batch::TabulatePlan(palvenor::AskPlanner(texts));
   const std::string error = table.refusal ? RefusalError(*table.refusal, limit) : std::string();
-  return WriteToStandardOutput([&](palvenor::batch::CByteSink& output, std::string& diagnostic) {
-    return palvenor::batch::WriteResultTable(table, error, output, diagnostic);
-  });
+  const int status =
+      WriteToStandardOutput([&](palvenor::batch::CByteSink& output, std::string& diagnostic) {
+        return palvenor::batch::WriteResultTable(table, error, output, diagnostic);
+      });
+#ifdef PALVENOR_TAGS
+  if (status != USAGE_OR_IO_ERROR) return TagTable(line, texts, table, density, status);
+#endif
+  return status;
 }
 
-int RunPlan(const CommandLine& line) {
+int RunPlan(const CommandLine& line, double density) {
   const OptionId limits[] = {OptionId::MAX_WEIGHT, OptionId::MAX_LENGTH,
                              OptionId::MAX_WEIGHT_PER_WIDTH, OptionId::PIECES};
   std::string missing =
@@ -245,10 +376,10 @@ int RunPlan(const CommandLine& line) {
     }
   }
   texts.core = Text(line, OptionId::CORE);
-  return RunTable(texts, limit);
+  return RunTable(line, texts, limit, density);
 }
 
-int RunSlit(const CommandLine& line) {
+int RunSlit(const CommandLine& line, double density) {
   std::string missing = MissingOptions(
       line,
       {OptionId::OUTER, OptionId::INNER, OptionId::WIDTH, OptionId::THICKNESS, OptionId::SLITS},
@@ -257,7 +388,7 @@ int RunSlit(const CommandLine& line) {
   palvenor::PlanTexts texts = MasterTexts(line, palvenor::PlanQuestion::SLIT);
   texts.slits = line.Value(OptionId::SLITS);
   texts.trim = Text(line, OptionId::TRIM);
-  return RunTable(texts, OptionId::SLITS);
+  return RunTable(line, texts, OptionId::SLITS, density);
 }
 
 int RunNamedCoil(const std::array<std::string, palvenor::batch::COIL_QUANTITY_COUNT>& texts,
@@ -333,6 +464,52 @@ int RunCalculate(const CommandLine& line, const Settings& settings) {
   return RunOnPath(operands[0], settings.coil.density, decimal);
 }
 
+palvenor::batch::DecimalChoice DecimalOption(const CommandLine& line, std::string& error) {
+  if (!line.Has(OptionId::DECIMAL)) return palvenor::batch::DecimalChoice::FROM_FILE;
+  const std::string& value = line.Value(OptionId::DECIMAL);
+  if (value != "comma" && value != "point") {
+    error = "--decimal: expected comma or point, not '" + value + "'";
+  }
+  return value == "comma" ? palvenor::batch::DecimalChoice::COMMA
+                          : palvenor::batch::DecimalChoice::POINT;
+}
+
+int RunTags(const CommandLine& line, const Settings& settings) {
+#ifdef PALVENOR_TAGS
+  if (!line.Has(OptionId::OUTPUT)) return UsageError("tags: missing --output");
+  const std::vector<std::string>& operands = line.operands;
+  for (const std::string& operand : operands) {
+    if (operand != "-" && LooksLikeOption(operand)) return UsageError(OperandError(operand));
+  }
+  if (operands.size() > 1) return UsageError(OperandError(operands[1]));
+  TagTarget target;
+  std::string error = ReadTagTarget(line, OptionId::OUTPUT, target);
+  palvenor::tags::ListTagOptions options;
+  options.density = settings.coil.density;
+  options.decimal = DecimalOption(line, error);
+  options.date = palvenor::tags::TodayText();
+  if (!error.empty()) return UsageError(error);
+  const bool fromStdin = operands.empty() || operands[0] == "-";
+  palvenor::cli::OpenedFile opened{};
+  if (!fromStdin) {
+    opened = palvenor::cli::OpenForReading(operands[0]);
+    if (opened.file == nullptr) return Fail("cannot open " + operands[0] + ": " + opened.error);
+  }
+  palvenor::batch::CFileSource input(fromStdin ? stdin : opened.file,
+                                     fromStdin ? "standard input" : operands[0]);
+  const int status =
+      WriteTags(target, [&](palvenor::tags::CTagBook& book, std::string& diagnostic) -> int {
+        return palvenor::tags::TagCoilList(input, options, book, ReportTag, diagnostic);
+      });
+  if (opened.file != nullptr) std::fclose(opened.file);
+  return status;
+#else
+  (void)line;
+  (void)settings;
+  return Fail("tags: this build has no barcode and PDF libraries");
+#endif
+}
+
 int Run(const std::vector<std::string>& args) {
   const palvenor::cli::CommandLineReading reading = palvenor::cli::ReadCommandLine(args);
   if (!reading.error.empty()) return UsageError(reading.error);
@@ -344,10 +521,12 @@ int Run(const std::vector<std::string>& args) {
   switch (line.command) {
     case Command::PLAN:
       if (!line.operands.empty()) return UsageError(OperandError(line.operands[0]));
-      return RunPlan(line);
+      return RunPlan(line, settings.coil.density);
     case Command::SLIT:
       if (!line.operands.empty()) return UsageError(OperandError(line.operands[0]));
-      return RunSlit(line);
+      return RunSlit(line, settings.coil.density);
+    case Command::TAGS:
+      return RunTags(line, settings);
     case Command::CALCULATE:
       break;
   }

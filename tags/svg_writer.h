@@ -1,0 +1,31 @@
+// Tags as SVG, one file per tag: TAGS.svg gives TAGS-1.svg, TAGS-2.svg... Sizes in mm; the
+// text names DejaVu Sans, measured with the same font as the PDF.
+#pragma once
+
+#include <string>
+
+#include "tags/tag_book.h"
+#include "tags/tag_font.h"
+
+namespace palvenor::tags {
+
+// The file of the tag numbered `number` (from 1): "-N" before the extension.
+std::string NumberedPath(const std::string& path, unsigned long long number);
+
+class CSvgTagWriter : public CTagWriter {
+ public:
+  CSvgTagWriter(std::string path, const std::string& fontPath);
+  const std::string& OpenError() const { return m_metrics.Error(); }
+  double TextWidth(std::string_view text, double size) override;
+  void StartPage(const Sheet&) override {}
+  void Draw(const Placement& placement) override;
+  bool Finish(std::string& error) override;
+
+ private:
+  std::string m_path;
+  CTagDocument m_metrics;
+  unsigned long long m_written = 0;
+  std::string m_error;
+};
+
+}  // namespace palvenor::tags

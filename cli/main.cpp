@@ -272,6 +272,7 @@ int WriteTags(const TagTarget& target, const TagCoils& tag) {
   const std::string font = palvenor::tags::FindTagFont();
   if (font.empty()) return Fail("cannot find the font DejaVuSans.ttf (package fonts-dejavu-core)");
   std::unique_ptr<palvenor::tags::CTagWriter> writer;
+  const palvenor::tags::CPdfTagWriter* pdfWriter = nullptr;
   std::string openError;
   if (target.svg) {
     auto svg = std::make_unique<palvenor::tags::CSvgTagWriter>(target.path, font);
@@ -280,6 +281,7 @@ int WriteTags(const TagTarget& target, const TagCoils& tag) {
   } else {
     auto pdf = std::make_unique<palvenor::tags::CPdfTagWriter>(target.path, font);
     openError = pdf->OpenError();
+    pdfWriter = pdf.get();
     writer = std::move(pdf);
   }
   if (!openError.empty()) return Fail(openError);
@@ -293,6 +295,11 @@ int WriteTags(const TagTarget& target, const TagCoils& tag) {
   }
   std::string error;
   if (!writer->Finish(error)) return Fail(error);
+  if (pdfWriter != nullptr && pdfWriter->Files().size() > 1) {
+    ReportTag(std::to_string(book.Made()) + " tags, at most " +
+              std::to_string(palvenor::tags::TAGS_PER_PDF) + " a file: written as " +
+              pdfWriter->Files().front() + " to " + pdfWriter->Files().back());
+  }
   return status;
 }
 

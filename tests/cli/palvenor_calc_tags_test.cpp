@@ -1,0 +1,342 @@
+// palvenor-calc's coil tags read back by independent readers: pdftoppm (poppler-utils) renders
+// each PDF page at 300 dpi, rsvg-convert (librsvg2-bin) each SVG, and zbarimg (zbar-tools)
+// decodes both barcodes of every tag. The coil number is the list's; the QR line is written out
+// here from its rule, with L and W taken from palvenor-calc's own CSV for the same list. Page
+// sizes are the labels' millimetres in points, by hand. Skipped when a reader is not installed.
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "process.h"
+
+namespace palvenor::test {
+namespace {
+
+const std::string EXAMPLE = std::string(PALVENOR_SOURCE_DIR) + "/examples/tags.csv";
+
+std::string Shell(const std::string& command) {
+  std::string out;
+  if (std::FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+      out.append(buffer, n);
+    pclose(pipe);
+  }
+  return out;
+}
+
+bool Have(const std::string& tool) {
+  return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+#define REQUIRE_TOOLS(...)                                        \
+  for (const char* tool : {__VA_ARGS__}) {                        \
+    if (!Have(tool)) GTEST_SKIP() << tool << " is not installed"; \
+  }
+
+std::vector<std::string> Split(const std::string& text, char separator) {
+  std::vector<std::string> parts;
+  std::string part;
+  std::istringstream in(text);
+  while (std::getline(in, part, separator)) parts.push_back(part);
+  return parts;
+}
+
+// A fresh directory for one test's files.
+std::string WorkDir(const std::string& name) {
+  const std::string dir = "/tmp/palvenor_tags_test_" + std::to_string(getpid()) + "_" + name;
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+// Every barcode zbarimg finds in the pictures, one text each, sorted.
+std::vector<std::string> Decode(const std::vector<std::string>& pictures) {
+  std::vector<std::string> found;
+  for (const std::string& picture : pictures) {
+    for (const std::string& line :
+         Split(Shell("zbarimg --raw -q '" + picture + "' 2>/dev/null"), '\n')) {
+      if (!line.empty()) found.push_back(line);
+    }
+  }
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+std::vector<std::string> Files(const std::string& dir, const std::string& extension) {
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    if (entry.path().extension() == extension) files.push_back(entry.path().string());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+std::vector<std::string> RenderPdf(const std::string& pdf, const std::string& dir) {
+  Shell("pdftoppm -r 300 -png '" + pdf + "' '" + dir + "/page' 2>/dev/null");
+  return Files(dir, ".png");
+}
+
+// The list's computed rows as palvenor-calc writes them, by column name.
+std::vector<std::map<std::string, std::string>> ComputedRows(const std::string& list) {
+  const RunResult run = RunCalc({list}, "/dev/null");
+  const std::vector<std::string> lines = Split(run.out, '\n');
+  const std::vector<std::string> names = Split(lines.at(0), ',');
+  std::vector<std::map<std::string, std::string>> rows;
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    std::vector<std::string> fields = Split(lines[i], ',');
+    fields.resize(names.size());
+    std::map<std::string, std::string> row;
+    for (std::size_t k = 0; k < names.size(); ++k) row[names[k]] = fields[k];
+    if (row["error"].empty()) rows.push_back(row);
+  }
+  return rows;
+}
+
+// The two barcodes each tag of the example list must read back as.
+std::vector<std::string> ExpectedForExample() {
+  std::vector<std::string> expected;
+  for (auto& row : ComputedRows(EXAMPLE)) {
+    if (row["coil"] == "Ş-1004") continue;  // refused: Code 128 does not carry Ş
+    std::string qr = "coil=" + row["coil"];
+    if (!row["parent"].empty()) qr += ";parent=" + row["parent"];
+    qr += ";D=" + row["outer_diameter_mm"] + ";d=" + row["inner_diameter_mm"] +
+          ";G=" + row["width_mm"] + ";t=" + row["thickness_mm"] + ";L=" + row["length_m"] +
+          ";W=" + row["weight_kg"] + ";metal=steel;heat=" + row["heat"] + ";grade=" + row["grade"] +
+          ";customer=" + row["customer"];
+    expected.push_back(row["coil"]);
+    expected.push_back(qr);
+  }
+  std::sort(expected.begin(), expected.end());
+  return expected;
+}
+
+// A field of pdfinfo's report, without the blanks before it.
+std::string InfoField(const std::string& info, const std::string& name) {
+  for (const std::string& line : Split(info, '\n')) {
+    if (!line.starts_with(name + ":")) continue;
+    const std::size_t value = line.find_first_not_of(' ', name.size() + 1);
+    return value == std::string::npos ? std::string() : line.substr(value);
+  }
+  return "<" + name + " missing>";
+}
+
+struct LabelCase {
+  std::string label;
+  std::string pageSize;  // as pdfinfo prints it: the label's mm at 72/25.4 points each
+  int pages;
+};
+
+class TagLabels : public ::testing::TestWithParam<LabelCase> {};
+
+TEST_P(TagLabels, EveryTagReadsBackAndRefusedRowsAreReported) {
+  REQUIRE_TOOLS("pdftoppm", "pdfinfo", "zbarimg");
+  const LabelCase& c = GetParam();
+  const std::string dir = WorkDir("label_" + c.label);
+  const RunResult run =
+      RunCalc({"tags", EXAMPLE, "-o", dir + "/TAGS.pdf", "--label", c.label}, "/dev/null");
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_NE(run.err.find("palvenor-calc: row 3 (coil C-1003): no tag: outer_diameter_mm: Please "
+                         "enter a number between 300 and 2150.\n"),
+            std::string::npos)
+      << run.err;
+  EXPECT_NE(run.err.find("palvenor-calc: row 4 (coil Ş-1004): no tag: the coil number holds "
+                         "'Ş', which a Code 128 on the tag does not carry"),
+            std::string::npos)
+      << run.err;
+  const std::string info = Shell("pdfinfo '" + dir + "/TAGS.pdf' 2>/dev/null");
+  EXPECT_EQ(InfoField(info, "Pages"), std::to_string(c.pages));
+  EXPECT_EQ(InfoField(info, "Page size"), c.pageSize);
+  const std::vector<std::string> expected = ExpectedForExample();
+  ASSERT_EQ(expected.size(), 6u);
+  EXPECT_EQ(Decode(RenderPdf(dir + "/TAGS.pdf", dir)), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Labels, TagLabels,
+                         ::testing::Values(LabelCase{"100x150", "283.465 x 425.197 pts", 3},
+                                           LabelCase{"4x6", "288 x 432 pts", 3},
+                                           LabelCase{"a4", "595.276 x 841.89 pts (A4)", 1}),
+                         [](const ::testing::TestParamInfo<LabelCase>& info) {
+                           return info.param.label == "100x150" ? std::string("Label100x150")
+                                  : info.param.label == "4x6"   ? std::string("Label4x6")
+                                                                : std::string("A4");
+                         });
+
+TEST(Tags, SvgFilesOnePerTagReadBack) {
+  REQUIRE_TOOLS("rsvg-convert", "zbarimg");
+  const std::string dir = WorkDir("svg");
+  const RunResult run = RunCalc({"tags", EXAMPLE, "-o", dir + "/TAGS.svg"}, "/dev/null");
+  EXPECT_EQ(run.exitCode, 1);
+  const std::vector<std::string> svgs = Files(dir, ".svg");
+  const std::vector<std::string> named = {dir + "/TAGS-1.svg", dir + "/TAGS-2.svg",
+                                          dir + "/TAGS-3.svg"};
+  ASSERT_EQ(svgs, named);
+  std::vector<std::string> pictures;
+  for (const std::string& svg : svgs) {
+    pictures.push_back(svg + ".png");
+    Shell("rsvg-convert -d 300 -p 300 -b white '" + svg + "' -o '" + pictures.back() + "'");
+  }
+  EXPECT_EQ(Decode(pictures), ExpectedForExample());
+}
+
+TEST(Tags, TurkishLettersInThePdfText) {
+  REQUIRE_TOOLS("pdftotext");
+  const std::string dir = WorkDir("text");
+  RunCalc({"tags", EXAMPLE, "-o", dir + "/TAGS.pdf", "--label", "a4"}, "/dev/null");
+  const std::string text = Shell("pdftotext '" + dir + "/TAGS.pdf' - 2>/dev/null");
+  for (const char* line : {"customer: Çelik A.Ş. İstanbul", "customer: Öztürk Metal Ğüşiöç",
+                           "customer: Kaya İnşaat", "Parent coil: M-77", "Width G: 1250 mm"}) {
+    EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+  }
+}
+
+TEST(Tags, DecimalCommaListGivesPointsInTheQrCode) {
+  REQUIRE_TOOLS("pdftoppm", "zbarimg");
+  const std::string dir = WorkDir("comma");
+  const std::string list = dir + "/list.csv";
+  {
+    std::FILE* file = std::fopen(list.c_str(), "w");
+    std::fputs(
+        "coil;outer_diameter_mm;inner_diameter_mm;width_mm;thickness_mm\n"
+        "K-7;1300;760;1000;0,5\n",
+        file);
+    std::fclose(file);
+  }
+  // The CSV writes the comma; the tag the same digits with a point.
+  std::vector<std::string> csv = Split(Split(RunCalc({list}, "/dev/null").out, '\n').at(1), ';');
+  csv.resize(8);
+  ASSERT_NE(csv[5].find(','), std::string::npos);
+  std::string length = csv[5], weight = csv[6];
+  std::replace(length.begin(), length.end(), ',', '.');
+  std::replace(weight.begin(), weight.end(), ',', '.');
+  const RunResult run = RunCalc({"tags", list, "-o", dir + "/TAGS.pdf"}, "/dev/null");
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  const std::vector<std::string> expected = {
+      "K-7", "coil=K-7;D=1300;d=760;G=1000;t=0.5;L=" + length + ";W=" + weight + ";metal=steel"};
+  EXPECT_EQ(Decode(RenderPdf(dir + "/TAGS.pdf", dir)), expected);
+}
+
+// The master's length from palvenor-calc itself, for the slit coils that keep it.
+std::string MasterLength() {
+  return Split(Split(RunCalc({"1300", "760", "1000", "2"}, "/dev/null").out, '\n')[1], ',')[4];
+}
+
+TEST(Tags, SlitCoilsNumberedFromTheMaster) {
+  REQUIRE_TOOLS("pdftoppm", "zbarimg");
+  const std::string dir = WorkDir("slit");
+  const RunResult run = RunCalc(
+      {"slit",        "--outer", "1300",         "--inner",     "760",    "--width", "1000",
+       "--thickness", "2",       "--slits",      "2x300,1x350", "--trim", "10",      "--material",
+       "stainless",   "--tags",  dir + "/S.pdf", "--coil",      "M7",     "--label", "a4"},
+      "/dev/null");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  // slit,width_mm,count,weight_kg,error: rows 1 (300 mm) and 2 (350 mm), then the scrap.
+  const std::vector<std::string> rows = Split(run.out, '\n');
+  const std::string w300 = Split(rows.at(1), ',').at(3), w350 = Split(rows.at(2), ',').at(3);
+  const std::string common = ";parent=M7;D=1300;d=760;G=";
+  const std::string rest = ";t=2;L=" + MasterLength() + ";W=";
+  std::vector<std::string> expected = {
+      "M7-S1",
+      "M7-S2",
+      "M7-S3",
+      "coil=M7-S1" + common + "300" + rest + w300 + ";metal=stainless",
+      "coil=M7-S2" + common + "300" + rest + w300 + ";metal=stainless",
+      "coil=M7-S3" + common + "350" + rest + w350 + ";metal=stainless"};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(Decode(RenderPdf(dir + "/S.pdf", dir)), expected);
+}
+
+TEST(Tags, CutPiecesRewoundOnTheCore) {
+  REQUIRE_TOOLS("pdftoppm", "zbarimg");
+  const std::string dir = WorkDir("plan");
+  const RunResult run = RunCalc(
+      {"plan", "--outer", "1300", "--inner", "760", "--width", "1000", "--thickness", "2",
+       "--pieces", "2", "--core", "508", "--tags", dir + "/P.pdf", "--coil", "M8", "--label", "a4"},
+      "/dev/null");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  // piece,cut_outer_diameter_mm,length_m,weight_kg,piece_outer_diameter_mm,error
+  std::vector<std::string> expected;
+  for (int piece = 1; piece <= 2; ++piece) {
+    const std::vector<std::string> row = Split(Split(run.out, '\n').at(piece), ',');
+    const std::string coil = "M8-" + std::to_string(piece);
+    expected.push_back(coil);
+    expected.push_back("coil=" + coil + ";parent=M8;D=" + row.at(4) +
+                       ";d=508;G=1000;t=2;L=" + row.at(2) + ";W=" + row.at(3) + ";metal=steel");
+  }
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(Decode(RenderPdf(dir + "/P.pdf", dir)), expected);
+}
+
+struct UsageCase {
+  const char* name;
+  std::vector<std::string> args;
+  std::string message;
+};
+
+const UsageCase USAGE_CASES[] = {
+    {"NoOutput", {"tags", "{list}"}, "palvenor-calc: tags: missing --output\n"},
+    {"NotPdfOrSvg",
+     {"tags", "{list}", "-o", "{dir}/t.png"},
+     "palvenor-calc: --output: expected a file name ending in .pdf or .svg, not '{dir}/t.png'\n"},
+    {"UnknownLabel",
+     {"tags", "{list}", "-o", "{dir}/t.pdf", "--label", "5x5"},
+     "palvenor-calc: --label: expected 100x150, 4x6 or a4, not '5x5'\n"},
+    {"TwoFiles",
+     {"tags", "{list}", "{list}", "-o", "{dir}/t.pdf"},
+     "palvenor-calc: unexpected argument {list}\n"},
+    {"OutputWithoutTags",
+     {"-o", "{dir}/t.pdf", "{list}"},
+     "palvenor-calc: option --output belongs to 'palvenor-calc tags'\n"},
+    {"PlanTagsWithoutCoil",
+     {"plan", "--outer", "1300", "--inner", "760", "--width", "1000", "--thickness", "2",
+      "--pieces", "2", "--tags", "{dir}/t.pdf"},
+     "palvenor-calc: --tags needs --coil, the master coil's number\n"},
+    {"SlitTagsInInches",
+     {"slit", "--outer", "50", "--inner", "30", "--width", "40", "--thickness", "0.1", "--slits",
+      "2x10", "--units", "imperial", "--tags", "{dir}/t.pdf", "--coil", "M"},
+     "palvenor-calc: --tags: tags give sizes in mm, m and kg; leave out --units\n"},
+    {"InchList",
+     {"tags", "{inches}", "-o", "{dir}/t.pdf"},
+     "palvenor-calc: tags give sizes in mm, m and kg; the list has outer_diameter_in\n"},
+};
+
+std::string Fill(std::string text, const std::map<std::string, std::string>& values) {
+  for (const auto& [key, value] : values) {
+    for (std::size_t at; (at = text.find(key)) != std::string::npos;)
+      text.replace(at, key.size(), value);
+  }
+  return text;
+}
+
+TEST(Tags, UsageErrorsWriteNothing) {
+  const std::string dir = WorkDir("usage");
+  const std::string inches = dir + "/inches.csv";
+  {
+    std::FILE* file = std::fopen(inches.c_str(), "w");
+    std::fputs("outer_diameter_in,inner_diameter_in,width_in,thickness_in\n50,30,40,0.1\n", file);
+    std::fclose(file);
+  }
+  const std::map<std::string, std::string> values = {
+      {"{list}", EXAMPLE}, {"{dir}", dir}, {"{inches}", inches}};
+  for (const UsageCase& c : USAGE_CASES) {
+    std::vector<std::string> args;
+    for (const std::string& arg : c.args) args.push_back(Fill(arg, values));
+    const RunResult run = RunCalc(args, "/dev/null");
+    EXPECT_EQ(run.exitCode, 2) << c.name;
+    EXPECT_EQ(run.err.substr(0, run.err.find("Try 'palvenor-calc")), Fill(c.message, values))
+        << c.name;
+    EXPECT_TRUE(Files(dir, ".pdf").empty()) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace palvenor::test

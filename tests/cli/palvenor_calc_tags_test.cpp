@@ -135,6 +135,8 @@ struct LabelCase {
   int pages;
 };
 
+void PrintTo(const LabelCase& c, std::ostream* os) { *os << c.label; }
+
 class TagLabels : public ::testing::TestWithParam<LabelCase> {};
 
 TEST_P(TagLabels, EveryTagReadsBackAndRefusedRowsAreReported) {

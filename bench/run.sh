@@ -50,6 +50,12 @@ awk -v c="$calc_ms" -v a="$awk_ms" 'BEGIN {
   printf "  ratio palvenor-calc / awk = %.2f  (goal: at most 1.00)\n", c / a
 }'
 
+# Coil tags, where the build has them.
+if "$calc" tags --help > /dev/null 2>&1 && [[ -f $build/tags/libpalvenor_tags.a ]]; then
+  echo
+  bash "$(dirname "$0")/tags.sh" "$build"
+fi
+
 # The window: start-up, memory and idle CPU against a minimal Qt program.
 if [[ -x $build/app/palvenor && -x $build/bench/first_window ]]; then
   echo

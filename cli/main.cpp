@@ -343,8 +343,9 @@ int RunTable(const CommandLine& line, const palvenor::PlanTexts& texts, OptionId
   const std::string tagError = TagOptionsError(line);
   if (!tagError.empty()) return UsageError(tagError);
 #else
-  (void)line;
   (void)density;
+  if (line.Has(OptionId::TAGS_FILE))
+    return Fail("--tags: this build has no barcode and PDF libraries");
 #endif
   const palvenor::batch::ResultTable table =
       palvenor::batch::TabulatePlan(palvenor::AskPlanner(texts));

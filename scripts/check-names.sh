@@ -20,7 +20,7 @@ web=${WEB_BUILD_DIR:-build-web}
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 # The source folders; the build folders' generated code is not ours to name.
-tree="^$PWD/(app|batch|bench|calc|cli|dialog|framework|numtext|page|plan|profile|res|tests|tools)/"
+tree="^$PWD/(app|batch|bench|calc|cli|dialog|framework|numtext|page|plan|profile|res|tags|tests|tools)/"
 
 report() {
   grep -E '(error|warning):' "$log" | sed 's/\x1b\[[0-9;]*m//g' | sort -u >&2

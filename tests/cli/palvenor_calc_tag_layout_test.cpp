@@ -181,7 +181,7 @@ std::vector<Rect> A4Slots() {
 
 void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.label; }
 
-class TagLayoutPicture : public ::testing::TestWithParam<LayoutCase> {};
+class CTagLayoutPicture : public ::testing::TestWithParam<LayoutCase> {};
 
 // Coils whose tags push the layout: the longest coil number a Code 128 on a tag holds, lines
 // too long for the tag, more columns than lines fit, and a QR line near the QR code's limit.
@@ -201,7 +201,7 @@ std::string StressList() {
   return list;
 }
 
-TEST_P(TagLayoutPicture, LinesAndBarcodesApartInsideWithQuietZones) {
+TEST_P(CTagLayoutPicture, LinesAndBarcodesApartInsideWithQuietZones) {
   for (const char* tool : {"pdftoppm", "pdftotext"}) {
     if (!Have(tool)) GTEST_SKIP() << tool << " is not installed";
   }
@@ -276,7 +276,7 @@ TEST_P(TagLayoutPicture, LinesAndBarcodesApartInsideWithQuietZones) {
   EXPECT_EQ(tags, 4);
 }
 
-INSTANTIATE_TEST_SUITE_P(Labels, TagLayoutPicture,
+INSTANTIATE_TEST_SUITE_P(Labels, CTagLayoutPicture,
                          ::testing::Values(LayoutCase{"100x150", {MmRect(0, 0, 100, 150)}},
                                            LayoutCase{"4x6", {MmRect(0, 0, 101.6, 152.4)}},
                                            LayoutCase{"a4", A4Slots()}),

@@ -137,9 +137,9 @@ struct LabelCase {
 
 void PrintTo(const LabelCase& c, std::ostream* os) { *os << c.label; }
 
-class TagLabels : public ::testing::TestWithParam<LabelCase> {};
+class CTagLabels : public ::testing::TestWithParam<LabelCase> {};
 
-TEST_P(TagLabels, EveryTagReadsBackAndRefusedRowsAreReported) {
+TEST_P(CTagLabels, EveryTagReadsBackAndRefusedRowsAreReported) {
   REQUIRE_TOOLS("pdftoppm", "pdfinfo", "zbarimg");
   const LabelCase& c = GetParam();
   const std::string dir = WorkDir("label_" + c.label);
@@ -163,7 +163,7 @@ TEST_P(TagLabels, EveryTagReadsBackAndRefusedRowsAreReported) {
   EXPECT_EQ(Decode(RenderPdf(dir + "/TAGS.pdf", dir)), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Labels, TagLabels,
+INSTANTIATE_TEST_SUITE_P(Labels, CTagLabels,
                          ::testing::Values(LabelCase{"100x150", "283.465 x 425.197 pts", 3},
                                            LabelCase{"4x6", "288 x 432 pts", 3},
                                            LabelCase{"a4", "595.276 x 841.89 pts (A4)", 1}),

@@ -61,9 +61,9 @@ std::vector<LayoutCase> LayoutCases() {
   };
 }
 
-class TagLayout : public ::testing::TestWithParam<LabelKind> {};
+class CTagLayout : public ::testing::TestWithParam<LabelKind> {};
 
-TEST_P(TagLayout, LinesAndBarcodesApartInsideWithQuietZones) {
+TEST_P(CTagLayout, LinesAndBarcodesApartInsideWithQuietZones) {
   const std::string font = FindTagFont();
   if (font.empty()) GTEST_SKIP() << "DejaVuSans.ttf not installed (fonts-dejavu-core)";
   CTagDocument metrics(font);
@@ -111,9 +111,15 @@ TEST_P(TagLayout, LinesAndBarcodesApartInsideWithQuietZones) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Labels, TagLayout,
+INSTANTIATE_TEST_SUITE_P(Labels, CTagLayout,
                          ::testing::Values(LabelKind::LABEL_100X150, LabelKind::LABEL_4X6,
-                                           LabelKind::A4_EIGHT));
+                                           LabelKind::A4_EIGHT),
+                         [](const ::testing::TestParamInfo<LabelKind>& info) {
+                           return info.param == LabelKind::LABEL_100X150
+                                      ? std::string("Label100x150")
+                                  : info.param == LabelKind::LABEL_4X6 ? std::string("Label4x6")
+                                                                       : std::string("A4");
+                         });
 
 TEST(TagLayout, LongLineIsShortenedWithAnEllipsisAndANote) {
   const std::string font = FindTagFont();

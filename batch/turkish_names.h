@@ -19,6 +19,9 @@ std::optional<CoilQuantity> FindTurkishColumn(std::string_view name, bool window
 // The window's caption of the quantity, without its colon, in the list's encoding.
 std::string TurkishCaption(CoilQuantity quantity, bool windows1254);
 
+// Windows-1254 text as UTF-8; a byte the code page leaves undefined becomes U+FFFD.
+std::string Windows1254ToUtf8(std::string_view text);
+
 // The error column of a list with a Turkish header.
 inline constexpr std::string_view TURKISH_ERROR_NAME = "Hata";
 

@@ -82,12 +82,19 @@ std::string* QuantityText(CoilFacts& facts, CoilQuantity quantity) {
   return &facts.weight;
 }
 
+// A field as UTF-8: one that is not is a Turkish spreadsheet's Windows-1254, as the batch
+// calculator reads a header.
+std::string Utf8Field(std::string_view text) {
+  text = TrimFieldBlanks(text);
+  return IsUtf8(text) ? std::string(text) : batch::Windows1254ToUtf8(text);
+}
+
 CoilFacts RowFacts(const std::vector<Column>& columns, const batch::CCsvRecord& header,
                    const batch::CCsvRecord& row, std::size_t rowNumber) {
   CoilFacts facts;
   facts.coil = std::to_string(rowNumber);
   for (std::size_t i = 0; i < columns.size() && i < row.Size(); ++i) {
-    const std::string text(TrimFieldBlanks(row[i]));
+    const std::string text = Utf8Field(row[i]);
     switch (columns[i].role) {
       case Role::QUANTITY:
         *QuantityText(facts, columns[i].quantity) = WithDecimalPoint(text);
@@ -102,7 +109,7 @@ CoilFacts RowFacts(const std::vector<Column>& columns, const batch::CCsvRecord& 
         facts.date = text;
         break;
       case Role::CARRIED:
-        facts.carried.emplace_back(std::string(TrimFieldBlanks(header[i])), text);
+        facts.carried.emplace_back(Utf8Field(header[i]), text);
         break;
       case Role::ERROR:
         break;

@@ -6,6 +6,7 @@
 
 #include "batch/batch.h"
 #include "batch/byte_stream.h"
+#include "batch/turkish_names.h"
 
 namespace palvenor::batch {
 namespace {
@@ -96,6 +97,14 @@ TEST(TurkishHeader, OtherNamesAreNotTaken) {
     EXPECT_TRUE(diagnostic.starts_with("the header names coil columns but not thickness_mm"))
         << name << ": " << diagnostic;
   }
+}
+
+// The code page's six Turkish letters, Latin-1 above A0 and ASCII as they are, and a byte it
+// leaves undefined (0x81) as U+FFFD: from the Windows-1254 table.
+TEST(TurkishText, Windows1254ToUtf8) {
+  EXPECT_EQ(Windows1254ToUtf8("\xD0\xDD\xDE\xF0\xFD\xFE"), "ĞİŞğış");
+  EXPECT_EQ(Windows1254ToUtf8("M\xFC\xFEteri \xC7\xD6\xDC\xE7\xF6\xFC"), "Müşteri ÇÖÜçöü");
+  EXPECT_EQ(Windows1254ToUtf8("a\x81z"), "a\uFFFDz");
 }
 
 }  // namespace

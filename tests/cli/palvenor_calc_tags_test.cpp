@@ -201,30 +201,52 @@ TEST(Tags, TurkishLettersInThePdfText) {
   }
 }
 
-TEST(Tags, DecimalCommaListGivesPointsInTheQrCode) {
+struct SpreadsheetCase {
+  const char* name;
+  std::string list;      // a ';' list with decimal commas
+  std::string expected;  // the QR line, {L} and {W} for the CSV's digits with the point
+};
+
+// As a Turkish or German spreadsheet saves a list: decimal commas, and a Turkish one's header
+// and text in UTF-8 or in Windows-1254. The tag has the point, and its text in UTF-8.
+const SpreadsheetCase SPREADSHEET_CASES[] = {
+    {"DecimalComma",
+     "coil;outer_diameter_mm;inner_diameter_mm;width_mm;thickness_mm\nK-7;1300;760;1000;0,5\n",
+     "coil=K-7;D=1300;d=760;G=1000;t=0.5;L={L};W={W};metal=steel"},
+    {"TurkishUtf8", "Dış çap;İç çap;Genişlik;Kalınlık;Müşteri\n1300;760;1000;2,5;Ayşe\n",
+     "coil=1;D=1300;d=760;G=1000;t=2.5;L={L};W={W};metal=steel;Müşteri=Ayşe"},
+    {"TurkishWindows1254",
+     "D\xFD\xFE \xE7"
+     "ap;\xDD\xE7 \xE7"
+     "ap;Geni\xFElik;Kal\xFDnl\xFDk;M\xFC\xFEteri\n1300;760;1000;2,5;Ay\xFE"
+     "e\n",
+     "coil=1;D=1300;d=760;G=1000;t=2.5;L={L};W={W};metal=steel;Müşteri=Ayşe"},
+};
+
+TEST(Tags, SpreadsheetListsGiveThePointAndUtf8) {
   REQUIRE_TOOLS("pdftoppm", "zbarimg");
-  const std::string dir = WorkDir("comma");
-  const std::string list = dir + "/list.csv";
-  {
-    std::FILE* file = std::fopen(list.c_str(), "w");
-    std::fputs(
-        "coil;outer_diameter_mm;inner_diameter_mm;width_mm;thickness_mm\n"
-        "K-7;1300;760;1000;0,5\n",
-        file);
+  for (const SpreadsheetCase& c : SPREADSHEET_CASES) {
+    const std::string dir = WorkDir(c.name);
+    const std::string list = dir + "/list.csv";
+    std::FILE* file = std::fopen(list.c_str(), "wb");
+    std::fwrite(c.list.data(), 1, c.list.size(), file);
     std::fclose(file);
+    // The CSV writes the comma; the tag the same digits with a point.
+    std::vector<std::string> csv = Split(Split(RunCalc({list}, "/dev/null").out, '\n').at(1), ';');
+    csv.resize(8);
+    std::string length = csv[csv.size() - 3], weight = csv[csv.size() - 2];
+    EXPECT_NE(length.find(','), std::string::npos) << c.name;
+    std::replace(length.begin(), length.end(), ',', '.');
+    std::replace(weight.begin(), weight.end(), ',', '.');
+    const RunResult run = RunCalc({"tags", list, "-o", dir + "/TAGS.pdf"}, "/dev/null");
+    EXPECT_EQ(run.exitCode, 0) << c.name << ": " << run.err;
+    std::string qr = c.expected;
+    qr.replace(qr.find("{L}"), 3, length);
+    qr.replace(qr.find("{W}"), 3, weight);
+    std::vector<std::string> expected = {qr, qr.substr(5, qr.find(';') - 5)};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Decode(RenderPdf(dir + "/TAGS.pdf", dir)), expected) << c.name;
   }
-  // The CSV writes the comma; the tag the same digits with a point.
-  std::vector<std::string> csv = Split(Split(RunCalc({list}, "/dev/null").out, '\n').at(1), ';');
-  csv.resize(8);
-  ASSERT_NE(csv[5].find(','), std::string::npos);
-  std::string length = csv[5], weight = csv[6];
-  std::replace(length.begin(), length.end(), ',', '.');
-  std::replace(weight.begin(), weight.end(), ',', '.');
-  const RunResult run = RunCalc({"tags", list, "-o", dir + "/TAGS.pdf"}, "/dev/null");
-  EXPECT_EQ(run.exitCode, 0) << run.err;
-  const std::vector<std::string> expected = {
-      "K-7", "coil=K-7;D=1300;d=760;G=1000;t=0.5;L=" + length + ";W=" + weight + ";metal=steel"};
-  EXPECT_EQ(Decode(RenderPdf(dir + "/TAGS.pdf", dir)), expected);
 }
 
 // The master's length from palvenor-calc itself, for the slit coils that keep it.

@@ -18,7 +18,7 @@ namespace {
 using batch::CoilQuantity;
 using batch::ExitStatus;
 
-enum class Role { QUANTITY, COIL, PARENT, DATE, ERROR, CARRIED };
+enum class Role { QUANTITY, COIL, PARENT, DATE, RESULT_ERROR, CARRIED };
 
 struct Column {
   Role role = Role::CARRIED;
@@ -44,7 +44,7 @@ std::optional<std::vector<Column>> ReadColumns(const batch::CCsvRecord& header,
     const std::string_view name = header[i];
     Column& column = columns[i];
     if (i + 1 == header.Size()) {
-      column.role = Role::ERROR;
+      column.role = Role::RESULT_ERROR;
     } else if (const auto coil = batch::FindCoilColumn(name)) {
       if (coil->imperial) {
         diagnostic = "tags give sizes in mm, m and kg; the list has " + std::string(name);
@@ -111,7 +111,7 @@ CoilFacts RowFacts(const std::vector<Column>& columns, const batch::CCsvRecord& 
       case Role::CARRIED:
         facts.carried.emplace_back(Utf8Field(header[i]), text);
         break;
-      case Role::ERROR:
+      case Role::RESULT_ERROR:
         break;
     }
   }

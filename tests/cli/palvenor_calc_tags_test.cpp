@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "process.h"
+#include "tests/common/sanitizer.h"
 
 namespace palvenor::test {
 namespace {
@@ -360,6 +361,42 @@ TEST(Tags, UsageErrorsWriteNothing) {
         << c.name;
     EXPECT_TRUE(Files(dir, ".pdf").empty()) << c.name;
   }
+}
+
+std::string CoilList(int coils) {
+  std::string list = "coil,outer_diameter_mm,inner_diameter_mm,width_mm,thickness_mm,customer\n";
+  for (int i = 1; i <= coils; ++i) {
+    list += "K-" + std::to_string(i) + "," + std::to_string(900 + i % 1200) + ",508," +
+            std::to_string(500 + i % 1500) + ",1.5,Müşteri " + std::to_string(i % 97) + "\n";
+  }
+  return list;
+}
+
+// 10 000 tags take no more memory than the 2 000 of one PDF: the rest go to further files.
+TEST(TagsSlow, TenThousandTagsInBoundedMemory) {
+#ifdef PALVENOR_UNDER_ASAN
+  GTEST_SKIP() << "AddressSanitizer keeps freed memory in quarantine";
+#else
+  const std::string dir = WorkDir("memory");
+  const std::string one = WriteTempFile("tags_2000.csv", CoilList(2000));
+  const std::string five = WriteTempFile("tags_10000.csv", CoilList(10000));
+  const RunResult small =
+      RunCalc({"tags", one, "-o", dir + "/ONE.pdf", "--label", "a4"}, "/dev/null");
+  const RunResult big =
+      RunCalc({"tags", five, "-o", dir + "/FIVE.pdf", "--label", "a4"}, "/dev/null");
+  unlink(one.c_str());
+  unlink(five.c_str());
+  ASSERT_EQ(small.exitCode, 0) << small.err;
+  ASSERT_EQ(big.exitCode, 0) << big.err;
+  const std::vector<std::string> files = {dir + "/FIVE-2.pdf", dir + "/FIVE-3.pdf",
+                                          dir + "/FIVE-4.pdf", dir + "/FIVE-5.pdf",
+                                          dir + "/FIVE.pdf",   dir + "/ONE.pdf"};
+  EXPECT_EQ(Files(dir, ".pdf"), files);
+  EXPECT_EQ(big.err, "palvenor-calc: 10000 tags, at most 2000 a file: written as " + dir +
+                         "/FIVE.pdf to " + dir + "/FIVE-5.pdf\n");
+  // One document of 10 000 tags would hold about five times the pages of the small run.
+  EXPECT_LT(big.maxResidentKb, small.maxResidentKb + 4096);
+#endif
 }
 
 }  // namespace

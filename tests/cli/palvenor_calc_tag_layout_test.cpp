@@ -209,7 +209,15 @@ TEST_P(CTagLayoutPicture, LinesAndBarcodesApartInsideWithQuietZones) {
   const std::string dir = "/tmp/palvenor_tag_layout_" + std::to_string(getpid()) + "_" + c.label;
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
+  struct Cleanup {
+    const std::string& dir;
+    ~Cleanup() { std::filesystem::remove_all(dir); }
+  } cleanup{dir};
   const std::string list = WriteTempFile("layout_" + c.label + ".csv", StressList());
+  struct RemoveList {
+    const std::string& path;
+    ~RemoveList() { unlink(path.c_str()); }
+  } removeList{list};
   const RunResult run =
       RunCalc({"tags", list, "-o", dir + "/T.pdf", "--label", c.label}, "/dev/null");
   ASSERT_EQ(run.exitCode, 0) << run.err;

@@ -51,13 +51,22 @@ std::vector<std::string> Split(const std::string& text, char separator) {
   return parts;
 }
 
-// A fresh directory for one test's files.
-std::string WorkDir(const std::string& name) {
-  const std::string dir = "/tmp/palvenor_tags_test_" + std::to_string(getpid()) + "_" + name;
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir;
-}
+// A fresh directory for one test's files, removed with them when the test ends.
+class CScratchDir {
+ public:
+  explicit CScratchDir(const std::string& name)
+      : m_path("/tmp/palvenor_tags_test_" + std::to_string(getpid()) + "_" + name) {
+    std::filesystem::remove_all(m_path);
+    std::filesystem::create_directories(m_path);
+  }
+  ~CScratchDir() { std::filesystem::remove_all(m_path); }
+  CScratchDir(const CScratchDir&) = delete;
+  CScratchDir& operator=(const CScratchDir&) = delete;
+  const std::string& Path() const { return m_path; }
+
+ private:
+  std::string m_path;
+};
 
 // Every barcode zbarimg finds in the pictures, one text each, sorted.
 std::vector<std::string> Decode(const std::vector<std::string>& pictures) {
@@ -143,7 +152,8 @@ class CTagLabels : public ::testing::TestWithParam<LabelCase> {};
 TEST_P(CTagLabels, EveryTagReadsBackAndRefusedRowsAreReported) {
   REQUIRE_TOOLS("pdftoppm", "pdfinfo", "zbarimg");
   const LabelCase& c = GetParam();
-  const std::string dir = WorkDir("label_" + c.label);
+  const CScratchDir scratch("label_" + c.label);
+  const std::string& dir = scratch.Path();
   const RunResult run =
       RunCalc({"tags", EXAMPLE, "-o", dir + "/TAGS.pdf", "--label", c.label}, "/dev/null");
   EXPECT_EQ(run.exitCode, 1);
@@ -176,7 +186,8 @@ INSTANTIATE_TEST_SUITE_P(Labels, CTagLabels,
 
 TEST(Tags, SvgFilesOnePerTagReadBack) {
   REQUIRE_TOOLS("rsvg-convert", "zbarimg");
-  const std::string dir = WorkDir("svg");
+  const CScratchDir scratch("svg");
+  const std::string& dir = scratch.Path();
   const RunResult run = RunCalc({"tags", EXAMPLE, "-o", dir + "/TAGS.svg"}, "/dev/null");
   EXPECT_EQ(run.exitCode, 1);
   const std::vector<std::string> svgs = Files(dir, ".svg");
@@ -193,7 +204,8 @@ TEST(Tags, SvgFilesOnePerTagReadBack) {
 
 TEST(Tags, TurkishLettersInThePdfText) {
   REQUIRE_TOOLS("pdftotext");
-  const std::string dir = WorkDir("text");
+  const CScratchDir scratch("text");
+  const std::string& dir = scratch.Path();
   RunCalc({"tags", EXAMPLE, "-o", dir + "/TAGS.pdf", "--label", "a4"}, "/dev/null");
   const std::string text = Shell("pdftotext '" + dir + "/TAGS.pdf' - 2>/dev/null");
   for (const char* line : {"customer: Çelik A.Ş. İstanbul", "customer: Öztürk Metal Ğüşiöç",
@@ -227,7 +239,8 @@ const SpreadsheetCase SPREADSHEET_CASES[] = {
 TEST(Tags, SpreadsheetListsGiveThePointAndUtf8) {
   REQUIRE_TOOLS("pdftoppm", "zbarimg");
   for (const SpreadsheetCase& c : SPREADSHEET_CASES) {
-    const std::string dir = WorkDir(c.name);
+    const CScratchDir scratch(c.name);
+    const std::string& dir = scratch.Path();
     const std::string list = dir + "/list.csv";
     std::FILE* file = std::fopen(list.c_str(), "wb");
     std::fwrite(c.list.data(), 1, c.list.size(), file);
@@ -257,7 +270,8 @@ std::string MasterLength() {
 
 TEST(Tags, SlitCoilsNumberedFromTheMaster) {
   REQUIRE_TOOLS("pdftoppm", "zbarimg");
-  const std::string dir = WorkDir("slit");
+  const CScratchDir scratch("slit");
+  const std::string& dir = scratch.Path();
   const RunResult run = RunCalc(
       {"slit",        "--outer", "1300",         "--inner",     "760",    "--width", "1000",
        "--thickness", "2",       "--slits",      "2x300,1x350", "--trim", "10",      "--material",
@@ -282,7 +296,8 @@ TEST(Tags, SlitCoilsNumberedFromTheMaster) {
 
 TEST(Tags, CutPiecesRewoundOnTheCore) {
   REQUIRE_TOOLS("pdftoppm", "zbarimg");
-  const std::string dir = WorkDir("plan");
+  const CScratchDir scratch("plan");
+  const std::string& dir = scratch.Path();
   const RunResult run = RunCalc(
       {"plan", "--outer", "1300", "--inner", "760", "--width", "1000", "--thickness", "2",
        "--pieces", "2", "--core", "508", "--tags", dir + "/P.pdf", "--coil", "M8", "--label", "a4"},
@@ -343,7 +358,8 @@ std::string Fill(std::string text, const std::map<std::string, std::string>& val
 }
 
 TEST(Tags, UsageErrorsWriteNothing) {
-  const std::string dir = WorkDir("usage");
+  const CScratchDir scratch("usage");
+  const std::string& dir = scratch.Path();
   const std::string inches = dir + "/inches.csv";
   {
     std::FILE* file = std::fopen(inches.c_str(), "w");
@@ -377,7 +393,8 @@ TEST(TagsSlow, TenThousandTagsInBoundedMemory) {
 #ifdef PALVENOR_UNDER_ASAN
   GTEST_SKIP() << "AddressSanitizer keeps freed memory in quarantine";
 #else
-  const std::string dir = WorkDir("memory");
+  const CScratchDir scratch("memory");
+  const std::string& dir = scratch.Path();
   const std::string one = WriteTempFile("tags_2000.csv", CoilList(2000));
   const std::string five = WriteTempFile("tags_10000.csv", CoilList(10000));
   const RunResult small =

@@ -269,8 +269,12 @@ void ReportTag(const std::string& message) {
 // Makes the tags with `tag` (which returns the status of the coils) and writes the file.
 template <class TagCoils>
 int WriteTags(const TagTarget& target, const TagCoils& tag) {
-  const std::string font = palvenor::tags::FindTagFont();
-  if (font.empty()) return Fail("cannot find the font DejaVuSans.ttf (package fonts-dejavu-core)");
+  const std::string font = palvenor::tags::FindTagFont(palvenor::cli::ProgramFolder());
+  if (font.empty()) {
+    return Fail(
+        "cannot find the font DejaVuSans.ttf (beside the program, or the package "
+        "fonts-dejavu-core)");
+  }
   std::unique_ptr<palvenor::tags::CTagWriter> writer;
   const palvenor::tags::CPdfTagWriter* pdfWriter = nullptr;
   std::string openError;

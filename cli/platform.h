@@ -32,4 +32,8 @@ struct OpenedFile {
 // a file (Windows: nul.csv, CON) is refused, not opened.
 OpenedFile OpenForReading(const std::string& utf8Path);
 
+// The folder of the running program, as the C library's fopen takes a name (Windows: in the
+// ANSI code page, as libharu opens its font); empty when it cannot be told.
+std::string ProgramFolder();
+
 }  // namespace palvenor::cli

@@ -2,6 +2,8 @@
 #include <csignal>
 #include <cstring>
 
+#include <unistd.h>
+
 #include "cli/platform.h"
 
 namespace palvenor::cli {
@@ -20,6 +22,14 @@ OpenedFile OpenForReading(const std::string& utf8Path) {
     return {nullptr, std::strerror(errno)};
   }
   return {file, {}};
+}
+
+std::string ProgramFolder() {
+  char path[4096];
+  const ssize_t length = readlink("/proc/self/exe", path, sizeof path);
+  if (length <= 0 || static_cast<std::size_t>(length) == sizeof path) return {};
+  const std::string program(path, static_cast<std::size_t>(length));
+  return program.substr(0, program.find_last_of('/'));
 }
 
 }  // namespace palvenor::cli

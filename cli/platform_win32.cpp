@@ -52,4 +52,12 @@ OpenedFile OpenForReading(const std::string& utf8Path) {
   return {file, {}};
 }
 
+std::string ProgramFolder() {
+  char path[MAX_PATH];
+  const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+  if (length == 0 || length == MAX_PATH) return {};
+  const std::string program(path, length);
+  return program.substr(0, program.find_last_of("\\/"));
+}
+
 }  // namespace palvenor::cli

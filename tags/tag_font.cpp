@@ -1,12 +1,16 @@
 #include "tags/tag_font.h"
 
 #include <cstdio>
+#include <vector>
 
 namespace palvenor::tags {
 
-std::string FindTagFont() {
-  for (const char* path : {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"}) {
-    if (std::FILE* file = std::fopen(path, "rb")) {
+std::string FindTagFont(const std::string& programFolder) {
+  std::vector<std::string> candidates;
+  if (!programFolder.empty()) candidates.push_back(programFolder + "/DejaVuSans.ttf");
+  candidates.push_back("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+  for (const std::string& path : candidates) {
+    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
       std::fclose(file);
       return path;
     }

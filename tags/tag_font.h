@@ -10,8 +10,10 @@
 
 namespace palvenor::tags {
 
-// Where the typeface is looked for: the package fonts-dejavu-core's file on Linux.
-std::string FindTagFont();
+// The typeface's file: DejaVuSans.ttf in `programFolder` (where the Windows program's installer
+// puts it, and where a copy overrides the system's), else the package fonts-dejavu-core's file
+// on Linux; empty when neither exists.
+std::string FindTagFont(const std::string& programFolder = {});
 
 // A libharu document with the font loaded, UTF-8 encoded. Errors are collected, not thrown.
 class CTagDocument {

@@ -316,6 +316,42 @@ TEST(Tags, CutPiecesRewoundOnTheCore) {
   EXPECT_EQ(Decode(RenderPdf(dir + "/P.pdf", dir)), expected);
 }
 
+// pdffonts' row of the one font: its name, type, encoding and whether it is embedded.
+std::string FontRow(const std::string& pdf) {
+  const std::vector<std::string> rows = Split(Shell("pdffonts '" + pdf + "' 2>/dev/null"), '\n');
+  return rows.size() == 3 ? rows[2] : "<not one font: " + std::to_string(rows.size()) + " rows>";
+}
+
+// The tags' typeface is embedded: DejaVu Sans from fonts-dejavu-core, or the DejaVuSans.ttf
+// beside the program (as the Windows installer places it), here a copy of DejaVu Sans Mono.
+TEST(Tags, FontEmbeddedFromBesideTheProgramOrTheSystem) {
+  REQUIRE_TOOLS("pdffonts");
+#ifdef PALVENOR_CALC_EMULATED
+  GTEST_SKIP() << "the program runs through the emulator's script";
+#endif
+  const std::string mono = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+  if (!std::filesystem::exists(mono)) GTEST_SKIP() << mono << " is not installed";
+  const CScratchDir scratch("font");
+  const std::string& dir = scratch.Path();
+  RunCalc({"tags", EXAMPLE, "-o", dir + "/SYSTEM.pdf"}, "/dev/null");
+  std::filesystem::copy_file(PALVENOR_CALC_PATH, dir + "/palvenor-calc");
+  std::filesystem::copy_file(mono, dir + "/DejaVuSans.ttf");
+  Shell("'" + dir + "/palvenor-calc' tags '" + EXAMPLE + "' -o '" + dir + "/BESIDE.pdf' 2>&1");
+  const std::vector<std::string> system = Split(FontRow(dir + "/SYSTEM.pdf"), ' ');
+  const std::vector<std::string> beside = Split(FontRow(dir + "/BESIDE.pdf"), ' ');
+  ASSERT_FALSE(system.empty());
+  ASSERT_FALSE(beside.empty());
+  EXPECT_TRUE(system[0].ends_with("+DejaVuSans,Book")) << system[0];
+  EXPECT_TRUE(beside[0].ends_with("+DejaVuSansMono,Book")) << beside[0];
+  // name, "CID", "TrueType", encoding, then emb: yes.
+  std::vector<std::string> fields;
+  for (const std::string& field : system) {
+    if (!field.empty()) fields.push_back(field);
+  }
+  ASSERT_GE(fields.size(), 5u);
+  EXPECT_EQ(fields[4], "yes") << FontRow(dir + "/SYSTEM.pdf");
+}
+
 struct UsageCase {
   const char* name;
   std::vector<std::string> args;

@@ -513,6 +513,13 @@ ExitStatus RunBatch(CByteSource& input, CByteSink& output, std::string& diagnost
   return RunBatchRows(reader, dialect.separator, out, diagnostic, counts, density, decimal);
 }
 
+ExitStatus RunBatch(CByteSource& input, CRowSink& out, std::string& diagnostic, BatchCounts* counts,
+                    double density, DecimalChoice decimal) {
+  CCsvReader reader(input);
+  const CsvDialect dialect = reader.ReadDialect();
+  return RunBatchRows(reader, dialect.separator, out, diagnostic, counts, density, decimal);
+}
+
 ExitStatus RunBatchRows(CRecordSource& input, char separator, CRowSink& out,
                         std::string& diagnostic, BatchCounts* counts, double density,
                         DecimalChoice decimal) {
@@ -575,8 +582,13 @@ ExitStatus RunBatchRows(CRecordSource& input, char separator, CRowSink& out,
 
 ExitStatus RunSingleCoil(const InputTexts& texts, CByteSink& output, std::string& diagnostic,
                          double density) {
-  const Layout layout = DefaultLayout();
   CCsvWriter out(output, ',', false);
+  return RunSingleCoil(texts, out, diagnostic, density);
+}
+
+ExitStatus RunSingleCoil(const InputTexts& texts, CRowSink& out, std::string& diagnostic,
+                         double density) {
+  const Layout layout = DefaultLayout();
   WriteHeader(out, layout);
   bool computed = WriteCoil(out, layout, texts, DensityFactor(density));
   return FinishOutput(out, diagnostic, computed);
@@ -584,6 +596,12 @@ ExitStatus RunSingleCoil(const InputTexts& texts, CByteSink& output, std::string
 
 ExitStatus RunNamedCoil(const CoilTexts& texts, CoilQuantity given, const CoilSettings& settings,
                         CByteSink& output, std::string& diagnostic) {
+  CCsvWriter out(output, ',', false);
+  return RunNamedCoil(texts, given, settings, out, diagnostic);
+}
+
+ExitStatus RunNamedCoil(const CoilTexts& texts, CoilQuantity given, const CoilSettings& settings,
+                        CRowSink& out, std::string& diagnostic) {
   Layout layout;
   layout.named = true;
   layout.only = given;
@@ -594,7 +612,6 @@ ExitStatus RunNamedCoil(const CoilTexts& texts, CoilQuantity given, const CoilSe
   }
   layout.header = CColumnNames(std::move(names));
   layout.settings = settings;
-  CCsvWriter out(output, ',', false);
   WriteHeader(out, layout);
   // The texts as the one row of a list with every column named.
   struct {

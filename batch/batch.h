@@ -43,6 +43,11 @@ ExitStatus RunBatch(CByteSource& input, CByteSink& output, std::string& diagnost
                     BatchCounts* counts = nullptr, double density = STEEL_DENSITY,
                     DecimalChoice decimal = DecimalChoice::FROM_FILE);
 
+// The same, written as rows (a workbook).
+ExitStatus RunBatch(CByteSource& input, CRowSink& out, std::string& diagnostic,
+                    BatchCounts* counts = nullptr, double density = STEEL_DENSITY,
+                    DecimalChoice decimal = DecimalChoice::FROM_FILE);
+
 // The same for records already split, from a CSV text or a workbook's sheet, written to `out`.
 // `separator` is the list's (',' for a workbook): a ';' or tab list may show a decimal comma.
 ExitStatus RunBatchRows(CRecordSource& input, char separator, CRowSink& out,
@@ -54,12 +59,17 @@ ExitStatus RunBatchRows(CRecordSource& input, char separator, CRowSink& out,
 ExitStatus RunSingleCoil(const std::array<std::string_view, INPUT_FIELD_COUNT>& texts,
                          CByteSink& output, std::string& diagnostic,
                          double density = STEEL_DENSITY);
+ExitStatus RunSingleCoil(const std::array<std::string_view, INPUT_FIELD_COUNT>& texts,
+                         CRowSink& out, std::string& diagnostic, double density = STEEL_DENSITY);
 
 // One coil from its quantities' texts (CoilQuantity order) giving `given` (outer diameter,
 // length or weight), written as a result CSV: the six columns in the settings' units, then
 // error.
 ExitStatus RunNamedCoil(const std::array<std::string_view, COIL_QUANTITY_COUNT>& texts,
                         CoilQuantity given, const CoilSettings& settings, CByteSink& output,
+                        std::string& diagnostic);
+ExitStatus RunNamedCoil(const std::array<std::string_view, COIL_QUANTITY_COUNT>& texts,
+                        CoilQuantity given, const CoilSettings& settings, CRowSink& out,
                         std::string& diagnostic);
 
 // A plan's table as CSV; a refused request as one row of empty fields and `refusalError`.

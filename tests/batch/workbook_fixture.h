@@ -119,3 +119,37 @@ inline std::string OneSheetWorkbook(const std::string& rows,
 }
 
 }  // namespace palvenor::test
+
+#include <minizip/unzip.h>
+
+namespace palvenor::test {
+
+// The text of one part of the zip at `path`; nothing when it lacks it.
+inline std::optional<std::string> ZipPartText(const std::string& path, const std::string& name) {
+  unzFile zip = unzOpen64(path.c_str());
+  if (zip == nullptr) return std::nullopt;
+  std::optional<std::string> text;
+  if (unzLocateFile(zip, name.c_str(), 1) == UNZ_OK && unzOpenCurrentFile(zip) == UNZ_OK) {
+    text.emplace();
+    char buffer[1 << 16];
+    for (int read; (read = unzReadCurrentFile(zip, buffer, sizeof buffer)) > 0;) {
+      text->append(buffer, static_cast<std::size_t>(read));
+    }
+    unzCloseCurrentFile(zip);
+  }
+  unzClose(zip);
+  return text;
+}
+
+// The texts of every <v> element of a sheet part, in order.
+inline std::vector<std::string> SheetValues(const std::string& sheetXml) {
+  std::vector<std::string> values;
+  for (std::size_t at = sheetXml.find("<v>"); at != std::string::npos;
+       at = sheetXml.find("<v>", at + 1)) {
+    const std::size_t end = sheetXml.find("</v>", at);
+    values.push_back(sheetXml.substr(at + 3, end - at - 3));
+  }
+  return values;
+}
+
+}  // namespace palvenor::test

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstring>
 #include <map>
 #include <optional>
@@ -531,6 +532,20 @@ std::string ColumnLetters(std::size_t column) {
   return letters;
 }
 
+// A number cell's value as the shortest text that reads back as it: writers print doubles with
+// 15 to 17 digits (8479.471874999999 for the double nearest 8479.471875). Any other text is
+// kept as it is, for the row to refuse.
+std::string ShortestNumberText(std::string_view value) {
+  double number = 0;
+  const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+  if (error != std::errc() || end != value.data() + value.size() || value.starts_with('+')) {
+    return std::string(value);
+  }
+  std::array<char, 32> text{};
+  const auto written = std::to_chars(text.data(), text.data() + text.size(), number);
+  return std::string(text.data(), written.ptr);
+}
+
 }  // namespace
 
 // ---- The sheet, a row at a time --------------------------------------------------------------
@@ -871,7 +886,7 @@ void CXlsxReader::Impl::EndCell() {
     text = value;
     refusal = "The cell holds a date, not a number.";
   } else {
-    text = value;
+    text = ShortestNumberText(value);
     number = hasValue;
     if (hasValue && style < dateStyle.size() && dateStyle[style]) {
       number = false;

@@ -6,13 +6,13 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <optional>
 #include <utility>
 #include <vector>
 
-#include "numtext/ascii_case.h"
 
 namespace palvenor::batch {
 namespace {
@@ -533,13 +533,13 @@ std::string ColumnLetters(std::size_t column) {
 }
 
 // A number cell's value as the shortest text that reads back as it: writers print doubles with
-// 15 to 17 digits (8479.471874999999 for the double nearest 8479.471875). Any other text is
-// kept as it is, for the row to refuse.
-std::string ShortestNumberText(std::string_view value) {
+// 15 to 17 digits (8479.471874999999 for the double nearest 8479.471875). Nothing for a value
+// that is no finite number, which is then kept as text for the row to refuse.
+std::optional<std::string> ShortestNumberText(std::string_view value) {
   double number = 0;
   const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
-  if (error != std::errc() || end != value.data() + value.size() || value.starts_with('+')) {
-    return std::string(value);
+  if (error != std::errc() || end != value.data() + value.size() || !std::isfinite(number)) {
+    return std::nullopt;
   }
   std::array<char, 32> text{};
   const auto written = std::to_chars(text.data(), text.data() + text.size(), number);
@@ -886,8 +886,9 @@ void CXlsxReader::Impl::EndCell() {
     text = value;
     refusal = "The cell holds a date, not a number.";
   } else {
-    text = ShortestNumberText(value);
-    number = hasValue;
+    const std::optional<std::string> shortest = ShortestNumberText(value);
+    text = shortest.value_or(value);
+    number = shortest.has_value();
     if (hasValue && style < dateStyle.size() && dateStyle[style]) {
       number = false;
       refusal = "The cell holds a date, not a number.";

@@ -13,7 +13,6 @@
 #include <utility>
 #include <vector>
 
-
 namespace palvenor::batch {
 namespace {
 
@@ -188,21 +187,22 @@ class CPart {
 
 using Attributes = const XML_Char**;
 
-// Names arrive as "namespace|local" (or "local"): workbooks use prefixes freely.
+// Names are taken without their prefix (x:c is c), as workbooks use prefixes freely; parsing
+// without namespaces keeps a sheet's millions of names short to look at.
 std::string_view LocalName(const XML_Char* name) {
   std::string_view text(name);
-  const std::size_t bar = text.rfind('|');
-  return bar == std::string_view::npos ? text : text.substr(bar + 1);
+  const std::size_t colon = text.rfind(':');
+  return colon == std::string_view::npos ? text : text.substr(colon + 1);
 }
 
-// The attribute of that local name; `qualified`: only one in a namespace (r:id), otherwise
+// The attribute of that local name; `qualified`: only one with a prefix (r:id), otherwise
 // only one without.
 std::optional<std::string_view> Attribute(Attributes attributes, std::string_view local,
                                           bool qualified = false) {
   for (std::size_t i = 0; attributes[i] != nullptr; i += 2) {
     const std::string_view name(attributes[i]);
-    const bool hasNamespace = name.find('|') != std::string_view::npos;
-    if (hasNamespace == qualified && LocalName(attributes[i]) == local) {
+    const bool prefixed = name.find(':') != std::string_view::npos;
+    if (prefixed == qualified && LocalName(attributes[i]) == local) {
       return std::string_view(attributes[i + 1]);
     }
   }
@@ -221,7 +221,7 @@ class CXmlHandler {
 class CXmlParser {
  public:
   CXmlParser(CXmlHandler& handler, std::string part)
-      : m_parser(XML_ParserCreateNS(nullptr, '|')), m_handler(handler), m_part(std::move(part)) {
+      : m_parser(XML_ParserCreate(nullptr)), m_handler(handler), m_part(std::move(part)) {
     XML_SetUserData(m_parser, this);
     XML_SetElementHandler(m_parser, &CXmlParser::OnStart, &CXmlParser::OnEnd);
     XML_SetCharacterDataHandler(m_parser, &CXmlParser::OnText);
@@ -812,18 +812,25 @@ void CXlsxReader::Impl::Start(std::string_view name, Attributes attributes) {
     inCell = true;
     hasFormula = inValue = inInline = valueTooLong = false;
     value.clear();
-    cellType = std::string(Attribute(attributes, "t").value_or("n"));
-    style = static_cast<std::size_t>(
-        std::atol(std::string(Attribute(attributes, "s").value_or("0")).c_str()));
+    cellType = "n";
+    style = 0;
     cellColumn = nextColumn;
-    if (const auto reference = Attribute(attributes, "r")) {
-      const std::optional<std::size_t> column = ColumnOfReference(*reference);
-      if (!column) {
-        Fail("the sheet has a cell " + std::string(reference->substr(0, 16)) +
-             " beyond its last column, XFD");
-        return;
+    for (std::size_t i = 0; attributes[i] != nullptr; i += 2) {
+      const std::string_view name(attributes[i]);
+      if (name == "t") {
+        cellType = attributes[i + 1];
+      } else if (name == "s") {
+        style = static_cast<std::size_t>(std::strtoul(attributes[i + 1], nullptr, 10));
+      } else if (name == "r") {
+        const std::string_view reference(attributes[i + 1]);
+        const std::optional<std::size_t> column = ColumnOfReference(reference);
+        if (!column) {
+          Fail("the sheet has a cell " + std::string(reference.substr(0, 16)) +
+               " beyond its last column, XFD");
+          return;
+        }
+        cellColumn = *column;
       }
-      cellColumn = *column;
     }
     if (cellColumn >= MAX_COLUMNS) {
       Fail("the sheet has a cell beyond its last column, XFD");

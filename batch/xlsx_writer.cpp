@@ -50,8 +50,13 @@ std::string ShortestText(double value) {
 }
 
 // libxlsxwriter prints numbers with "%.16G", which for some doubles needs a 17th digit to read
-// back the same: those cells are noted and their values rewritten after it is done.
-bool PrintsExactly(double value) {
+// back the same: those cells are noted and their values rewritten after it is done. A value
+// read from a text of at most 16 digits needs no check: the 16 digits nearest to it are no
+// farther from it than that text, so they read back as it too.
+bool PrintsExactly(const ShownNumber& number) {
+  constexpr int PRINTED_DIGITS = 16;
+  if (number.digits <= PRINTED_DIGITS) return true;
+  const double value = number.value;
   std::array<char, 40> text{};
   std::snprintf(text.data(), text.size(), "%.16G", value);
   return std::strtod(text.data(), nullptr) == value;
@@ -197,8 +202,14 @@ std::optional<ShownNumber> ReadShownNumber(std::string_view text) {
   double value = 0;
   const auto [end, error] = std::from_chars(plain.data(), plain.data() + plain.size(), value);
   if (error != std::errc() || end != plain.data() + plain.size()) return std::nullopt;
-  if (exponent) return ShownNumber{value, std::nullopt};
-  if (point == std::string::npos) return ShownNumber{value, 0};
+  std::string_view mantissa(plain);
+  mantissa = mantissa.substr(0, mantissa.find_first_of("eE"));
+  int digits = 0;
+  for (char c : mantissa) {
+    if (IsDigit(c) && (digits > 0 || c != '0')) ++digits;
+  }
+  if (exponent) return ShownNumber{value, std::nullopt, digits};
+  if (point == std::string::npos) return ShownNumber{value, 0, digits};
   const int written = static_cast<int>(plain.size() - point - 1);
   // Significant digits before the point, or zeros after it before the first significant one.
   const std::string_view whole = std::string_view(plain).substr(0, point);
@@ -211,7 +222,7 @@ std::optional<ShownNumber> ReadShownNumber(std::string_view text) {
     allowed += static_cast<int>((significant == std::string::npos ? plain.size() : significant) -
                                 point - 1);
   }
-  return ShownNumber{value, std::clamp(written, 0, std::max(allowed, 0))};
+  return ShownNumber{value, std::clamp(written, 0, std::max(allowed, 0)), digits};
 }
 
 struct CXlsxWriter::Impl {
@@ -249,7 +260,7 @@ struct CXlsxWriter::Impl {
       Fail(std::string("cannot write the workbook ") + path + ": " + lxw_strerror(status));
       return;
     }
-    if (!PrintsExactly(number.value)) {
+    if (!PrintsExactly(number)) {
       if (fixes == nullptr) fixes = std::tmpfile();
       anyFix = true;
       if (fixes == nullptr || std::fprintf(fixes, "%s %s\n", CellName(row, column).c_str(),

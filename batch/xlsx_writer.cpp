@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -181,46 +182,56 @@ bool RewriteWithFixes(const std::string& path, const std::string& fixed, std::FI
 }  // namespace
 
 std::optional<ShownNumber> ReadShownNumber(std::string_view text) {
+  // -?(0|[1-9][0-9]*)([.,][0-9]+)?([eE][-+]?[0-9]+)?: a text a number cell shows as it stands
+  // (no leading zero, plus sign or bare point, which it would drop).
   std::string plain(text);
-  std::size_t signs = 0, point = std::string::npos;
-  bool exponent = false;
-  for (std::size_t i = 0; i < plain.size(); ++i) {
-    char& c = plain[i];
-    if (c == ',' || c == '.') {
-      c = '.';
-      ++signs;
-      point = i;
-    } else if (c == 'e' || c == 'E') {
-      exponent = true;
-    } else if (!IsDigit(c) && !((c == '-' || c == '+') && (i == 0 || exponent))) {
-      return std::nullopt;
-    }
+  std::size_t i = plain.starts_with('-') ? 1 : 0;
+  const std::size_t wholeBegin = i;
+  while (i < plain.size() && IsDigit(plain[i])) ++i;
+  const std::size_t wholeEnd = i;
+  if (wholeEnd == wholeBegin || (plain[wholeBegin] == '0' && wholeEnd - wholeBegin > 1)) {
+    return std::nullopt;
   }
-  const std::size_t start = plain.starts_with('-') || plain.starts_with('+') ? 1 : 0;
-  if (signs > 1 || plain.size() == start || !IsDigit(plain[start])) return std::nullopt;
-  if (start == 1 && plain[0] == '+') plain.erase(0, 1);
+  std::size_t point = std::string::npos;
+  if (i < plain.size() && (plain[i] == '.' || plain[i] == ',')) {
+    plain[i] = '.';
+    point = i++;
+    const std::size_t fraction = i;
+    while (i < plain.size() && IsDigit(plain[i])) ++i;
+    if (i == fraction) return std::nullopt;
+  }
+  const std::size_t mantissaEnd = i;
+  const bool exponent = i < plain.size() && (plain[i] == 'e' || plain[i] == 'E');
+  if (exponent) {
+    i += i + 1 < plain.size() && (plain[i + 1] == '-' || plain[i + 1] == '+') ? 2 : 1;
+    const std::size_t digitsBegin = i;
+    while (i < plain.size() && IsDigit(plain[i])) ++i;
+    if (i == digitsBegin) return std::nullopt;
+  }
+  if (i != plain.size()) return std::nullopt;
   double value = 0;
   const auto [end, error] = std::from_chars(plain.data(), plain.data() + plain.size(), value);
-  if (error != std::errc() || end != plain.data() + plain.size()) return std::nullopt;
-  std::string_view mantissa(plain);
-  mantissa = mantissa.substr(0, mantissa.find_first_of("eE"));
+  if (error != std::errc() || end != plain.data() + plain.size() || !std::isfinite(value)) {
+    return std::nullopt;
+  }
   int digits = 0;
-  for (char c : mantissa) {
-    if (IsDigit(c) && (digits > 0 || c != '0')) ++digits;
+  for (std::size_t k = wholeBegin; k < mantissaEnd; ++k) {
+    if (IsDigit(plain[k]) && (digits > 0 || plain[k] != '0')) ++digits;
   }
   if (exponent) return ShownNumber{value, std::nullopt, digits};
-  if (point == std::string::npos) return ShownNumber{value, 0, digits};
-  const int written = static_cast<int>(plain.size() - point - 1);
+  if (point == std::string::npos) {
+    // A longer whole number (an order number) would show rounded: it stays text.
+    if (digits > SPREADSHEET_DIGITS) return std::nullopt;
+    return ShownNumber{value, 0, digits};
+  }
+  const int written = static_cast<int>(mantissaEnd - point - 1);
   // Significant digits before the point, or zeros after it before the first significant one.
-  const std::string_view whole = std::string_view(plain).substr(0, point);
-  const std::size_t firstDigit = whole.find_first_not_of("-+0");
   int allowed = SPREADSHEET_DIGITS;
-  if (firstDigit != std::string_view::npos) {
-    allowed -= static_cast<int>(whole.size() - firstDigit);
+  if (plain[wholeBegin] != '0') {
+    allowed -= static_cast<int>(wholeEnd - wholeBegin);
   } else {
     const std::size_t significant = plain.find_first_not_of('0', point + 1);
-    allowed += static_cast<int>((significant == std::string::npos ? plain.size() : significant) -
-                                point - 1);
+    allowed += static_cast<int>(std::min(significant, mantissaEnd) - point - 1);
   }
   return ShownNumber{value, std::clamp(written, 0, std::max(allowed, 0)), digits};
 }

@@ -30,6 +30,7 @@ Measure RunOnce(const std::vector<std::string>& args) {
   std::vector<char*> argv;
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
+  std::fflush(stdout);  // the child must not write out what this one has buffered
   const auto start = std::chrono::steady_clock::now();
   const pid_t child = fork();
   if (child == 0) {

@@ -565,15 +565,34 @@ std::size_t CMemoryBytes::ReadAt(std::uint64_t offset, char* buffer, std::size_t
   return count;
 }
 
+namespace {
+
+// Seeks with 64-bit offsets on every platform (Windows' long is 32 bits).
+bool SeekFile(std::FILE* file, std::uint64_t offset, int origin) {
+#if defined(_WIN32)
+  return _fseeki64(file, static_cast<__int64>(offset), origin) == 0;
+#else
+  return fseeko(file, static_cast<off_t>(offset), origin) == 0;
+#endif
+}
+
+std::uint64_t FilePosition(std::FILE* file) {
+#if defined(_WIN32)
+  const __int64 position = _ftelli64(file);
+#else
+  const off_t position = ftello(file);
+#endif
+  return position > 0 ? static_cast<std::uint64_t>(position) : 0;
+}
+
+}  // namespace
+
 CFileBytes::CFileBytes(std::FILE* file) : m_file(file) {
-  if (fseeko(m_file, 0, SEEK_END) == 0) {
-    const off_t end = ftello(m_file);
-    m_size = end > 0 ? static_cast<std::uint64_t>(end) : 0;
-  }
+  if (SeekFile(m_file, 0, SEEK_END)) m_size = FilePosition(m_file);
 }
 
 std::size_t CFileBytes::ReadAt(std::uint64_t offset, char* buffer, std::size_t size) {
-  if (fseeko(m_file, static_cast<off_t>(offset), SEEK_SET) != 0) return 0;
+  if (!SeekFile(m_file, offset, SEEK_SET)) return 0;
   return std::fread(buffer, 1, size, m_file);
 }
 

@@ -596,6 +596,13 @@ std::size_t CFileBytes::ReadAt(std::uint64_t offset, char* buffer, std::size_t s
   return std::fread(buffer, 1, size, m_file);
 }
 
+// What a cell gives: its field's text, whether it was a number cell, and why it is refused.
+struct CellField {
+  std::string text;
+  bool number = false;
+  std::optional<std::string> refusal;
+};
+
 // A cell of the row being read: its column and its field's text in the row's text.
 struct CellSpan {
   std::size_t column;
@@ -627,6 +634,7 @@ struct CXlsxReader::Impl : CXmlHandler {
   // The cell being read.
   bool inCell = false, inValue = false, inInline = false, hasFormula = false;
   std::size_t cellColumn = 0, nextColumn = 0, style = 0;
+  unsigned long long rowNumber = 0;  // as the row's reference gives it, for messages
   std::string cellType, value;
   bool valueTooLong = false;
   CRichTextCollector rich;
@@ -638,6 +646,7 @@ struct CXlsxReader::Impl : CXmlHandler {
   void Start(std::string_view name, Attributes attributes) override;
   void End(std::string_view name) override;
   void Text(std::string_view text) override;
+  bool ReadCell(CellField& field);
   void EndCell();
   void EndRow();
   void Fail(std::string message) { parser->Abort(std::move(message)); }
@@ -823,6 +832,8 @@ void CXlsxReader::Impl::Start(std::string_view name, Attributes attributes) {
   if (name == "row") {
     inRow = true;
     nextColumn = 0;
+    const auto number = Attribute(attributes, "r");
+    rowNumber = number ? std::strtoull(std::string(*number).c_str(), nullptr, 10) : rowNumber + 1;
     rowText.clear();
     cells.clear();
     refusals.clear();
@@ -883,54 +894,59 @@ void CXlsxReader::Impl::End(std::string_view name) {
   if (name == "row" && inRow) EndRow();
 }
 
-void CXlsxReader::Impl::EndCell() {
-  inCell = false;
-  std::string text;
-  std::optional<std::string> refusal;
-  bool number = false;
+// The field a cell gives, by its type; false (Fail called) when the workbook cannot be read on.
+bool CXlsxReader::Impl::ReadCell(CellField& field) {
   const bool hasValue = !value.empty();
-  if (cellType == "s") {
+  if (cellType == "s" && hasValue) {
     if (!haveStrings) {
       Fail("the workbook lacks its shared strings, which cell " + ColumnLetters(cellColumn) +
-           " of the sheet refers to");
-      return;
+           std::to_string(rowNumber) + " refers to");
+      return false;
     }
     const std::size_t index = static_cast<std::size_t>(std::strtoull(value.c_str(), nullptr, 10));
-    if (!hasValue || index >= strings.Size()) {
-      refusal = "The cell refers to a shared string the workbook lacks.";
+    if (index < strings.Size()) {
+      field.text = strings[index];
     } else {
-      text = strings[index];
+      field.refusal = "The cell refers to a shared string the workbook lacks.";
     }
   } else if (cellType == "inlineStr" || cellType == "str") {
-    text = value;
+    field.text = value;
   } else if (cellType == "b") {
-    text = value == "1" ? "TRUE" : value == "0" ? "FALSE" : value;
+    field.text = value == "1" ? "TRUE" : value == "0" ? "FALSE" : value;
   } else if (cellType == "e") {
-    text = value;
-    refusal = "The cell holds the error value " + value + ".";
+    field.text = value;
+    field.refusal = "The cell holds the error value " + value + ".";
   } else if (cellType == "d") {
-    text = value;
-    refusal = "The cell holds a date, not a number.";
-  } else {
+    field.text = value;
+    field.refusal = "The cell holds a date, not a number.";
+  } else if (hasValue && cellType != "s") {
     const std::optional<std::string> shortest = ShortestNumberText(value);
-    text = shortest.value_or(value);
-    number = shortest.has_value();
-    if (hasValue && style < dateStyle.size() && dateStyle[style]) {
-      number = false;
-      refusal = "The cell holds a date, not a number.";
+    field.text = shortest.value_or(value);
+    field.number = shortest.has_value();
+    if (style < dateStyle.size() && dateStyle[style]) {
+      field.number = false;
+      field.refusal = "The cell holds a date, not a number.";
     }
   }
-  if (hasFormula && !hasValue && !refusal) {
-    refusal = "The cell holds a formula without its value (recalculate and save the workbook).";
+  if (hasFormula && !hasValue && !field.refusal) {
+    field.refusal =
+        "The cell holds a formula without its value (recalculate and save the workbook).";
   }
-  if (valueTooLong || rowText.size() + text.size() > MAX_RECORD_BYTES) {
+  return true;
+}
+
+void CXlsxReader::Impl::EndCell() {
+  inCell = false;
+  CellField field;
+  if (!ReadCell(field)) return;
+  if (valueTooLong || rowText.size() + field.text.size() > MAX_RECORD_BYTES) {
     rowTooLong = true;
     return;
   }
-  if (text.empty() && !refusal) return;
-  cells.push_back({cellColumn, rowText.size(), rowText.size() + text.size(), number});
-  rowText += text;
-  if (refusal) refusals.emplace_back(cellColumn, std::move(*refusal));
+  if (field.text.empty() && !field.refusal) return;  // an empty cell is an empty field
+  cells.push_back({cellColumn, rowText.size(), rowText.size() + field.text.size(), field.number});
+  rowText += field.text;
+  if (field.refusal) refusals.emplace_back(cellColumn, std::move(*field.refusal));
 }
 
 void CXlsxReader::Impl::EndRow() {

@@ -134,9 +134,9 @@ bool CopyRaw(unzFile in, zipFile out, const char* name, const unz_file_info64& i
 bool CopyFixed(unzFile in, zipFile out, const char* name, const unz_file_info64& info,
                const zip_fileinfo& zipInfo, std::vector<char>& buffer, std::FILE* fixes) {
   if (unzOpenCurrentFile(in) != UNZ_OK) return false;
-  bool ok =
-      zipOpenNewFileInZip64(out, name, &zipInfo, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                            Z_DEFAULT_COMPRESSION, info.uncompressed_size >= 0xFFFFFFFFu) == ZIP_OK;
+  // Deflated at the fastest level: this pass comes on top of libxlsxwriter's own.
+  bool ok = zipOpenNewFileInZip64(out, name, &zipInfo, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                  Z_BEST_SPEED, info.uncompressed_size >= 0xFFFFFFFFu) == ZIP_OK;
   CSheetFixer fixer(fixes);
   const auto write = [&](std::string_view bytes) {
     ok = ok &&

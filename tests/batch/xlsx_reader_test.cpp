@@ -112,6 +112,18 @@ TEST(XlsxReader, SameAsTheCsvOfTheSameTexts) {
       << workbook.csv;
 }
 
+// A Turkish header is read as in a CSV, its added columns named so; a workbook's numbers keep
+// the point.
+TEST(XlsxReader, TurkishHeaderAsInACsv) {
+  const std::string rows = Row(1, InlineCell("A1", "Dış çap") + InlineCell("B1", "İÇ ÇAP (mm)") +
+                                      InlineCell("C1", "Genişlik") + InlineCell("D1", "Kalınlık")) +
+                           CoilRow(2, START);
+  const BatchRun run = RunWorkbook(OneSheetWorkbook(rows));
+  EXPECT_EQ(run.status, ALL_COMPUTED) << run.diagnostic;
+  EXPECT_EQ(run.csv, "Dış çap,İÇ ÇAP (mm),Genişlik,Kalınlık,Sac uzunluğu,Rulo ağırlığı,Hata\n" +
+                         test::ResultRow(START) + "\n");
+}
+
 struct RefusedCell {
   const char* what;
   std::string cell;  // in column D, the thickness

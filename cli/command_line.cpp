@@ -41,14 +41,16 @@ constexpr Option OPTIONS[] = {
     {OptionId::SLITS, "--slits", "", true, SLIT},
     {OptionId::TRIM, "--trim", "", true, SLIT},
     {OptionId::DECIMAL, "--decimal", "", true, CALCULATE},
-    {OptionId::OUTPUT, "--output", "-o", true, TAGS},
+    {OptionId::OUTPUT, "--output", "-o", true, EVERY | TAGS},
+    {OptionId::SHEET, "--sheet", "", true, CALCULATE},
+    {OptionId::FORMAT, "--format", "", true, EVERY},
     {OptionId::TAGS_FILE, "--tags", "", true, PLAN | SLIT},
     {OptionId::LABEL, "--label", "", true, PLAN | SLIT | TAGS},
     {OptionId::COIL, "--coil", "", true, PLAN | SLIT},
 };
 // Options of the calculation that tags takes as well: a list is computed before it is tagged.
-constexpr OptionId TAGS_ALSO[] = {OptionId::HELP, OptionId::VERSION, OptionId::DENSITY,
-                                  OptionId::MATERIAL, OptionId::DECIMAL};
+constexpr OptionId TAGS_ALSO[] = {OptionId::HELP,     OptionId::VERSION, OptionId::DENSITY,
+                                  OptionId::MATERIAL, OptionId::DECIMAL, OptionId::SHEET};
 static_assert(std::size(OPTIONS) == OPTION_COUNT);
 
 const Option* FindOption(std::string_view name) {

@@ -34,11 +34,13 @@ enum class OptionId {
   TRIM,
   DECIMAL,
   OUTPUT,
+  SHEET,
+  FORMAT,
   TAGS_FILE,
   LABEL,
   COIL,
 };
-inline constexpr std::size_t OPTION_COUNT = 23;
+inline constexpr std::size_t OPTION_COUNT = 25;
 
 struct CommandLine {
   Command command = Command::CALCULATE;

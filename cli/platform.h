@@ -35,5 +35,10 @@ OpenedFile OpenForReading(const std::string& utf8Path);
 // The folder of the running program, as the C library's fopen takes a name (Windows: in the
 // ANSI code page, as libharu opens its font); empty when it cannot be told.
 std::string ProgramFolder();
+// Creates the file with the UTF-8 name for writing bytes; refused when it exists already.
+OpenedFile CreateNewFile(const std::string& utf8Path);
+
+// Puts the file `from` in the place of `to`, replacing it; an empty text, or why not.
+std::string ReplaceFile(const std::string& utf8From, const std::string& utf8To);
 
 }  // namespace palvenor::cli

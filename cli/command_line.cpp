@@ -175,4 +175,10 @@ CommandLineReading ReadCommandLine(const std::vector<std::string>& args) {
   return reading;
 }
 
+bool LooksLikeOption(const std::string& arg) { return arg.size() > 1 && arg.starts_with('-'); }
+
+std::string OperandError(const std::string& arg) {
+  return (LooksLikeOption(arg) ? "unknown option " : "unexpected argument ") + arg;
+}
+
 }  // namespace palvenor::cli

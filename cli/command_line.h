@@ -67,4 +67,10 @@ CommandLineReading ReadCommandLine(const std::vector<std::string>& args);
 // The option as typed in full: "--max-weight".
 std::string_view OptionName(OptionId id);
 
+// An operand that looks like an option names none.
+bool LooksLikeOption(const std::string& arg);
+
+// The usage error of an operand no command takes.
+std::string OperandError(const std::string& arg);
+
 }  // namespace palvenor::cli

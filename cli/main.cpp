@@ -1,7 +1,6 @@
 // palvenor-calc: the coil calculator for lists of coils, and the planner. See usage text below.
-#include <algorithm>
 #include <cstdio>
-#include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,19 +9,14 @@
 #include "batch/byte_stream.h"
 #include "batch/coil_row.h"
 #include "batch/plan_table.h"
-#include "batch/xlsx_reader.h"
 #include "calc/fpu.h"
 #include "cli/command_line.h"
+#include "cli/list_input.h"
+#include "cli/messages.h"
 #include "cli/output.h"
 #include "cli/platform.h"
+#include "cli/tags_command.h"
 #include "plan/request.h"
-#ifdef PALVENOR_TAGS
-#include <memory>
-
-#include "tags/coil_tags.h"
-#include "tags/pdf_writer.h"
-#include "tags/svg_writer.h"
-#endif
 
 namespace {
 
@@ -30,9 +24,13 @@ using palvenor::batch::ALL_COMPUTED;
 using palvenor::batch::USAGE_OR_IO_ERROR;
 using palvenor::cli::Command;
 using palvenor::cli::CommandLine;
+using palvenor::cli::Fail;
+using palvenor::cli::LooksLikeOption;
+using palvenor::cli::OperandError;
 using palvenor::cli::OptionId;
 using palvenor::cli::Output;
 using palvenor::cli::OutputChoice;
+using palvenor::cli::UsageError;
 using palvenor::cli::WriteFunction;
 
 // The sheet a workbook of results names: a list's, or a plan's.
@@ -100,15 +98,6 @@ constexpr std::string_view USAGE =
     "\n"
     "Exit status: 0 every row computed, 1 some row refused, 2 usage or input/output error.\n";
 
-int Fail(const std::string& message) {
-  std::fprintf(stderr, "palvenor-calc: %s\n", message.c_str());
-  return USAGE_OR_IO_ERROR;
-}
-
-int UsageError(const std::string& message) {
-  return Fail(message + "\nTry 'palvenor-calc --help' for more information.");
-}
-
 int PrintText(std::string_view text) {
   palvenor::batch::CFileSink out(stdout, "standard output");
   if (!out.Write(text) || !out.Flush()) {
@@ -123,120 +112,6 @@ int Emit(const OutputChoice& output, std::string_view sheetName, const WriteFunc
   const palvenor::batch::ExitStatus status =
       palvenor::cli::WriteOutput(output, sheetName, write, diagnostic);
   return status == USAGE_OR_IO_ERROR ? Fail(diagnostic) : status;
-}
-
-// Where a list comes from, and how it is to be read.
-struct ListInput {
-  std::string name;  // for messages
-  std::FILE* file;
-  std::string sheet;  // --sheet; empty: the first
-  palvenor::batch::DecimalChoice decimal;
-  bool decimalGiven;
-  double density;
-};
-
-// A CSV text whose first bytes were already read to tell it from a workbook.
-class CPrefixedSource : public palvenor::batch::CByteSource {
- public:
-  CPrefixedSource(std::string prefix, std::FILE* file, const std::string& name)
-      : m_prefix(std::move(prefix)), m_rest(file, name) {}
-  std::size_t Read(char* buffer, std::size_t size) override {
-    if (m_used < m_prefix.size()) {
-      const std::size_t count = std::min(size, m_prefix.size() - m_used);
-      std::memcpy(buffer, m_prefix.data() + m_used, count);
-      m_used += count;
-      return count;
-    }
-    return m_rest.Read(buffer, size);
-  }
-  std::string Error() const override { return m_rest.Error(); }
-
- private:
-  std::string m_prefix;
-  std::size_t m_used = 0;
-  palvenor::batch::CFileSource m_rest;
-};
-
-int RunOnWorkbook(const ListInput& input, palvenor::batch::CRandomAccess& bytes,
-                  const OutputChoice& output) {
-  if (input.decimalGiven) {
-    return UsageError("--decimal applies to a CSV list: a workbook's numbers are numbers");
-  }
-  palvenor::batch::CXlsxReader reader(bytes, input.sheet);
-  return Emit(output, LIST_SHEET, [&](const Output& out, std::string& diagnostic) {
-    return palvenor::cli::WriteRows(out, [&](palvenor::batch::CRowSink& rows) {
-      return palvenor::batch::RunBatchRows(reader, ',', rows, diagnostic, nullptr, input.density);
-    });
-  });
-}
-
-// Standard input is not seekable, and a zip's directory is at its end: a workbook there is
-// first copied to a temporary file.
-int RunOnPipedWorkbook(const ListInput& input, const std::string& head,
-                       const OutputChoice& output) {
-  std::FILE* copy = std::tmpfile();
-  if (copy == nullptr)
-    return Fail("cannot keep the workbook from " + input.name + ": no temporary file");
-  bool good = std::fwrite(head.data(), 1, head.size(), copy) == head.size();
-  char buffer[1 << 16];
-  for (std::size_t read; good && (read = std::fread(buffer, 1, sizeof buffer, input.file)) > 0;) {
-    good = std::fwrite(buffer, 1, read, copy) == read;
-  }
-  if (!good || std::ferror(input.file) || std::fflush(copy) != 0) {
-    std::fclose(copy);
-    return Fail("cannot keep the workbook from " + input.name);
-  }
-  palvenor::batch::CFileBytes bytes(copy);
-  const int status = RunOnWorkbook(input, bytes, output);
-  std::fclose(copy);
-  return status;
-}
-
-// A workbook (zip or Compound File) by its first bytes, whatever its name; anything else is
-// read as CSV, but for a file named .xlsx.
-int RunOnFile(const ListInput& input, const OutputChoice& output) {
-  using palvenor::batch::FileKind;
-  const bool seekable = std::fseek(input.file, 0, SEEK_CUR) == 0;
-  std::string head(8, '\0');
-  head.resize(std::fread(head.data(), 1, head.size(), input.file));
-  const FileKind kind = palvenor::batch::SniffFileKind(head);
-  if (kind != FileKind::OTHER) {
-    if (!seekable) return RunOnPipedWorkbook(input, head, output);
-    palvenor::batch::CFileBytes bytes(input.file);
-    return RunOnWorkbook(input, bytes, output);
-  }
-  if (!input.sheet.empty())
-    return UsageError("--sheet applies to a workbook, and " + input.name + " is none");
-  if (input.name.ends_with(".xlsx") || input.name.ends_with(".XLSX")) {
-    return Fail(input.name + " is not an .xlsx workbook (it is not a zip file)");
-  }
-  CPrefixedSource source(head, input.file, input.name);
-  return Emit(output, LIST_SHEET, [&](const Output& out, std::string& diagnostic) {
-    if (out.bytes != nullptr) {
-      return palvenor::batch::RunBatch(source, *out.bytes, diagnostic, nullptr, input.density,
-                                       input.decimal);
-    }
-    return palvenor::batch::RunBatch(source, *out.rows, diagnostic, nullptr, input.density,
-                                     input.decimal);
-  });
-}
-
-int RunOnPath(ListInput input, const std::string& path, const OutputChoice& output) {
-  const palvenor::cli::OpenedFile opened = palvenor::cli::OpenForReading(path);
-  if (opened.file == nullptr) {
-    return Fail("cannot open " + path + ": " + opened.error);
-  }
-  input.file = opened.file;
-  int status = RunOnFile(input, output);
-  std::fclose(opened.file);
-  return status;
-}
-
-// An operand that looks like an option names none.
-bool LooksLikeOption(const std::string& arg) { return arg.size() > 1 && arg.starts_with('-'); }
-
-std::string OperandError(const std::string& arg) {
-  return (LooksLikeOption(arg) ? "unknown option " : "unexpected argument ") + arg;
 }
 
 // The density and units options, read once for the whole run: a refusal is a usage error.
@@ -329,130 +204,9 @@ std::string RefusalError(const palvenor::PlanRefusal& refusal, OptionId limit) {
   return error + ": " + refusal.message;
 }
 
-#ifdef PALVENOR_TAGS
-struct TagTarget {
-  std::string path;
-  palvenor::tags::LabelKind label = palvenor::tags::LabelKind::LABEL_100X150;
-  bool svg = false;
-};
-
-bool EndsWith(const std::string& text, std::string_view end) {
-  if (text.size() < end.size()) return false;
-  for (std::size_t i = 0; i < end.size(); ++i) {
-    char c = text[text.size() - end.size() + i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-    if (c != end[i]) return false;
-  }
-  return true;
-}
-
-// The tags' file and label; an error text when they are not usable.
-std::string ReadTagTarget(const CommandLine& line, OptionId pathOption, TagTarget& target) {
-  const std::string name(palvenor::cli::OptionName(pathOption));
-  target.path = line.Value(pathOption);
-  target.svg = EndsWith(target.path, ".svg");
-  if (!target.svg && !EndsWith(target.path, ".pdf")) {
-    return name + ": expected a file name ending in .pdf or .svg, not '" + target.path + "'";
-  }
-  if (line.Has(OptionId::LABEL)) {
-    const auto label = palvenor::tags::FindLabelKind(line.Value(OptionId::LABEL));
-    if (!label) {
-      return "--label: expected 100x150, 4x6 or a4, not '" + line.Value(OptionId::LABEL) + "'";
-    }
-    target.label = *label;
-  }
-  return {};
-}
-
-void ReportTag(const std::string& message) {
-  std::fprintf(stderr, "palvenor-calc: %s\n", message.c_str());
-}
-
-// Makes the tags with `tag` (which returns the status of the coils) and writes the file.
-template <class TagCoils>
-int WriteTags(const TagTarget& target, const TagCoils& tag) {
-  const std::string font = palvenor::tags::FindTagFont(palvenor::cli::ProgramFolder());
-  if (font.empty()) {
-    return Fail(
-        "cannot find the font DejaVuSans.ttf (beside the program, or the package "
-        "fonts-dejavu-core)");
-  }
-  std::unique_ptr<palvenor::tags::CTagWriter> writer;
-  const palvenor::tags::CPdfTagWriter* pdfWriter = nullptr;
-  std::string openError;
-  if (target.svg) {
-    auto svg = std::make_unique<palvenor::tags::CSvgTagWriter>(target.path, font);
-    openError = svg->OpenError();
-    writer = std::move(svg);
-  } else {
-    auto pdf = std::make_unique<palvenor::tags::CPdfTagWriter>(target.path, font);
-    openError = pdf->OpenError();
-    pdfWriter = pdf.get();
-    writer = std::move(pdf);
-  }
-  if (!openError.empty()) return Fail(openError);
-  palvenor::tags::CTagBook book(target.label, *writer);
-  std::string diagnostic;
-  const int status = tag(book, diagnostic);
-  if (status == USAGE_OR_IO_ERROR) return Fail(diagnostic);
-  if (book.Made() == 0) {
-    ReportTag("no coil was tagged; " + target.path + " not written");
-    return status;
-  }
-  std::string error;
-  if (!writer->Finish(error)) return Fail(error);
-  if (pdfWriter != nullptr && pdfWriter->Files().size() > 1) {
-    ReportTag(std::to_string(book.Made()) + " tags, at most " +
-              std::to_string(palvenor::tags::TAGS_PER_PDF) + " a file: written as " +
-              pdfWriter->Files().front() + " to " + pdfWriter->Files().back());
-  }
-  return status;
-}
-
-// --tags on plan and slit: the pieces or slit coils of the table.
-int TagTable(const CommandLine& line, const palvenor::PlanTexts& texts,
-             const palvenor::batch::ResultTable& table, double density, int status) {
-  if (!line.Has(OptionId::TAGS_FILE) || table.refusal) return status;
-  TagTarget target;
-  ReadTagTarget(line, OptionId::TAGS_FILE, target);
-  const int tagStatus = WriteTags(target, [&](palvenor::tags::CTagBook& book, std::string&) -> int {
-    return palvenor::tags::TagPlan(texts, table, line.Value(OptionId::COIL), density,
-                                   palvenor::tags::TodayText(), book, ReportTag);
-  });
-  return std::max(status, tagStatus);
-}
-
-// Whether --tags can be honoured, checked before anything is written: an error text if not.
-std::string TagOptionsError(const CommandLine& line) {
-  if (!line.Has(OptionId::TAGS_FILE)) {
-    return line.Has(OptionId::COIL) || line.Has(OptionId::LABEL)
-               ? "--coil and --label go with --tags"
-               : "";
-  }
-  if (!line.Has(OptionId::COIL)) return "--tags needs --coil, the master coil's number";
-  if (line.Has(OptionId::UNITS)) {
-    const auto units = palvenor::ParseUnits(line.Value(OptionId::UNITS));
-    if (!units || units->size != palvenor::SizeUnit::MILLIMETRE ||
-        units->length != palvenor::LengthUnit::METRE ||
-        units->weight != palvenor::WeightUnit::KILOGRAM) {
-      return "--tags: tags give sizes in mm, m and kg; leave out --units";
-    }
-  }
-  TagTarget target;
-  return ReadTagTarget(line, OptionId::TAGS_FILE, target);
-}
-#endif
-
 int RunTable(const CommandLine& line, const palvenor::PlanTexts& texts, OptionId limit,
              double density, const OutputChoice& output) {
-#ifdef PALVENOR_TAGS
-  const std::string tagError = TagOptionsError(line);
-  if (!tagError.empty()) return UsageError(tagError);
-#else
-  (void)density;
-  if (line.Has(OptionId::TAGS_FILE))
-    return Fail("--tags: this build has no barcode and PDF libraries");
-#endif
+  if (const std::optional<int> refused = palvenor::cli::RefuseTableTags(line)) return *refused;
   const palvenor::batch::ResultTable table =
       palvenor::batch::TabulatePlan(palvenor::AskPlanner(texts));
   const std::string error = table.refusal ? RefusalError(*table.refusal, limit) : std::string();
@@ -462,10 +216,8 @@ int RunTable(const CommandLine& line, const palvenor::PlanTexts& texts, OptionId
       return palvenor::batch::WriteResultTable(table, error, rows, diagnostic);
     });
   });
-#ifdef PALVENOR_TAGS
-  if (status != USAGE_OR_IO_ERROR) return TagTable(line, texts, table, density, status);
-#endif
-  return status;
+  if (status == USAGE_OR_IO_ERROR) return status;
+  return palvenor::cli::TagTable(line, texts, table, density, status);
 }
 
 int RunPlan(const CommandLine& line, double density, const OutputChoice& output) {
@@ -535,6 +287,30 @@ int RunCoilOptions(const CommandLine& line, const Settings& settings, const Outp
       given, settings, output);
 }
 
+// The list through the batch calculator, a CSV text or a workbook's sheet alike.
+int RunList(const CommandLine& line, palvenor::batch::DecimalChoice decimal, double density,
+            const OutputChoice& output) {
+  palvenor::cli::ListInput input;
+  const std::string error = palvenor::cli::ReadListInput(line, input);
+  if (!error.empty()) return UsageError(error);
+  const auto csv = [&](palvenor::batch::CByteSource& list) {
+    return Emit(output, LIST_SHEET, [&](const Output& out, std::string& diagnostic) {
+      if (out.bytes != nullptr) {
+        return palvenor::batch::RunBatch(list, *out.bytes, diagnostic, nullptr, density, decimal);
+      }
+      return palvenor::batch::RunBatch(list, *out.rows, diagnostic, nullptr, density, decimal);
+    });
+  };
+  const auto workbook = [&](palvenor::batch::CRecordSource& sheet) {
+    return Emit(output, LIST_SHEET, [&](const Output& out, std::string& diagnostic) {
+      return palvenor::cli::WriteRows(out, [&](palvenor::batch::CRowSink& rows) {
+        return palvenor::batch::RunBatchRows(sheet, ',', rows, diagnostic, nullptr, density);
+      });
+    });
+  };
+  return palvenor::cli::ReadList(input, {csv, workbook});
+}
+
 int RunCalculate(const CommandLine& line, const Settings& settings, const OutputChoice& output) {
   if (line.Has(OptionId::DECIMAL) && line.operands.size() == 4) {
     return UsageError("--decimal applies to a list, not to one coil");
@@ -579,64 +355,7 @@ int RunCalculate(const CommandLine& line, const Settings& settings, const Output
     decimal = value == "comma" ? palvenor::batch::DecimalChoice::COMMA
                                : palvenor::batch::DecimalChoice::POINT;
   }
-  ListInput input{"standard input",
-                  stdin,
-                  Text(line, OptionId::SHEET),
-                  decimal,
-                  line.Has(OptionId::DECIMAL),
-                  settings.coil.density};
-  if (line.Has(OptionId::SHEET) && input.sheet.empty()) {
-    return UsageError("--sheet: expected a sheet's name");
-  }
-  if (operands.empty() || operands[0] == "-") return RunOnFile(input, output);
-  input.name = operands[0];
-  return RunOnPath(input, operands[0], output);
-}
-
-palvenor::batch::DecimalChoice DecimalOption(const CommandLine& line, std::string& error) {
-  if (!line.Has(OptionId::DECIMAL)) return palvenor::batch::DecimalChoice::FROM_FILE;
-  const std::string& value = line.Value(OptionId::DECIMAL);
-  if (value != "comma" && value != "point") {
-    error = "--decimal: expected comma or point, not '" + value + "'";
-  }
-  return value == "comma" ? palvenor::batch::DecimalChoice::COMMA
-                          : palvenor::batch::DecimalChoice::POINT;
-}
-
-int RunTags(const CommandLine& line, const Settings& settings) {
-#ifdef PALVENOR_TAGS
-  if (!line.Has(OptionId::OUTPUT)) return UsageError("tags: missing --output");
-  const std::vector<std::string>& operands = line.operands;
-  for (const std::string& operand : operands) {
-    if (operand != "-" && LooksLikeOption(operand)) return UsageError(OperandError(operand));
-  }
-  if (operands.size() > 1) return UsageError(OperandError(operands[1]));
-  TagTarget target;
-  std::string error = ReadTagTarget(line, OptionId::OUTPUT, target);
-  palvenor::tags::ListTagOptions options;
-  options.density = settings.coil.density;
-  options.decimal = DecimalOption(line, error);
-  options.date = palvenor::tags::TodayText();
-  if (!error.empty()) return UsageError(error);
-  const bool fromStdin = operands.empty() || operands[0] == "-";
-  palvenor::cli::OpenedFile opened{};
-  if (!fromStdin) {
-    opened = palvenor::cli::OpenForReading(operands[0]);
-    if (opened.file == nullptr) return Fail("cannot open " + operands[0] + ": " + opened.error);
-  }
-  palvenor::batch::CFileSource input(fromStdin ? stdin : opened.file,
-                                     fromStdin ? "standard input" : operands[0]);
-  const int status =
-      WriteTags(target, [&](palvenor::tags::CTagBook& book, std::string& diagnostic) -> int {
-        return palvenor::tags::TagCoilList(input, options, book, ReportTag, diagnostic);
-      });
-  if (opened.file != nullptr) std::fclose(opened.file);
-  return status;
-#else
-  (void)line;
-  (void)settings;
-  return Fail("tags: this build has no barcode and PDF libraries");
-#endif
+  return RunList(line, decimal, settings.coil.density, output);
 }
 
 int Run(const std::vector<std::string>& args) {
@@ -658,7 +377,7 @@ int Run(const std::vector<std::string>& args) {
       if (!line.operands.empty()) return UsageError(OperandError(line.operands[0]));
       return RunSlit(line, settings.coil.density, output);
     case Command::TAGS:
-      return RunTags(line, settings);
+      return palvenor::cli::RunTagsCommand(line, settings.coil.density);
     case Command::CALCULATE:
       break;
   }

@@ -7,6 +7,7 @@
 
 #include "batch/coil_row.h"
 #include "batch/csv_reader.h"
+#include "batch/csv_writer.h"
 #include "batch/turkish_names.h"
 #include "numtext/number_text.h"
 #include "numtext/utf.h"
@@ -150,8 +151,13 @@ std::string TodayText() {
   return text;
 }
 
-ExitStatus TagCoilList(batch::CByteSource& input, const ListTagOptions& options, CTagBook& book,
-                       const TagReport& report, std::string& diagnostic) {
+namespace {
+
+// Computes the list into `sink` as palvenor-calc's CSV.
+using ComputeList = std::function<ExitStatus(batch::CByteSink& sink, std::string& diagnostic)>;
+
+ExitStatus TagComputedList(const ComputeList& compute, const ListTagOptions& options,
+                           CTagBook& book, const TagReport& report, std::string& diagnostic) {
   // The computed list goes through a temporary file, so that memory stays bounded.
   std::unique_ptr<std::FILE, decltype(&std::fclose)> computed(std::tmpfile(), &std::fclose);
   if (!computed) {
@@ -160,10 +166,7 @@ ExitStatus TagCoilList(batch::CByteSource& input, const ListTagOptions& options,
   }
   {
     batch::CFileSink sink(computed.get(), "a temporary file");
-    if (batch::RunBatch(input, sink, diagnostic, nullptr, options.density, options.decimal) ==
-        batch::USAGE_OR_IO_ERROR) {
-      return batch::USAGE_OR_IO_ERROR;
-    }
+    if (compute(sink, diagnostic) == batch::USAGE_OR_IO_ERROR) return batch::USAGE_OR_IO_ERROR;
   }
   std::rewind(computed.get());
   batch::CFileSource source(computed.get(), "a temporary file");
@@ -194,6 +197,25 @@ ExitStatus TagCoilList(batch::CByteSource& input, const ListTagOptions& options,
     return batch::USAGE_OR_IO_ERROR;
   }
   return allTagged ? batch::ALL_COMPUTED : batch::SOME_REFUSED;
+}
+
+}  // namespace
+
+ExitStatus TagCoilList(batch::CByteSource& input, const ListTagOptions& options, CTagBook& book,
+                       const TagReport& report, std::string& diagnostic) {
+  const ComputeList compute = [&](batch::CByteSink& sink, std::string& error) {
+    return batch::RunBatch(input, sink, error, nullptr, options.density, options.decimal);
+  };
+  return TagComputedList(compute, options, book, report, diagnostic);
+}
+
+ExitStatus TagSheetRows(batch::CRecordSource& sheet, const ListTagOptions& options, CTagBook& book,
+                        const TagReport& report, std::string& diagnostic) {
+  const ComputeList compute = [&](batch::CByteSink& sink, std::string& error) {
+    batch::CCsvWriter csv(sink, ',', false);
+    return batch::RunBatchRows(sheet, ',', csv, error, nullptr, options.density);
+  };
+  return TagComputedList(compute, options, book, report, diagnostic);
 }
 
 namespace {

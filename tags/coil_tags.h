@@ -35,6 +35,10 @@ struct ListTagOptions {
 batch::ExitStatus TagCoilList(batch::CByteSource& input, const ListTagOptions& options,
                               CTagBook& book, const TagReport& report, std::string& diagnostic);
 
+// The same for a workbook's sheet, its records already split (its numbers have the point).
+batch::ExitStatus TagSheetRows(batch::CRecordSource& sheet, const ListTagOptions& options,
+                               CTagBook& book, const TagReport& report, std::string& diagnostic);
+
 // The coils a plan makes from the master numbered `master`: cut pieces master-1, master-2...,
 // slit coils master-S1, master-S2... (each of a row's count), the scrap not; each made and
 // reported as by TagCoilList. Needs metric units.

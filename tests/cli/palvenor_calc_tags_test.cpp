@@ -10,12 +10,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "process.h"
+#include "tests/batch/workbook_fixture.h"
 #include "tests/common/sanitizer.h"
 
 namespace palvenor::test {
@@ -263,6 +265,104 @@ TEST(Tags, SpreadsheetListsGiveThePointAndUtf8) {
   }
 }
 
+// A workbook's list read as the batch reads it: the sheet --sheet names, number cells, inline
+// and shared strings, from a file or from standard input. Its tags are those of the same list
+// as CSV, L and W from palvenor-calc's CSV of it; its refused row is reported, as the CSV's.
+struct WorkbookTagCase {
+  const char* name;
+  bool fromStandardInput;
+};
+
+const WorkbookTagCase WORKBOOK_TAG_CASES[] = {{"File", false}, {"StandardInput", true}};
+
+std::string InlineCell(const std::string& ref, const std::string& text) {
+  return "<c r=\"" + ref + "\" t=\"inlineStr\"><is><t>" + text + "</t></is></c>";
+}
+
+std::string NumberCell(const std::string& ref, const std::string& value) {
+  return "<c r=\"" + ref + "\"><v>" + value + "</v></c>";
+}
+
+std::string SharedCell(const std::string& ref, int index) {
+  return "<c r=\"" + ref + "\" t=\"s\"><v>" + std::to_string(index) + "</v></c>";
+}
+
+// coil, D, d, G, t, customer; the customer's name from the shared strings.
+std::string WorkbookCoilRow(int r, const std::string& coil, const std::string& outer) {
+  const std::string n = std::to_string(r);
+  return "<row r=\"" + n + "\">" + InlineCell("A" + n, coil) + NumberCell("B" + n, outer) +
+         NumberCell("C" + n, "760") + NumberCell("D" + n, "1000") + NumberCell("E" + n, "2.5") +
+         SharedCell("F" + n, 2) + "</row>";
+}
+
+TEST(Tags, WorkbookListReadsBackAsItsCsv) {
+  REQUIRE_TOOLS("pdftoppm", "zbarimg");
+  const std::string header = "<row r=\"1\">" + SharedCell("A1", 0) +
+                             InlineCell("B1", "outer_diameter_mm") +
+                             InlineCell("C1", "inner_diameter_mm") + InlineCell("D1", "width_mm") +
+                             InlineCell("E1", "thickness_mm") + SharedCell("F1", 1) + "</row>";
+  const std::string rows = header + WorkbookCoilRow(2, "K-7", "1300") +
+                           WorkbookCoilRow(3, "K-8", "200") + WorkbookCoilRow(4, "K-9", "1250");
+  const std::string book = WorkbookBytes(
+      {{{"Notes", SheetXml("<row r=\"1\">" + InlineCell("A1", "not a list") + "</row>")},
+        {"Ocak", SheetXml(rows)}},
+       SharedStringsXml({"coil", "customer", "Ayşe"}),
+       std::nullopt});
+  ASSERT_FALSE(book.empty());
+  const std::string csvList =
+      "coil,outer_diameter_mm,inner_diameter_mm,width_mm,thickness_mm,customer\n"
+      "K-7,1300,760,1000,2.5,Ayşe\nK-8,200,760,1000,2.5,Ayşe\nK-9,1250,760,1000,2.5,Ayşe\n";
+  for (const WorkbookTagCase& c : WORKBOOK_TAG_CASES) {
+    const CScratchDir scratch(std::string("workbook_") + c.name);
+    const std::string& dir = scratch.Path();
+    const std::string bookPath = dir + "/list.xlsx", csvPath = dir + "/list.csv";
+    std::ofstream(bookPath, std::ios::binary) << book;
+    std::ofstream(csvPath, std::ios::binary) << csvList;
+    std::vector<std::string> expected;
+    for (auto& row : ComputedRows(csvPath)) {
+      expected.push_back(row["coil"]);
+      expected.push_back("coil=" + row["coil"] + ";D=" + row["outer_diameter_mm"] +
+                         ";d=760;G=1000;t=2.5;L=" + row["length_m"] + ";W=" + row["weight_kg"] +
+                         ";metal=steel;customer=Ayşe");
+    }
+    std::sort(expected.begin(), expected.end());
+    ASSERT_EQ(expected.size(), 4u) << c.name;
+    const RunResult run = RunCalc(
+        {"tags", c.fromStandardInput ? "-" : bookPath, "--sheet", "Ocak", "-o", dir + "/TAGS.pdf"},
+        c.fromStandardInput ? bookPath : "/dev/null");
+    EXPECT_EQ(run.exitCode, 1) << c.name << ": " << run.err;
+    EXPECT_EQ(run.err,
+              "palvenor-calc: row 2 (coil K-8): no tag: outer_diameter_mm: Please enter a number "
+              "between 300 and 2150.\n")
+        << c.name;
+    EXPECT_EQ(Decode(RenderPdf(dir + "/TAGS.pdf", dir)), expected) << c.name;
+  }
+}
+
+// The table to a file with -o and the tags to theirs with --tags, in one run.
+TEST(Tags, TableToItsFileAndTagsToTheirs) {
+  REQUIRE_TOOLS("pdftoppm", "zbarimg");
+  const CScratchDir scratch("table_and_tags");
+  const std::string& dir = scratch.Path();
+  const RunResult run =
+      RunCalc({"plan", "--outer", "1300", "--inner", "760", "--width", "1000", "--thickness", "2",
+               "--pieces", "2", "-o", dir + "/plan.csv", "--tags", dir + "/P.pdf", "--coil", "M1"},
+              "/dev/null");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "");
+  std::ifstream table(dir + "/plan.csv");
+  std::string line;
+  std::vector<std::string> lines;
+  while (std::getline(table, line)) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_TRUE(lines[0].starts_with("piece,cut_outer_diameter_mm,")) << lines[0];
+  std::vector<std::string> coils;
+  for (const std::string& text : Decode(RenderPdf(dir + "/P.pdf", dir))) {
+    if (!text.starts_with("coil=")) coils.push_back(text);
+  }
+  EXPECT_EQ(coils, (std::vector<std::string>{"M1-1", "M1-2"}));
+}
+
 // The master's length from palvenor-calc itself, for the slit coils that keep it.
 std::string MasterLength() {
   return Split(Split(RunCalc({"1300", "760", "1000", "2"}, "/dev/null").out, '\n')[1], ',')[4];
@@ -369,6 +469,12 @@ const UsageCase USAGE_CASES[] = {
     {"TwoFiles",
      {"tags", "{list}", "{list}", "-o", "{dir}/t.pdf"},
      "palvenor-calc: unexpected argument {list}\n"},
+    {"SheetOfACsvList",
+     {"tags", "{list}", "-o", "{dir}/t.pdf", "--sheet", "Ocak"},
+     "palvenor-calc: --sheet applies to a workbook, and {list} is none\n"},
+    {"SheetWithoutName",
+     {"tags", "{list}", "-o", "{dir}/t.pdf", "--sheet="},
+     "palvenor-calc: --sheet: expected a sheet's name\n"},
     {"FormatOfTags",
      {"tags", "{list}", "-o", "{dir}/t.pdf", "--format", "xlsx"},
      "palvenor-calc: option --format does not apply to 'palvenor-calc tags'\n"},

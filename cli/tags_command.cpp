@@ -1,0 +1,172 @@
+#include "cli/tags_command.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "batch/batch.h"
+#include "cli/list_input.h"
+#include "cli/messages.h"
+#include "cli/platform.h"
+#include "tags/coil_tags.h"
+#include "tags/pdf_writer.h"
+#include "tags/svg_writer.h"
+
+namespace palvenor::cli {
+namespace {
+
+using batch::USAGE_OR_IO_ERROR;
+
+struct TagTarget {
+  std::string path;
+  tags::LabelKind label = tags::LabelKind::LABEL_100X150;
+  bool svg = false;
+};
+
+bool EndsWith(const std::string& text, std::string_view end) {
+  if (text.size() < end.size()) return false;
+  for (std::size_t i = 0; i < end.size(); ++i) {
+    char c = text[text.size() - end.size() + i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    if (c != end[i]) return false;
+  }
+  return true;
+}
+
+// The tags' file and label; an error text when they are not usable.
+std::string ReadTagTarget(const CommandLine& line, OptionId pathOption, TagTarget& target) {
+  const std::string name(OptionName(pathOption));
+  target.path = line.Value(pathOption);
+  target.svg = EndsWith(target.path, ".svg");
+  if (!target.svg && !EndsWith(target.path, ".pdf")) {
+    return name + ": expected a file name ending in .pdf or .svg, not '" + target.path + "'";
+  }
+  if (line.Has(OptionId::LABEL)) {
+    const auto label = tags::FindLabelKind(line.Value(OptionId::LABEL));
+    if (!label) {
+      return "--label: expected 100x150, 4x6 or a4, not '" + line.Value(OptionId::LABEL) + "'";
+    }
+    target.label = *label;
+  }
+  return {};
+}
+
+// Makes the tags with `tag` (which returns the status of the coils) and writes the file.
+template <class TagCoils>
+int WriteTags(const TagTarget& target, const TagCoils& tag) {
+  const std::string font = tags::FindTagFont(ProgramFolder());
+  if (font.empty()) {
+    return Fail(
+        "cannot find the font DejaVuSans.ttf (beside the program, or the package "
+        "fonts-dejavu-core)");
+  }
+  std::unique_ptr<tags::CTagWriter> writer;
+  const tags::CPdfTagWriter* pdfWriter = nullptr;
+  std::string openError;
+  if (target.svg) {
+    auto svg = std::make_unique<tags::CSvgTagWriter>(target.path, font);
+    openError = svg->OpenError();
+    writer = std::move(svg);
+  } else {
+    auto pdf = std::make_unique<tags::CPdfTagWriter>(target.path, font);
+    openError = pdf->OpenError();
+    pdfWriter = pdf.get();
+    writer = std::move(pdf);
+  }
+  if (!openError.empty()) return Fail(openError);
+  tags::CTagBook book(target.label, *writer);
+  std::string diagnostic;
+  const int status = tag(book, diagnostic);
+  if (status == USAGE_OR_IO_ERROR) return Fail(diagnostic);
+  if (book.Made() == 0) {
+    Report("no coil was tagged; " + target.path + " not written");
+    return status;
+  }
+  std::string error;
+  if (!writer->Finish(error)) return Fail(error);
+  if (pdfWriter != nullptr && pdfWriter->Files().size() > 1) {
+    Report(std::to_string(book.Made()) + " tags, at most " + std::to_string(tags::TAGS_PER_PDF) +
+           " a file: written as " + pdfWriter->Files().front() + " to " +
+           pdfWriter->Files().back());
+  }
+  return status;
+}
+
+batch::DecimalChoice DecimalOption(const CommandLine& line, std::string& error) {
+  if (!line.Has(OptionId::DECIMAL)) return batch::DecimalChoice::FROM_FILE;
+  const std::string& value = line.Value(OptionId::DECIMAL);
+  if (value != "comma" && value != "point") {
+    error = "--decimal: expected comma or point, not '" + value + "'";
+  }
+  return value == "comma" ? batch::DecimalChoice::COMMA : batch::DecimalChoice::POINT;
+}
+
+// The list's operand, at most one; a usage error's text, or empty.
+std::string OperandsError(const std::vector<std::string>& operands) {
+  for (const std::string& operand : operands) {
+    if (operand != "-" && LooksLikeOption(operand)) return OperandError(operand);
+  }
+  return operands.size() > 1 ? OperandError(operands[1]) : std::string();
+}
+
+}  // namespace
+
+int RunTagsCommand(const CommandLine& line, double density) {
+  if (!line.Has(OptionId::OUTPUT)) return UsageError("tags: missing --output");
+  std::string error = OperandsError(line.operands);
+  if (!error.empty()) return UsageError(error);
+  TagTarget target;
+  error = ReadTagTarget(line, OptionId::OUTPUT, target);
+  tags::ListTagOptions options;
+  options.density = density;
+  options.decimal = DecimalOption(line, error);
+  options.date = tags::TodayText();
+  ListInput input;
+  if (error.empty()) error = ReadListInput(line, input);
+  if (!error.empty()) return UsageError(error);
+  const auto csv = [&](batch::CByteSource& list) {
+    return WriteTags(target, [&](tags::CTagBook& book, std::string& diagnostic) -> int {
+      return tags::TagCoilList(list, options, book, Report, diagnostic);
+    });
+  };
+  const auto workbook = [&](batch::CRecordSource& sheet) {
+    return WriteTags(target, [&](tags::CTagBook& book, std::string& diagnostic) -> int {
+      return tags::TagSheetRows(sheet, options, book, Report, diagnostic);
+    });
+  };
+  return ReadList(input, {csv, workbook});
+}
+
+std::optional<int> RefuseTableTags(const CommandLine& line) {
+  if (!line.Has(OptionId::TAGS_FILE)) {
+    if (line.Has(OptionId::COIL) || line.Has(OptionId::LABEL))
+      return UsageError("--coil and --label go with --tags");
+    return std::nullopt;
+  }
+  if (!line.Has(OptionId::COIL)) return UsageError("--tags needs --coil, the master coil's number");
+  if (line.Has(OptionId::UNITS)) {
+    const auto units = ParseUnits(line.Value(OptionId::UNITS));
+    if (!units || units->size != SizeUnit::MILLIMETRE || units->length != LengthUnit::METRE ||
+        units->weight != WeightUnit::KILOGRAM) {
+      return UsageError("--tags: tags give sizes in mm, m and kg; leave out --units");
+    }
+  }
+  TagTarget target;
+  const std::string error = ReadTagTarget(line, OptionId::TAGS_FILE, target);
+  if (error.empty()) return std::nullopt;
+  return UsageError(error);
+}
+
+int TagTable(const CommandLine& line, const PlanTexts& texts, const batch::ResultTable& table,
+             double density, int status) {
+  if (!line.Has(OptionId::TAGS_FILE) || table.refusal) return status;
+  TagTarget target;
+  ReadTagTarget(line, OptionId::TAGS_FILE, target);
+  const int tagStatus = WriteTags(target, [&](tags::CTagBook& book, std::string&) -> int {
+    return tags::TagPlan(texts, table, line.Value(OptionId::COIL), density, tags::TodayText(), book,
+                         Report);
+  });
+  return std::max(status, tagStatus);
+}
+
+}  // namespace palvenor::cli

@@ -54,6 +54,7 @@ awk -v c="$calc_ms" -v a="$awk_ms" 'BEGIN {
 # The same list as a workbook: read, written, and both, against the CSV run.
 echo
 "$build/bench/bench_xlsx" "$calc" "$list"
+
 # Coil tags, where the build has them.
 if "$calc" tags --help > /dev/null 2>&1 && [[ -f $build/tags/libpalvenor_tags.a ]]; then
   echo

@@ -28,7 +28,7 @@ constexpr double INTEGRALITY = 1e-6;
 // Patterns enumerated for an exact search at most, over all types; more go to column generation.
 constexpr std::size_t MOST_ENUMERATED = 6000;
 constexpr std::size_t ENUMERATION_STEPS = 2'000'000;
-constexpr std::size_t PRICING_STEPS = 2'000'000;
+constexpr std::size_t PRICING_STEPS = 200'000;
 
 std::int64_t UsableUm(const SlitInstance& instance, const SlitMasterType& type) {
   return type.widthUm - instance.trimMinUm;
@@ -301,9 +301,14 @@ struct ColumnGeneration {
 // Prices one round: the best pattern of each type whose reduced cost is negative. False when
 // none is; *complete false when a knapsack stopped early.
 bool AddPricedColumns(const SlitInstance& instance, const LpSolution& lp, Objective objective,
-                      const Scales& scales, std::vector<SlitPattern>& columns, bool* complete) {
+                      const Scales& scales, std::vector<SlitPattern>& columns, bool* complete,
+                      std::chrono::steady_clock::time_point deadline) {
   bool added = false;
   for (std::size_t m = 0; m < instance.types.size(); ++m) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      *complete = false;
+      return added;
+    }
     const PricedPattern priced =
         PricePattern(instance, m, PricingValues(instance, m, lp, objective, scales), PRICING_STEPS);
     *complete = *complete && priced.complete;
@@ -323,9 +328,16 @@ bool AddPricedColumns(const SlitInstance& instance, const LpSolution& lp, Object
 // Phase one finds columns that hold a fractional plan (each order short by the least weight
 // in total; its multipliers price the knapsack), phase two the least trim over every pattern.
 ColumnGeneration GenerateColumns(const SlitInstance& instance, const Scales& scales,
-                                 std::chrono::steady_clock::time_point deadline) {
+                                 std::chrono::steady_clock::time_point deadline,
+                                 std::vector<SlitPattern> start) {
   ColumnGeneration result;
   result.columns = StartingColumns(instance);
+  for (SlitPattern& p : start) {
+    if (std::none_of(result.columns.begin(), result.columns.end(),
+                     [&](const SlitPattern& q) { return SameCounts(p, q); })) {
+      result.columns.push_back(std::move(p));
+    }
+  }
   const std::size_t orders = instance.orders.size();
   for (;;) {
     LinearProgramme lp = BuildProgramme(instance, result.columns, Objective::NONE, scales);
@@ -337,7 +349,8 @@ ColumnGeneration GenerateColumns(const SlitInstance& instance, const Scales& sca
     if (solution.status != LpStatus::OPTIMAL) return result;
     if (solution.objective <= 1e-9) break;
     bool complete = true;
-    if (!AddPricedColumns(instance, solution, Objective::NONE, scales, result.columns, &complete)) {
+    if (!AddPricedColumns(instance, solution, Objective::NONE, scales, result.columns, &complete,
+                          deadline)) {
       result.infeasible = complete;
       return result;
     }
@@ -350,7 +363,8 @@ ColumnGeneration GenerateColumns(const SlitInstance& instance, const Scales& sca
     if (solution.status != LpStatus::OPTIMAL) return result;
     result.bound = solution.objective * scales.cost;
     bool complete = true;
-    if (!AddPricedColumns(instance, solution, Objective::TRIM, scales, result.columns, &complete)) {
+    if (!AddPricedColumns(instance, solution, Objective::TRIM, scales, result.columns, &complete,
+                          deadline)) {
       result.proven = complete;
       return result;
     }
@@ -362,6 +376,38 @@ struct Plan {
   std::vector<std::size_t> uses;  // per column
   double trim = INF, masters = INF, production = INF;
 };
+
+// The plan these uses of the columns make, when it meets every order and the stock.
+std::optional<Plan> Evaluate(const SlitInstance& instance, const std::vector<SlitPattern>& columns,
+                             std::vector<std::size_t> uses) {
+  Plan plan;
+  plan.trim = plan.masters = plan.production = 0;
+  std::vector<double> produced(instance.orders.size(), 0.0), stock(instance.types.size(), 0);
+  for (std::size_t j = 0; j < columns.size(); ++j) {
+    if (uses[j] == 0) continue;
+    const SlitPattern& p = columns[j];
+    const double n = static_cast<double>(uses[j]);
+    plan.trim += n * p.trimWeight;
+    plan.masters += n;
+    plan.production += n * p.slitWeight;
+    stock[p.type] += n;
+    for (std::size_t i = 0; i < produced.size(); ++i) {
+      produced[i] += n * p.counts[i] * instance.types[p.type].slitWeight[i];
+    }
+  }
+  for (std::size_t i = 0; i < produced.size(); ++i) {
+    const SlitOrderNeed& need = instance.orders[i];
+    const double slack = 1e-9 * need.weightMax;
+    if (produced[i] < need.weightMin - slack || produced[i] > need.weightMax + slack) {
+      return std::nullopt;
+    }
+  }
+  for (std::size_t m = 0; m < stock.size(); ++m) {
+    if (stock[m] > instance.types[m].count) return std::nullopt;
+  }
+  plan.uses = std::move(uses);
+  return plan;
+}
 
 // A quantity branched on: a sum of columns with coefficients. The masters of a type, the slit
 // coils of an order from a type, and single columns, in that order: splitting the aggregates
@@ -410,6 +456,7 @@ class CBranchAndBound {
         m_deadline(deadline),
         m_base(BuildProgramme(instance, columns, objective, scales)),
         m_aggregates(Aggregates(instance, columns)),
+        m_singleStart(m_aggregates.size() - columns.size()),
         m_scales(scales) {}
 
   // Holds an earlier objective at most `value` (kg, or masters).
@@ -424,6 +471,7 @@ class CBranchAndBound {
 
   // False when the deadline stopped the search before its end.
   bool Run() {
+    if (Value(m_best) == INF) Dive();
     m_open.emplace(NodeKey{-INF, 0}, Node{});
     while (!m_open.empty() && !m_done) {
       if (std::chrono::steady_clock::now() > m_deadline) return false;
@@ -481,31 +529,76 @@ class CBranchAndBound {
     return sum;
   }
 
-  void Expand(const Node& node) {
+  // The node's programme solved; its value in kg (or masters) when it may still improve.
+  std::optional<std::pair<LpSolution, double>> SolveNode(const Node& node) const {
     LinearProgramme lp = m_base;
     for (const Bound& b : node) {
       LpRow row{std::vector<double>(m_columns.size(), 0.0), b.lower, b.upper};
       for (const auto& [j, c] : m_aggregates[b.aggregate].terms) row.coefficients[j] = c;
       lp.rows.push_back(std::move(row));
     }
-    const LpSolution solution = SolveLinearProgramme(lp);
-    if (solution.status != LpStatus::OPTIMAL) return;
+    LpSolution solution = SolveLinearProgramme(lp);
+    if (solution.status != LpStatus::OPTIMAL) return std::nullopt;
     const double linear =
         m_objective == Objective::MASTERS ? solution.objective : solution.objective * m_scales.cost;
-    if (!CanImprove(linear)) return;
+    if (!CanImprove(linear)) return std::nullopt;
+    return std::make_pair(std::move(solution), linear);
+  }
+
+  static Node With(const Node& node, Bound bound) {
+    Node child = node;
+    child.push_back(bound);
+    Tighten(child);  // a tighter bound replaces the looser one of the same aggregate
+    return child;
+  }
+
+  void Expand(const Node& node) {
+    const auto solved = SolveNode(node);
+    if (!solved) return;
+    const auto& [solution, linear] = *solved;
     const std::optional<std::size_t> branch = Fractional(solution.x);
     if (!branch) {
       Accept(solution.x);
       return;
     }
     const double value = AggregateValue(m_aggregates[*branch], solution.x);
-    Node down = node, up = node;
-    down.push_back({*branch, -INF, std::floor(value)});
-    up.push_back({*branch, std::ceil(value), INF});
-    // Tightened bounds replace the looser ones of the same aggregate.
-    for (Node* child : {&down, &up}) Tighten(*child);
-    m_open.emplace(NodeKey{linear, ++m_ids}, std::move(down));
-    m_open.emplace(NodeKey{linear, ++m_ids}, std::move(up));
+    m_open.emplace(NodeKey{linear, ++m_ids}, With(node, {*branch, -INF, std::floor(value)}));
+    m_open.emplace(NodeKey{linear, ++m_ids}, With(node, {*branch, std::ceil(value), INF}));
+  }
+
+  // A plan to prune with, found by diving: the pattern with the largest fractional use is
+  // rounded up (or, when that leaves no solution, down) and the rest solved again, until the
+  // solution is whole or none is left. Each step fixes a bound, so the dive ends.
+  void Dive() {
+    Node node;
+    auto solved = SolveNode(node);
+    for (std::size_t step = 0; solved && step < 4 * m_columns.size() + 16; ++step) {
+      if (std::chrono::steady_clock::now() > m_deadline) return;
+      const std::vector<double>& x = solved->first.x;
+      std::size_t pick = x.size();
+      double most = INTEGRALITY;
+      for (std::size_t j = 0; j < x.size(); ++j) {
+        const double f = x[j] - std::floor(x[j]);
+        if (f > most && f < 1 - INTEGRALITY) {
+          most = f;
+          pick = j;
+        }
+      }
+      if (pick == x.size()) {
+        Accept(x);
+        return;
+      }
+      const std::size_t aggregate = m_singleStart + pick;
+      Node up = With(node, {aggregate, std::ceil(x[pick]), INF});
+      auto upSolved = SolveNode(up);
+      if (upSolved) {
+        node = std::move(up);
+        solved = std::move(upSolved);
+        continue;
+      }
+      node = With(node, {aggregate, -INF, std::floor(x[pick])});
+      solved = SolveNode(node);
+    }
   }
 
   static void Tighten(Node& node) {
@@ -540,33 +633,12 @@ class CBranchAndBound {
 
   // An integral linear solution, checked again in kilograms before it is taken.
   void Accept(const std::vector<double>& x) {
-    Plan plan;
-    plan.uses.resize(x.size());
-    plan.trim = plan.masters = plan.production = 0;
-    std::vector<double> produced(m_instance.orders.size(), 0.0), stock(m_instance.types.size(), 0);
-    for (std::size_t j = 0; j < x.size(); ++j) {
-      plan.uses[j] = static_cast<std::size_t>(std::llround(x[j]));
-      if (plan.uses[j] == 0) continue;
-      const SlitPattern& p = m_columns[j];
-      const double uses = static_cast<double>(plan.uses[j]);
-      plan.trim += uses * p.trimWeight;
-      plan.masters += uses;
-      plan.production += uses * p.slitWeight;
-      stock[p.type] += uses;
-      for (std::size_t i = 0; i < produced.size(); ++i) {
-        produced[i] += uses * p.counts[i] * m_instance.types[p.type].slitWeight[i];
-      }
-    }
-    for (std::size_t i = 0; i < produced.size(); ++i) {
-      const SlitOrderNeed& need = m_instance.orders[i];
-      const double slack = 1e-9 * need.weightMax;
-      if (produced[i] < need.weightMin - slack || produced[i] > need.weightMax + slack) return;
-    }
-    for (std::size_t m = 0; m < stock.size(); ++m) {
-      if (stock[m] > m_instance.types[m].count) return;
-    }
-    if (!CanImprove(Value(plan))) return;
-    m_best = std::move(plan);
+    std::vector<std::size_t> uses(x.size());
+    for (std::size_t j = 0; j < x.size(); ++j)
+      uses[j] = static_cast<std::size_t>(std::llround(x[j]));
+    std::optional<Plan> plan = Evaluate(m_instance, m_columns, std::move(uses));
+    if (!plan || !CanImprove(Value(*plan))) return;
+    m_best = std::move(*plan);
     if (m_objective == Objective::TRIM && m_best.trim <= m_stopAt) m_done = true;
   }
 
@@ -577,6 +649,7 @@ class CBranchAndBound {
   std::chrono::steady_clock::time_point m_deadline;
   LinearProgramme m_base;
   std::vector<Aggregate> m_aggregates;
+  std::size_t m_singleStart;  // the first aggregate of a single column
   const Scales& m_scales;
   std::map<NodeKey, Node> m_open;
   std::size_t m_ids = 0;
@@ -601,6 +674,71 @@ std::chrono::steady_clock::time_point Share(std::chrono::steady_clock::time_poin
                      std::chrono::duration<double>(seconds * fraction));
 }
 
+// The patterns of the pool that still fit the rest of a book.
+std::vector<SlitPattern> Usable(const SlitInstance& rest, const std::vector<SlitPattern>& pool) {
+  std::vector<SlitPattern> usable;
+  for (const SlitPattern& p : pool) {
+    bool fits = rest.types[p.type].count >= 1;
+    for (std::size_t i = 0; fits && i < p.counts.size(); ++i) {
+      fits = p.counts[i] <= MostSlits(rest, p.type, i);
+    }
+    if (fits) usable.push_back(p);
+  }
+  return usable;
+}
+
+void Remove(SlitInstance& rest, const SlitPattern& p) {
+  rest.types[p.type].count -= 1;
+  for (std::size_t i = 0; i < p.counts.size(); ++i) {
+    const double made = p.counts[i] * rest.types[p.type].slitWeight[i];
+    rest.orders[i].weightMin -= made;
+    rest.orders[i].weightMax -= made;
+  }
+}
+
+// A plan for a book too large to enumerate, found by fixing the linear programme's patterns
+// one master at a time: the most used pattern of the rest of the book (the orders less what
+// is fixed, the stock less the masters fixed) is fixed when the rest still has a fractional
+// plan (found by column generation), else the next most used, up to a few; the rounds go on
+// until nothing is left to make. Empty when no candidate leaves a rest with a plan, or past
+// the deadline.
+std::vector<SlitPattern> FixPatterns(const SlitInstance& instance, const Scales& scales,
+                                     std::vector<SlitPattern> pool,
+                                     std::chrono::steady_clock::time_point deadline) {
+  constexpr std::size_t CANDIDATES = 4;
+  SlitInstance rest = instance;
+  std::vector<SlitPattern> fixed;
+  ColumnGeneration generated = GenerateColumns(rest, scales, deadline, std::move(pool));
+  while (generated.feasible) {
+    const LpSolution lp =
+        SolveLinearProgramme(BuildProgramme(rest, generated.columns, Objective::TRIM, scales));
+    if (lp.status != LpStatus::OPTIMAL) return {};
+    std::vector<std::size_t> order;
+    for (std::size_t j = 0; j < lp.x.size(); ++j) {
+      if (lp.x[j] > INTEGRALITY) order.push_back(j);
+    }
+    if (order.empty()) return fixed;  // nothing left to make
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return lp.x[a] > lp.x[b]; });
+    bool taken = false;
+    for (std::size_t k = 0; k < order.size() && k < CANDIDATES && !taken; ++k) {
+      if (std::chrono::steady_clock::now() > deadline) return {};
+      const SlitPattern& p = generated.columns[order[k]];
+      SlitInstance trial = rest;
+      Remove(trial, p);
+      ColumnGeneration next =
+          GenerateColumns(trial, scales, deadline, Usable(trial, generated.columns));
+      if (!next.feasible) continue;
+      fixed.push_back(p);
+      rest = std::move(trial);
+      generated = std::move(next);
+      taken = true;
+    }
+    if (!taken) return {};
+  }
+  return {};
+}
+
 }  // namespace
 
 SlitSolution OptimiseSlitting(const SlitInstance& instance,
@@ -611,7 +749,7 @@ SlitSolution OptimiseSlitting(const SlitInstance& instance,
                                     std::chrono::duration<double>(timeLimitSeconds));
   const Scales scales = MakeScales(instance);
   ColumnGeneration generated =
-      GenerateColumns(instance, scales, Share(start, timeLimitSeconds, 0.3));
+      GenerateColumns(instance, scales, Share(start, timeLimitSeconds, 0.3), {});
   result.linearBound = generated.bound;
   result.linearBoundProven = generated.proven;
   if (generated.infeasible) {
@@ -619,10 +757,29 @@ SlitSolution OptimiseSlitting(const SlitInstance& instance,
     return result;
   }
   const std::optional<std::vector<SlitPattern>> all = EnumerateAll(instance);
-  const std::vector<SlitPattern>& columns = all ? *all : generated.columns;
+  std::vector<SlitPattern> columns = all ? *all : generated.columns;
+  Plan fixedPlan;
+  if (!all && generated.feasible) {
+    const auto fixed =
+        FixPatterns(instance, scales, generated.columns, Share(start, timeLimitSeconds, 0.6));
+    std::vector<std::size_t> uses(columns.size(), 0);
+    for (const SlitPattern& p : fixed) {
+      auto same = std::find_if(columns.begin(), columns.end(),
+                               [&](const SlitPattern& q) { return SameCounts(p, q); });
+      if (same == columns.end()) {
+        columns.push_back(p);
+        uses.push_back(0);
+        same = std::prev(columns.end());
+      }
+      uses[static_cast<std::size_t>(same - columns.begin())] += 1;
+    }
+    if (!fixed.empty()) {
+      if (auto plan = Evaluate(instance, columns, std::move(uses))) fixedPlan = std::move(*plan);
+    }
+  }
 
   const double tolerance = 1e-8 * scales.cost;
-  CBranchAndBound trim(instance, columns, scales, Objective::TRIM, Plan{},
+  CBranchAndBound trim(instance, columns, scales, Objective::TRIM, fixedPlan,
                        Share(start, timeLimitSeconds, 0.75));
   if (generated.proven) trim.StopAt(generated.bound + tolerance);
   const bool trimComplete = trim.Run();

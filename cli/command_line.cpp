@@ -9,6 +9,7 @@ namespace {
 
 // The commands an option belongs to.
 constexpr std::uint8_t CALCULATE = 1, PLAN = 2, SLIT = 4, EVERY = CALCULATE | PLAN | SLIT;
+constexpr std::uint8_t SLIT_PLAN = 8;
 
 struct Option {
   OptionId id;
@@ -38,6 +39,13 @@ constexpr Option OPTIONS[] = {
     {OptionId::SLITS, "--slits", "", true, SLIT},
     {OptionId::TRIM, "--trim", "", true, SLIT},
     {OptionId::DECIMAL, "--decimal", "", true, CALCULATE},
+    {OptionId::MASTERS, "--masters", "", true, SLIT_PLAN},
+    {OptionId::ORDERS, "--orders", "", true, SLIT_PLAN},
+    {OptionId::TOLERANCE, "--tolerance", "", true, SLIT_PLAN},
+    {OptionId::TRIM_MIN, "--trim-min", "", true, SLIT_PLAN},
+    {OptionId::TRIM_MAX, "--trim-max", "", true, SLIT_PLAN},
+    {OptionId::KNIVES, "--knives", "", true, SLIT_PLAN},
+    {OptionId::TIME_LIMIT, "--time-limit", "", true, SLIT_PLAN},
 };
 static_assert(std::size(OPTIONS) == OPTION_COUNT);
 
@@ -56,6 +64,8 @@ std::uint8_t CommandBit(Command command) {
       return PLAN;
     case Command::SLIT:
       return SLIT;
+    case Command::SLIT_PLAN:
+      return SLIT_PLAN;
     case Command::CALCULATE:
       break;
   }
@@ -68,10 +78,25 @@ std::string_view CommandName(Command command) {
       return "plan";
     case Command::SLIT:
       return "slit";
+    case Command::SLIT_PLAN:
+      return "slit-plan";
     case Command::CALCULATE:
       break;
   }
   return "";
+}
+
+// Help and the version answer every command, the slitting plan's too.
+bool Applies(const Option& option, Command command) {
+  if (command == Command::SLIT_PLAN && !option.takesValue) return true;
+  return (option.commands & CommandBit(command)) != 0;
+}
+
+// The command an option belongs to, for the message that it belongs elsewhere.
+Command OwnerOf(const Option& option) {
+  if ((option.commands & PLAN) != 0) return Command::PLAN;
+  if ((option.commands & SLIT) != 0) return Command::SLIT;
+  return Command::SLIT_PLAN;
 }
 
 }  // namespace
@@ -89,6 +114,10 @@ CommandLineReading ReadCommandLine(const std::vector<std::string>& args) {
   std::size_t i = 0;
   if (!args.empty() && (args[0] == "plan" || args[0] == "slit")) {
     line.command = args[0] == "plan" ? Command::PLAN : Command::SLIT;
+    i = 1;
+  }
+  if (!args.empty() && args[0] == "slit-plan") {
+    line.command = Command::SLIT_PLAN;
     i = 1;
   }
   bool optionsEnded = false;
@@ -116,15 +145,12 @@ CommandLineReading ReadCommandLine(const std::vector<std::string>& args) {
       continue;
     }
     const std::string optionName(option->name);
-    if ((option->commands & CommandBit(line.command)) == 0) {
-      reading.error =
-          line.command == Command::CALCULATE
-              ? "option " + optionName + " belongs to 'palvenor-calc " +
-                    std::string(CommandName((option->commands & PLAN) != 0 ? Command::PLAN
-                                                                           : Command::SLIT)) +
-                    "'"
-              : "option " + optionName + " does not apply to 'palvenor-calc " +
-                    std::string(CommandName(line.command)) + "'";
+    if (!Applies(*option, line.command)) {
+      reading.error = line.command == Command::CALCULATE
+                          ? "option " + optionName + " belongs to 'palvenor-calc " +
+                                std::string(CommandName(OwnerOf(*option))) + "'"
+                          : "option " + optionName + " does not apply to 'palvenor-calc " +
+                                std::string(CommandName(line.command)) + "'";
       return reading;
     }
     if (option->takesValue && !value) {

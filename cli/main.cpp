@@ -8,6 +8,7 @@
 #include "batch/byte_stream.h"
 #include "batch/coil_row.h"
 #include "batch/plan_table.h"
+#include "batch/slit_book_table.h"
 #include "calc/fpu.h"
 #include "cli/command_line.h"
 #include "cli/platform.h"
@@ -31,6 +32,8 @@ constexpr std::string_view USAGE =
     "           [--core C]\n"
     "       palvenor-calc slit --outer D --inner d --width G --thickness t\n"
     "           --slits COUNTxWIDTH[,COUNTxWIDTH...] [--trim T]\n"
+    "       palvenor-calc slit-plan --masters FILE --orders FILE [--tolerance P]\n"
+    "           [--trim-min MM] [--trim-max MM] [--knives N] [--time-limit S]\n"
     "\n"
     "Computes the sheet length (m) and the weight (kg) of coils of steel sheet.\n"
     "\n"
@@ -58,6 +61,16 @@ constexpr std::string_view USAGE =
     "with --core, error); slit a row per slit width and one for the scrap (slit, width_mm,\n"
     "count, weight_kg, error). A refused plan is one row whose error names the option.\n"
     "Column names end in the units of --units.\n"
+    "slit-plan chooses which masters to slit into which order widths for the least edge\n"
+    "trim by weight, then the fewest masters, then the least weight above the orders'\n"
+    "minimums. --masters is a CSV of master, count, width_mm, thickness_mm,\n"
+    "inner_diameter_mm, one of outer_diameter_mm, length_m and weight_kg, and metal;\n"
+    "--orders one of order, width_mm, thickness_mm, weight_min_kg and weight_max_kg, or\n"
+    "weight_kg with --tolerance P per cent above it (10). Each used master has one pattern\n"
+    "of at most --knives slits (16) whose trim, both edges together, lies within --trim-min\n"
+    "(0) and --trim-max (none); --time-limit (10 s) bounds the search. Writes master, order,\n"
+    "width_mm, count, weight_kg (of one slit coil; the trim's as order trim) and error;\n"
+    "the scrap, masters used, the linear bound and the gap on standard error.\n"
     "\n"
     "Options, before or after the others:\n"
     "  --density N      the metal's density in kg/m3, 1000 to 25000 (steel: 7850)\n"
@@ -260,6 +273,48 @@ int RunSlit(const CommandLine& line) {
   return RunTable(texts, OptionId::SLITS);
 }
 
+// A CSV file's cells for a book; a file that cannot be read is a message.
+std::string ReadBookFile(const std::string& path, palvenor::BookTable& table) {
+  const palvenor::cli::OpenedFile opened = palvenor::cli::OpenForReading(path);
+  if (opened.file == nullptr) return "cannot open " + path + ": " + opened.error;
+  palvenor::batch::CFileSource input(opened.file, path);
+  std::string diagnostic;
+  const bool read = palvenor::batch::ReadBookTable(input, table, diagnostic);
+  std::fclose(opened.file);
+  return read ? std::string() : path + ": " + diagnostic;
+}
+
+int RunSlitPlan(const CommandLine& line) {
+  if (!line.operands.empty()) return UsageError(OperandError(line.operands[0]));
+  std::string missing = MissingOptions(line, {OptionId::MASTERS, OptionId::ORDERS}, {});
+  if (!missing.empty()) return UsageError("slit-plan: " + missing);
+  palvenor::SlitBookTexts texts;
+  for (const auto& [id, table] :
+       {std::pair{OptionId::MASTERS, &texts.masters}, std::pair{OptionId::ORDERS, &texts.orders}}) {
+    const std::string error = ReadBookFile(line.Value(id), *table);
+    if (!error.empty()) return Fail(error);
+  }
+  texts.tolerance = Text(line, OptionId::TOLERANCE);
+  texts.trimMin = Text(line, OptionId::TRIM_MIN);
+  texts.trimMax = Text(line, OptionId::TRIM_MAX);
+  texts.knives = Text(line, OptionId::KNIVES);
+  texts.timeLimit = Text(line, OptionId::TIME_LIMIT);
+  const palvenor::SlitBookAnswer answer = palvenor::AskSlitBookPlanner(texts);
+  const std::string error =
+      answer.refusal ? palvenor::batch::BookRefusalPlace(answer) + ": " + answer.refusal->message
+                     : std::string();
+  const palvenor::batch::ResultTable table = palvenor::batch::TabulateSlitBook(answer, error);
+  const int status =
+      WriteToStandardOutput([&](palvenor::batch::CByteSink& output, std::string& diagnostic) {
+        return palvenor::batch::WriteResultTable(table, {}, output, diagnostic);
+      });
+  if (!answer.refusal && status != USAGE_OR_IO_ERROR) {
+    std::fprintf(stderr, "palvenor-calc: slit-plan: %s\n",
+                 palvenor::batch::SlitBookSummary(answer).c_str());
+  }
+  return status;
+}
+
 int RunNamedCoil(const std::array<std::string, palvenor::batch::COIL_QUANTITY_COUNT>& texts,
                  palvenor::batch::CoilQuantity given, const Settings& settings) {
   std::array<std::string_view, palvenor::batch::COIL_QUANTITY_COUNT> views;
@@ -348,6 +403,8 @@ int Run(const std::vector<std::string>& args) {
     case Command::SLIT:
       if (!line.operands.empty()) return UsageError(OperandError(line.operands[0]));
       return RunSlit(line);
+    case Command::SLIT_PLAN:
+      return RunSlitPlan(line);
     case Command::CALCULATE:
       break;
   }

@@ -103,11 +103,13 @@ class CTableau {
 
   // Pivots until no barred-free column improves. Dantzig's rule, then Bland's (lowest index)
   // after a run of degenerate pivots: Bland's rule cannot cycle, so the method ends.
-  LpStatus Optimise(const std::vector<bool>& barred) {
+  LpStatus Optimise(const std::vector<bool>& barred,
+                    std::chrono::steady_clock::time_point deadline) {
     constexpr std::size_t DEGENERATE_RUN = 50;
     const std::size_t limit = 50 * (m_rows + m_columns) + 1000;
     std::size_t degenerate = 0;
     for (std::size_t iteration = 0; iteration < limit; ++iteration) {
+      if (iteration % 64 == 63 && std::chrono::steady_clock::now() > deadline) break;
       const bool bland = degenerate >= DEGENERATE_RUN;
       std::size_t entering = m_columns;
       double best = -LP_TOLERANCE;
@@ -153,12 +155,13 @@ class CTableau {
 // Phase 1: the least sum of artificial variables; zero when the programme is feasible. Then
 // every artificial still basic (at zero) is pivoted out where its row allows: a row that has
 // none but artificial entries is a redundant one and keeps it at zero for good.
-LpStatus FindFeasibleBasis(CTableau& tableau, double scale) {
+LpStatus FindFeasibleBasis(CTableau& tableau, double scale,
+                           std::chrono::steady_clock::time_point deadline) {
   std::vector<double> cost(tableau.Columns(), 0.0);
   std::vector<bool> barred(tableau.Columns(), false);
   for (std::size_t j = 0; j < tableau.Columns(); ++j) cost[j] = tableau.Artificial(j) ? 1 : 0;
   tableau.Price(cost);
-  const LpStatus status = tableau.Optimise(barred);
+  const LpStatus status = tableau.Optimise(barred, deadline);
   if (status != LpStatus::OPTIMAL) return status;
   if (-tableau.At(tableau.Rows(), tableau.Columns()) > LP_TOLERANCE * scale) {
     return LpStatus::INFEASIBLE;
@@ -177,14 +180,15 @@ LpStatus FindFeasibleBasis(CTableau& tableau, double scale) {
 
 }  // namespace
 
-LpSolution SolveLinearProgramme(const LinearProgramme& programme) {
+LpSolution SolveLinearProgramme(const LinearProgramme& programme,
+                                std::chrono::steady_clock::time_point deadline) {
   LpSolution solution;
   const std::vector<Constraint> constraints = Normalise(programme);
   CTableau tableau(programme, constraints);
   double scale = 1;
   for (const Constraint& c : constraints) scale = std::max(scale, c.rhs);
   if (tableau.HasArtificial()) {
-    solution.status = FindFeasibleBasis(tableau, scale);
+    solution.status = FindFeasibleBasis(tableau, scale, deadline);
     if (solution.status != LpStatus::OPTIMAL) return solution;
   }
   std::vector<double> cost(tableau.Columns(), 0.0);
@@ -192,7 +196,7 @@ LpSolution SolveLinearProgramme(const LinearProgramme& programme) {
   for (std::size_t j = 0; j < programme.cost.size(); ++j) cost[j] = programme.cost[j];
   for (std::size_t j = 0; j < tableau.Columns(); ++j) barred[j] = tableau.Artificial(j);
   tableau.Price(cost);
-  solution.status = tableau.Optimise(barred);
+  solution.status = tableau.Optimise(barred, deadline);
   if (solution.status != LpStatus::OPTIMAL) return solution;
 
   const std::size_t n = programme.cost.size();

@@ -7,6 +7,7 @@
 // arithmetic without contraction, ties broken by the lowest index).
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <vector>
 
@@ -39,6 +40,9 @@ struct LpSolution {
 // (relative to the row's bound when it exceeds 1).
 inline constexpr double LP_TOLERANCE = 1e-9;
 
-LpSolution SolveLinearProgramme(const LinearProgramme& programme);
+// ITERATION_LIMIT also when the deadline passes during the solve.
+LpSolution SolveLinearProgramme(
+    const LinearProgramme& programme,
+    std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max());
 
 }  // namespace palvenor

@@ -345,7 +345,7 @@ ColumnGeneration GenerateColumns(const SlitInstance& instance, const Scales& sca
       lp.cost.push_back(1);
       for (std::size_t r = 0; r < lp.rows.size(); ++r) lp.rows[r].coefficients.push_back(r == i);
     }
-    const LpSolution solution = SolveLinearProgramme(lp);
+    const LpSolution solution = SolveLinearProgramme(lp, deadline);
     if (solution.status != LpStatus::OPTIMAL) return result;
     if (solution.objective <= 1e-9) break;
     bool complete = true;
@@ -358,8 +358,8 @@ ColumnGeneration GenerateColumns(const SlitInstance& instance, const Scales& sca
   }
   result.feasible = true;
   for (;;) {
-    const LpSolution solution =
-        SolveLinearProgramme(BuildProgramme(instance, result.columns, Objective::TRIM, scales));
+    const LpSolution solution = SolveLinearProgramme(
+        BuildProgramme(instance, result.columns, Objective::TRIM, scales), deadline);
     if (solution.status != LpStatus::OPTIMAL) return result;
     result.bound = solution.objective * scales.cost;
     bool complete = true;
@@ -481,7 +481,7 @@ class CBranchAndBound {
       m_open.erase(next);
       if (CanImprove(bound)) Expand(node);
     }
-    return true;
+    return !m_cutShort;
   }
   const Plan& Best() const { return m_best; }
   // Stops once a plan reaches this (kg of trim): the bound proves nothing beats it.
@@ -530,14 +530,16 @@ class CBranchAndBound {
   }
 
   // The node's programme solved; its value in kg (or masters) when it may still improve.
-  std::optional<std::pair<LpSolution, double>> SolveNode(const Node& node) const {
+  std::optional<std::pair<LpSolution, double>> SolveNode(const Node& node) {
     LinearProgramme lp = m_base;
     for (const Bound& b : node) {
       LpRow row{std::vector<double>(m_columns.size(), 0.0), b.lower, b.upper};
       for (const auto& [j, c] : m_aggregates[b.aggregate].terms) row.coefficients[j] = c;
       lp.rows.push_back(std::move(row));
     }
-    LpSolution solution = SolveLinearProgramme(lp);
+    LpSolution solution = SolveLinearProgramme(lp, m_deadline);
+    // A solve cut short proves nothing about its node: the search is then incomplete.
+    m_cutShort = m_cutShort || solution.status == LpStatus::ITERATION_LIMIT;
     if (solution.status != LpStatus::OPTIMAL) return std::nullopt;
     const double linear =
         m_objective == Objective::MASTERS ? solution.objective : solution.objective * m_scales.cost;
@@ -654,6 +656,7 @@ class CBranchAndBound {
   std::map<NodeKey, Node> m_open;
   std::size_t m_ids = 0;
   bool m_done = false;
+  bool m_cutShort = false;
   double m_stopAt = -INF;
 };
 
@@ -710,8 +713,8 @@ std::vector<SlitPattern> FixPatterns(const SlitInstance& instance, const Scales&
   std::vector<SlitPattern> fixed;
   ColumnGeneration generated = GenerateColumns(rest, scales, deadline, std::move(pool));
   while (generated.feasible) {
-    const LpSolution lp =
-        SolveLinearProgramme(BuildProgramme(rest, generated.columns, Objective::TRIM, scales));
+    const LpSolution lp = SolveLinearProgramme(
+        BuildProgramme(rest, generated.columns, Objective::TRIM, scales), deadline);
     if (lp.status != LpStatus::OPTIMAL) return {};
     std::vector<std::size_t> order;
     for (std::size_t j = 0; j < lp.x.size(); ++j) {

@@ -700,14 +700,16 @@ void Remove(SlitInstance& rest, const SlitPattern& p) {
 }
 
 // A plan for a book too large to enumerate, found by fixing the linear programme's patterns
-// one master at a time: the most used pattern of the rest of the book (the orders less what
+// one master at a time: the first candidate pattern of the rest of the book (the orders less what
 // is fixed, the stock less the masters fixed) is fixed when the rest still has a fractional
-// plan (found by column generation), else the next most used, up to a few; the rounds go on
-// until nothing is left to make. Empty when no candidate leaves a rest with a plan, or past
+// plan (found by column generation), else the next, up to a few; the rounds go on until nothing
+// is left to make. The candidates are the patterns the linear programme uses, ordered by
+// `variant`: 0 the most used first, 1 the least trim for their weight, 2 the largest fraction
+// of a master. Empty when no candidate leaves a rest with a plan, or past
 // the deadline.
 std::vector<SlitPattern> FixPatterns(const SlitInstance& instance, const Scales& scales,
                                      std::vector<SlitPattern> pool,
-                                     std::chrono::steady_clock::time_point deadline) {
+                                     std::chrono::steady_clock::time_point deadline, int variant) {
   constexpr std::size_t CANDIDATES = 4;
   SlitInstance rest = instance;
   std::vector<SlitPattern> fixed;
@@ -721,8 +723,19 @@ std::vector<SlitPattern> FixPatterns(const SlitInstance& instance, const Scales&
       if (lp.x[j] > INTEGRALITY) order.push_back(j);
     }
     if (order.empty()) return fixed;  // nothing left to make
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b) { return lp.x[a] > lp.x[b]; });
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+      const SlitPattern& p = generated.columns[a];
+      const SlitPattern& q = generated.columns[b];
+      switch (variant) {
+        case 1:
+          return p.trimWeight / (p.trimWeight + p.slitWeight) <
+                 q.trimWeight / (q.trimWeight + q.slitWeight);
+        case 2:
+          return lp.x[a] - std::floor(lp.x[a]) > lp.x[b] - std::floor(lp.x[b]);
+        default:
+          return lp.x[a] > lp.x[b];
+      }
+    });
     bool taken = false;
     for (std::size_t k = 0; k < order.size() && k < CANDIDATES && !taken; ++k) {
       if (std::chrono::steady_clock::now() > deadline) return {};
@@ -762,9 +775,9 @@ SlitSolution OptimiseSlitting(const SlitInstance& instance,
   const std::optional<std::vector<SlitPattern>> all = EnumerateAll(instance);
   std::vector<SlitPattern> columns = all ? *all : generated.columns;
   Plan fixedPlan;
-  if (!all && generated.feasible) {
-    const auto fixed =
-        FixPatterns(instance, scales, generated.columns, Share(start, timeLimitSeconds, 0.6));
+  for (int variant = 0; variant < 3 && !all && generated.feasible; ++variant) {
+    const auto fixed = FixPatterns(instance, scales, generated.columns,
+                                   Share(start, timeLimitSeconds, 0.6), variant);
     std::vector<std::size_t> uses(columns.size(), 0);
     for (const SlitPattern& p : fixed) {
       auto same = std::find_if(columns.begin(), columns.end(),
@@ -776,11 +789,12 @@ SlitSolution OptimiseSlitting(const SlitInstance& instance,
       }
       uses[static_cast<std::size_t>(same - columns.begin())] += 1;
     }
-    if (!fixed.empty()) {
-      if (auto plan = Evaluate(instance, columns, std::move(uses))) fixedPlan = std::move(*plan);
-    }
+    std::optional<Plan> plan;
+    if (!fixed.empty()) plan = Evaluate(instance, columns, std::move(uses));
+    if (plan && plan->trim < fixedPlan.trim) fixedPlan = std::move(*plan);
   }
-
+  // The plan's uses cover the columns as they are now.
+  fixedPlan.uses.resize(columns.size(), 0);
   const double tolerance = 1e-8 * scales.cost;
   CBranchAndBound trim(instance, columns, scales, Objective::TRIM, fixedPlan,
                        Share(start, timeLimitSeconds, 0.75));

@@ -109,7 +109,7 @@ class CTableau {
     const std::size_t limit = 50 * (m_rows + m_columns) + 1000;
     std::size_t degenerate = 0;
     for (std::size_t iteration = 0; iteration < limit; ++iteration) {
-      if (iteration % 64 == 63 && std::chrono::steady_clock::now() > deadline) break;
+      if (iteration % 8 == 7 && std::chrono::steady_clock::now() > deadline) break;
       const bool bland = degenerate >= DEGENERATE_RUN;
       std::size_t entering = m_columns;
       double best = -LP_TOLERANCE;

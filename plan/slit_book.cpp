@@ -151,8 +151,10 @@ std::optional<BookRefusal> AddMasterType(const SlitBook& book, std::size_t row,
   for (std::size_t i = 0; i < book.orders.size(); ++i) {
     const BookOrder& order = book.orders[i];
     if (!Serves(master, order) || order.width > master.width) continue;
-    const SlittingPlan one = WeighSlits(*coil, {{order.width, 1}});
-    if (!one.refusal) type.slitWeight[i] = one.coils[0].weight;
+    // PlanSlitting's weight of one slit coil (TakePlan weighs the plan's through it again): the
+    // formula at the slit's width with the master's length, without a call per pair.
+    type.slitWeight[i] =
+        ComputeMetalWeight(order.width, whole.length, master.thickness, type.densityFactor);
   }
   instance.types.push_back(std::move(type));
   return std::nullopt;

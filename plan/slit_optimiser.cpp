@@ -418,19 +418,19 @@ struct Aggregate {
 
 std::vector<Aggregate> Aggregates(const SlitInstance& instance,
                                   const std::vector<SlitPattern>& columns) {
+  std::vector<std::vector<std::size_t>> byType(instance.types.size());
+  for (std::size_t j = 0; j < columns.size(); ++j) byType[columns[j].type].push_back(j);
   std::vector<Aggregate> aggregates;
-  for (std::size_t m = 0; m < instance.types.size(); ++m) {
+  for (const std::vector<std::size_t>& ofType : byType) {
     Aggregate masters;
-    for (std::size_t j = 0; j < columns.size(); ++j) {
-      if (columns[j].type == m) masters.terms.emplace_back(j, 1.0);
-    }
+    for (std::size_t j : ofType) masters.terms.emplace_back(j, 1.0);
     if (!masters.terms.empty()) aggregates.push_back(std::move(masters));
   }
-  for (std::size_t m = 0; m < instance.types.size(); ++m) {
+  for (const std::vector<std::size_t>& ofType : byType) {
     for (std::size_t i = 0; i < instance.orders.size(); ++i) {
       Aggregate slits;
-      for (std::size_t j = 0; j < columns.size(); ++j) {
-        if (columns[j].type == m && columns[j].counts[i] > 0) {
+      for (std::size_t j : ofType) {
+        if (columns[j].counts[i] > 0) {
           slits.terms.emplace_back(j, static_cast<double>(columns[j].counts[i]));
         }
       }
@@ -775,9 +775,10 @@ SlitSolution OptimiseSlitting(const SlitInstance& instance,
   const std::optional<std::vector<SlitPattern>> all = EnumerateAll(instance);
   std::vector<SlitPattern> columns = all ? *all : generated.columns;
   Plan fixedPlan;
+  const auto fixing = Share(start, timeLimitSeconds, 0.6);
   for (int variant = 0; variant < 3 && !all && generated.feasible; ++variant) {
-    const auto fixed = FixPatterns(instance, scales, generated.columns,
-                                   Share(start, timeLimitSeconds, 0.6), variant);
+    if (std::chrono::steady_clock::now() > fixing) break;
+    const auto fixed = FixPatterns(instance, scales, generated.columns, fixing, variant);
     std::vector<std::size_t> uses(columns.size(), 0);
     for (const SlitPattern& p : fixed) {
       auto same = std::find_if(columns.begin(), columns.end(),

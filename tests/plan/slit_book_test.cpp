@@ -350,5 +350,33 @@ TEST_F(CSlitBook, SameBookSamePlan) {
   }
 }
 
+// A master given by its weight is the coil of the least outer diameter that holds it: 5000 kg
+// on 508 mm, 1250 mm wide, 1.5 mm thick is the manual page's 952.3593768418486 mm.
+TEST_F(CSlitBook, MasterByWeightIsTheCoilThatHoldsIt) {
+  auto plan = [](const std::string& sizeColumn, const std::string& size) {
+    SlitBookTexts texts;
+    texts.masters = Table({"master", "width_mm", "thickness_mm", "inner_diameter_mm", sizeColumn},
+                          {{"M", "1250", "1.5", "508", size}});
+    texts.orders =
+        Table({"order", "width_mm", "weight_kg"}, {{"A", "400", "1500"}, {"B", "800", "3000"}});
+    return AskSlitBookPlanner(texts);
+  };
+  const SlitBookAnswer byWeight = plan("weight_kg", "5000");
+  const SlitBookAnswer byDiameter = plan("outer_diameter_mm", "952.3593768418486");
+  ASSERT_FALSE(byWeight.refusal) << byWeight.refusal->message;
+  ASSERT_FALSE(byDiameter.refusal) << byDiameter.refusal->message;
+  ASSERT_EQ(byWeight.plan.masters.size(), 1u);
+  ASSERT_EQ(byDiameter.plan.masters.size(), 1u);
+  const PlannedMaster& a = byWeight.plan.masters[0];
+  const PlannedMaster& b = byDiameter.plan.masters[0];
+  ASSERT_EQ(a.slits.size(), 2u);
+  ASSERT_EQ(b.slits.size(), 2u);
+  for (std::size_t k = 0; k < 2; ++k) EXPECT_EQ(a.slits[k].weight, b.slits[k].weight);
+  EXPECT_EQ(a.trimWidth, 50);  // 1250 - 400 - 800
+  EXPECT_EQ(a.trimWeight, b.trimWeight);
+  // The whole coil weighs 5000 kg or a hair more: the slits and trim add up to it.
+  EXPECT_NEAR(a.slits[0].weight + a.slits[1].weight + a.trimWeight, 5000, 1e-6);
+}
+
 }  // namespace
 }  // namespace palvenor

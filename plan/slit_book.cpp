@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <set>
 
 #include "numtext/input_limits.h"
@@ -188,6 +189,45 @@ std::optional<BookRefusal> AddOrder(const BookOrder& order, std::size_t row,
   return std::nullopt;
 }
 
+// Whether some numbers of the order's slit coils, each master type giving at most its coils
+// times the slits one master carries, weigh within the order's window: a necessary condition
+// (the plan's slits are such numbers) that catches windows falling between the sums. Depth
+// first over the types, the heaviest slits first; true (nothing proven) past a bounded search.
+bool SomeSlitsWeighWithin(const SlitInstance& instance, std::size_t order) {
+  const SlitOrderNeed& need = instance.orders[order];
+  const double slack = 1e-9 * need.weightMax;
+  std::vector<std::pair<double, double>> sources;  // one slit's weight, most slits
+  for (std::size_t m = 0; m < instance.types.size(); ++m) {
+    const double most = instance.types[m].count * MostSlits(instance, m, order);
+    if (most > 0) sources.emplace_back(instance.types[m].slitWeight[order], most);
+  }
+  std::stable_sort(sources.begin(), sources.end(),
+                   [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::vector<double> rest(sources.size() + 1, 0.0);  // the most the sources from k on weigh
+  for (std::size_t k = sources.size(); k-- > 0;) {
+    rest[k] = rest[k + 1] + sources[k].first * sources[k].second;
+  }
+  std::size_t steps = 0;
+  bool stopped = false;
+  std::function<bool(std::size_t, double)> reach = [&](std::size_t k, double sum) {
+    if (sum > need.weightMax + slack) return false;
+    if (sum >= need.weightMin - slack) return true;
+    if (k == sources.size() || sum + rest[k] < need.weightMin - slack) return false;
+    if (++steps > 200000) {
+      stopped = true;
+      return true;
+    }
+    const auto [weight, most] = sources[k];
+    for (double n = std::min(most, std::floor((need.weightMax + slack - sum) / weight)); n >= 0;
+         --n) {
+      if (reach(k + 1, sum + n * weight)) return true;
+      if (stopped) return true;
+    }
+    return false;
+  };
+  return reach(0, 0.0);
+}
+
 // What no choice of patterns can mend, order by order: no master to slit it from, no slit light
 // enough, or too little stock for its minimum even were every master given to it alone.
 std::optional<BookRefusal> CheckEachOrderCanBeMet(const SlitBook& book,
@@ -225,6 +265,11 @@ std::optional<BookRefusal> CheckEachOrderCanBeMet(const SlitBook& book,
       return Refuse(BookPart::ORDER, i,
                     FillMessage("The stock is short of the order's least weight by %1 kg.",
                                 {FormatFieldNumber(std::ceil(order.weightMin - most))}));
+    }
+    if (!SomeSlitsWeighWithin(instance, i)) {
+      return Refuse(BookPart::ORDER, i,
+                    "No number of slit coils from the masters that serve the order weighs "
+                    "within its least and largest weight.");
     }
   }
   return std::nullopt;

@@ -471,7 +471,7 @@ class CBranchAndBound {
 
   // False when the deadline stopped the search before its end.
   bool Run() {
-    if (Value(m_best) == INF) Dive();
+    Dive();
     m_open.emplace(NodeKey{-INF, 0}, Node{});
     while (!m_open.empty() && !m_done) {
       if (std::chrono::steady_clock::now() > m_deadline) return false;
@@ -776,7 +776,7 @@ SlitSolution OptimiseSlitting(const SlitInstance& instance,
   std::vector<SlitPattern> columns = all ? *all : generated.columns;
   Plan fixedPlan;
   const auto fixing = Share(start, timeLimitSeconds, 0.6);
-  for (int variant = 0; variant < 3 && !all && generated.feasible; ++variant) {
+  for (int variant = 0; variant < 3 && generated.feasible; ++variant) {
     if (std::chrono::steady_clock::now() > fixing) break;
     const auto fixed = FixPatterns(instance, scales, generated.columns, fixing, variant);
     std::vector<std::size_t> uses(columns.size(), 0);

@@ -254,6 +254,17 @@ TEST_F(CSlitBook, RefusalsNameTheirPlace) {
        BookPart::ORDER, 0,
        "One slit coil of the order weighs more than its largest weight on every master coil "
        "that serves it."},
+      // Three masters give enough, but one to three slits weigh 2057.17, 4114.34 or 6171.51 kg:
+      // none within 4200 to 4300.
+      {"window between the sums",
+       [](SlitBookTexts& t) {
+         t.masters.rows[0][1] = "3";
+         t.orders.rows[0][2] = "4200";
+         t.orders.rows[0][3] = "4300";
+       },
+       BookPart::ORDER, 0,
+       "No number of slit coils from the masters that serve the order weighs within its least "
+       "and largest weight."},
       // Each order alone fits the master (two slits of 300 mm), but both need four slits
       // and 1200 mm from the one master of 1000.
       {"no plan",
@@ -321,8 +332,8 @@ TEST_F(CSlitBook, LargestBookEndsNearItsTimeLimit) {
   }
   texts.orders = Table({"order", "width_mm", "weight_kg"}, {});
   for (int i = 0; i < 200; ++i) {
-    texts.orders.rows.push_back(
-        {"O" + std::to_string(i), std::to_string(40 + 7 * i % 600), std::to_string(5000 + 50 * i)});
+    texts.orders.rows.push_back({"O" + std::to_string(i), std::to_string(40 + 7 * i % 600),
+                                 std::to_string(60000 + 500 * i)});
   }
   texts.timeLimit = "1";
   const auto start = std::chrono::steady_clock::now();

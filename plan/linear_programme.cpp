@@ -90,12 +90,20 @@ class CTableau {
 
   void Pivot(std::size_t row, std::size_t column) {
     const double p = At(row, column);
-    for (std::size_t j = 0; j <= m_columns; ++j) At(row, j) /= p;
+    // Only the pivot row's nonzero entries change the others: the tableaus here are sparse.
+    m_nonzero.clear();
+    for (std::size_t j = 0; j <= m_columns; ++j) {
+      if (At(row, j) == 0) continue;
+      At(row, j) /= p;
+      m_nonzero.push_back(j);
+    }
     At(row, column) = 1;
     for (std::size_t k = 0; k <= m_rows; ++k) {
       const double f = At(k, column);
       if (k == row || f == 0) continue;
-      for (std::size_t j = 0; j <= m_columns; ++j) At(k, j) -= f * At(row, j);
+      double* cells = &At(k, 0);
+      const double* pivot = &At(row, 0);
+      for (std::size_t j : m_nonzero) cells[j] -= f * pivot[j];
       At(k, column) = 0;
     }
     m_basis[row] = column;
@@ -150,6 +158,7 @@ class CTableau {
   std::vector<double> m_cells;
   std::vector<std::size_t> m_basis;
   std::vector<bool> m_artificial;
+  std::vector<std::size_t> m_nonzero;  // the pivot row's, reused
 };
 
 // Phase 1: the least sum of artificial variables; zero when the programme is feasible. Then

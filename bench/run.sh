@@ -9,7 +9,7 @@ build=${1:-build}
 calc=$build/cli/palvenor-calc
 backends=$build/bench/bench_coil_backends
 for program in "$calc" "$backends" "$build/bench/bench_log" "$build/bench/bench_plan" \
-  "$build/bench/bench_xlsx"; do
+  "$build/bench/bench_xlsx" "$build/bench/bench_slit_plan"; do
   [[ -x $program ]] || { echo "run.sh: $program is not built" >&2; exit 2; }
 done
 
@@ -18,6 +18,8 @@ echo
 "$build/bench/bench_log"
 echo
 "$build/bench/bench_plan"
+echo
+"$build/bench/bench_slit_plan"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -12,6 +12,7 @@ namespace {
 // The commands an option belongs to.
 constexpr std::uint8_t CALCULATE = 1, PLAN = 2, SLIT = 4, EVERY = CALCULATE | PLAN | SLIT;
 constexpr std::uint8_t TAGS = 8;
+constexpr std::uint8_t SLIT_PLAN = 16;
 
 struct Option {
   OptionId id;
@@ -41,12 +42,19 @@ constexpr Option OPTIONS[] = {
     {OptionId::SLITS, "--slits", "", true, SLIT},
     {OptionId::TRIM, "--trim", "", true, SLIT},
     {OptionId::DECIMAL, "--decimal", "", true, CALCULATE},
-    {OptionId::OUTPUT, "--output", "-o", true, EVERY | TAGS},
+    {OptionId::OUTPUT, "--output", "-o", true, EVERY | TAGS | SLIT_PLAN},
     {OptionId::SHEET, "--sheet", "", true, CALCULATE},
-    {OptionId::FORMAT, "--format", "", true, EVERY},
+    {OptionId::FORMAT, "--format", "", true, EVERY | SLIT_PLAN},
     {OptionId::TAGS_FILE, "--tags", "", true, PLAN | SLIT},
     {OptionId::LABEL, "--label", "", true, PLAN | SLIT | TAGS},
     {OptionId::COIL, "--coil", "", true, PLAN | SLIT},
+    {OptionId::MASTERS, "--masters", "", true, SLIT_PLAN},
+    {OptionId::ORDERS, "--orders", "", true, SLIT_PLAN},
+    {OptionId::TOLERANCE, "--tolerance", "", true, SLIT_PLAN},
+    {OptionId::TRIM_MIN, "--trim-min", "", true, SLIT_PLAN},
+    {OptionId::TRIM_MAX, "--trim-max", "", true, SLIT_PLAN},
+    {OptionId::KNIVES, "--knives", "", true, SLIT_PLAN},
+    {OptionId::TIME_LIMIT, "--time-limit", "", true, SLIT_PLAN},
 };
 // Options of the calculation that tags takes as well: a list is computed before it is tagged.
 constexpr OptionId TAGS_ALSO[] = {OptionId::HELP,     OptionId::VERSION, OptionId::DENSITY,
@@ -70,14 +78,17 @@ std::uint8_t CommandBit(Command command) {
       return SLIT;
     case Command::TAGS:
       return TAGS;
+    case Command::SLIT_PLAN:
+      return SLIT_PLAN;
     case Command::CALCULATE:
       break;
   }
   return CALCULATE;
 }
 
+// Help and the version answer every command; tags takes the calculation's options as well.
 bool Applies(const Option& option, Command command) {
-  if ((option.commands & CommandBit(command)) != 0) return true;
+  if ((option.commands & CommandBit(command)) != 0 || !option.takesValue) return true;
   return command == Command::TAGS &&
          std::find(std::begin(TAGS_ALSO), std::end(TAGS_ALSO), option.id) != std::end(TAGS_ALSO);
 }
@@ -86,7 +97,8 @@ bool Applies(const Option& option, Command command) {
 Command OwningCommand(const Option& option) {
   if ((option.commands & PLAN) != 0) return Command::PLAN;
   if ((option.commands & SLIT) != 0) return Command::SLIT;
-  return Command::TAGS;
+  if ((option.commands & TAGS) != 0) return Command::TAGS;
+  return Command::SLIT_PLAN;
 }
 
 std::string_view CommandName(Command command) {
@@ -97,6 +109,8 @@ std::string_view CommandName(Command command) {
       return "slit";
     case Command::TAGS:
       return "tags";
+    case Command::SLIT_PLAN:
+      return "slit-plan";
     case Command::CALCULATE:
       break;
   }
@@ -116,11 +130,11 @@ CommandLineReading ReadCommandLine(const std::vector<std::string>& args) {
   CommandLineReading reading;
   CommandLine& line = reading.line;
   std::size_t i = 0;
-  if (!args.empty() && (args[0] == "plan" || args[0] == "slit" || args[0] == "tags")) {
-    line.command = args[0] == "plan"   ? Command::PLAN
-                   : args[0] == "slit" ? Command::SLIT
-                                       : Command::TAGS;
-    i = 1;
+  for (const Command command : {Command::PLAN, Command::SLIT, Command::TAGS, Command::SLIT_PLAN}) {
+    if (!args.empty() && args[0] == CommandName(command)) {
+      line.command = command;
+      i = 1;
+    }
   }
   bool optionsEnded = false;
   for (; i < args.size(); ++i) {

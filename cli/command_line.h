@@ -1,5 +1,5 @@
-// palvenor-calc's arguments: a command (none, "plan", "slit" or "tags"), options from one table,
-// and the remaining operands.
+// palvenor-calc's arguments: a command (none, "plan", "slit", "tags" or "slit-plan"), options
+// from one table, and the remaining operands.
 #pragma once
 
 #include <array>
@@ -11,7 +11,7 @@
 
 namespace palvenor::cli {
 
-enum class Command { CALCULATE, PLAN, SLIT, TAGS };
+enum class Command { CALCULATE, PLAN, SLIT, TAGS, SLIT_PLAN };
 
 enum class OptionId {
   HELP,
@@ -39,8 +39,15 @@ enum class OptionId {
   TAGS_FILE,
   LABEL,
   COIL,
+  MASTERS,
+  ORDERS,
+  TOLERANCE,
+  TRIM_MIN,
+  TRIM_MAX,
+  KNIVES,
+  TIME_LIMIT,
 };
-inline constexpr std::size_t OPTION_COUNT = 25;
+inline constexpr std::size_t OPTION_COUNT = 32;
 
 struct CommandLine {
   Command command = Command::CALCULATE;
@@ -58,8 +65,9 @@ struct CommandLineReading {
   std::string error;  // set: a usage error
 };
 
-// The first argument "plan", "slit" or "tags" is the command (a file of that name: ./plan). Options
-// take their value as the next argument or after '=' (--outer=1300), whatever it looks like
+// The first argument "plan", "slit", "tags" or "slit-plan" is the command (a file of that name:
+// ./plan). Options take their value as the next argument or after '=' (--outer=1300), whatever it
+// looks like
 // (--trim -1); "--" ends the options. Refused: an option the command does not take, one given
 // twice, a value missing or given to a flag.
 CommandLineReading ReadCommandLine(const std::vector<std::string>& args);

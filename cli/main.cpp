@@ -9,6 +9,7 @@
 #include "batch/byte_stream.h"
 #include "batch/coil_row.h"
 #include "batch/plan_table.h"
+#include "batch/slit_book_table.h"
 #include "calc/fpu.h"
 #include "cli/command_line.h"
 #include "cli/list_input.h"
@@ -47,6 +48,8 @@ constexpr std::string_view USAGE =
     "       palvenor-calc slit --outer D --inner d --width G --thickness t\n"
     "           --slits COUNTxWIDTH[,COUNTxWIDTH...] [--trim T]\n"
     "       palvenor-calc tags [FILE] -o TAGS.pdf|TAGS.svg [--label 100x150|4x6|a4]\n"
+    "       palvenor-calc slit-plan --masters FILE --orders FILE [--tolerance P]\n"
+    "           [--trim-min MM] [--trim-max MM] [--knives N] [--time-limit S]\n"
     "\n"
     "Computes the sheet length (m) and the weight (kg) of coils of steel sheet.\n"
     "\n"
@@ -75,6 +78,16 @@ constexpr std::string_view USAGE =
     "with --core, error); slit a row per slit width and one for the scrap (slit, width_mm,\n"
     "count, weight_kg, error). A refused plan is one row whose error names the option.\n"
     "Column names end in the units of --units.\n"
+    "slit-plan chooses which masters to slit into which order widths for the least edge\n"
+    "trim by weight, then the fewest masters, then the least weight above the orders'\n"
+    "minimums. --masters is a CSV of master, count, width_mm, thickness_mm,\n"
+    "inner_diameter_mm, one of outer_diameter_mm, length_m and weight_kg, and metal;\n"
+    "--orders one of order, width_mm, thickness_mm, weight_min_kg and weight_max_kg, or\n"
+    "weight_kg with --tolerance P per cent above it (10). Each used master has one pattern\n"
+    "of at most --knives slits (16) whose trim, both edges together, lies within --trim-min\n"
+    "(0) and --trim-max (none); --time-limit (10 s) bounds the search. Writes master, order,\n"
+    "width_mm, count, weight_kg (of one slit coil; the trim's as order trim) and error;\n"
+    "the scrap, masters used, the linear bound and the gap on standard error.\n"
     "\n"
     "tags computes the list as above and prints a tag for each computed coil: its number\n"
     "(column coil, else the row's number) as a Code 128, its facts as a QR code and as\n"
@@ -259,6 +272,49 @@ int RunSlit(const CommandLine& line, double density, const OutputChoice& output)
   return RunTable(line, texts, OptionId::SLITS, density, output);
 }
 
+// A CSV file's cells for a book; a file that cannot be read is a message.
+std::string ReadBookFile(const std::string& path, palvenor::BookTable& table) {
+  const palvenor::cli::OpenedFile opened = palvenor::cli::OpenForReading(path);
+  if (opened.file == nullptr) return "cannot open " + path + ": " + opened.error;
+  palvenor::batch::CFileSource input(opened.file, path);
+  std::string diagnostic;
+  const bool read = palvenor::batch::ReadBookTable(input, table, diagnostic);
+  std::fclose(opened.file);
+  return read ? std::string() : path + ": " + diagnostic;
+}
+
+int RunSlitPlan(const CommandLine& line, const OutputChoice& output) {
+  if (!line.operands.empty()) return UsageError(OperandError(line.operands[0]));
+  std::string missing = MissingOptions(line, {OptionId::MASTERS, OptionId::ORDERS}, {});
+  if (!missing.empty()) return UsageError("slit-plan: " + missing);
+  palvenor::SlitBookTexts texts;
+  for (const auto& [id, table] :
+       {std::pair{OptionId::MASTERS, &texts.masters}, std::pair{OptionId::ORDERS, &texts.orders}}) {
+    const std::string error = ReadBookFile(line.Value(id), *table);
+    if (!error.empty()) return Fail(error);
+  }
+  texts.tolerance = Text(line, OptionId::TOLERANCE);
+  texts.trimMin = Text(line, OptionId::TRIM_MIN);
+  texts.trimMax = Text(line, OptionId::TRIM_MAX);
+  texts.knives = Text(line, OptionId::KNIVES);
+  texts.timeLimit = Text(line, OptionId::TIME_LIMIT);
+  const palvenor::SlitBookAnswer answer = palvenor::AskSlitBookPlanner(texts);
+  const std::string error =
+      answer.refusal ? palvenor::batch::BookRefusalPlace(answer) + ": " + answer.refusal->message
+                     : std::string();
+  const palvenor::batch::ResultTable table = palvenor::batch::TabulateSlitBook(answer, error);
+  const int status = Emit(output, "Slitting plan", [&](const Output& out, std::string& diagnostic) {
+    return palvenor::cli::WriteRows(out, [&](palvenor::batch::CRowSink& rows) {
+      return palvenor::batch::WriteResultTable(table, {}, rows, diagnostic);
+    });
+  });
+  if (!answer.refusal && status != USAGE_OR_IO_ERROR) {
+    std::fprintf(stderr, "palvenor-calc: slit-plan: %s\n",
+                 palvenor::batch::SlitBookSummary(answer).c_str());
+  }
+  return status;
+}
+
 int RunNamedCoil(const std::array<std::string, palvenor::batch::COIL_QUANTITY_COUNT>& texts,
                  palvenor::batch::CoilQuantity given, const Settings& settings,
                  const OutputChoice& output) {
@@ -378,6 +434,8 @@ int Run(const std::vector<std::string>& args) {
       return RunSlit(line, settings.coil.density, output);
     case Command::TAGS:
       return palvenor::cli::RunTagsCommand(line, settings.coil.density);
+    case Command::SLIT_PLAN:
+      return RunSlitPlan(line, output);
     case Command::CALCULATE:
       break;
   }

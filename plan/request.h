@@ -13,6 +13,7 @@
 #include "plan/cut_plan.h"
 #include "plan/outer_diameter.h"
 #include "plan/plan_input.h"
+#include "plan/slit_book.h"
 #include "plan/slitting.h"
 #include "plan/units.h"
 
@@ -101,5 +102,31 @@ MetalReading ReadMetal(std::string_view text,
 // so the planner has refused a list by then.
 inline constexpr std::size_t MOST_SLITS_READ = 101;
 std::vector<Slit> ReadSlitList(std::string_view text);
+
+// A book of orders and the masters in stock as tables of texts (a spreadsheet's or a CSV
+// file's cells), read by column name in any ASCII case, blanks around; other columns are
+// ignored. Masters: master, count (blank: 1), width_mm, thickness_mm, inner_diameter_mm,
+// exactly one of outer_diameter_mm, length_m and weight_kg in each row, metal (a name or a
+// density in kg/m³; blank: steel). Orders: order, width_mm, thickness_mm (blank: any),
+// weight_min_kg and weight_max_kg, or weight_kg with the tolerance. The options as typed;
+// blank: tolerance 10 (per cent above the weight), no least trim, no largest, 16 knives, 10 s.
+struct BookTable {
+  std::vector<std::string> columns;
+  std::vector<std::vector<std::string>> rows;
+};
+struct SlitBookTexts {
+  BookTable masters, orders;
+  std::string tolerance, trimMin, trimMax, knives, timeLimit;
+};
+
+struct SlitBookAnswer {
+  SlitBook book;                       // as read
+  std::optional<BookRefusal> refusal;  // set: no plan
+  SlitBookPlan plan;
+};
+
+// Reads the tables and options, then PlanSlitBook. Refusals: a missing column (row 0 of that
+// table), then the options, then each row as PlanSlitBook refuses it.
+SlitBookAnswer AskSlitBookPlanner(const SlitBookTexts& texts);
 
 }  // namespace palvenor

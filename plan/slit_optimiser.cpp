@@ -1,0 +1,830 @@
+// Gilmore-Gomory column generation for the linear bound, then branch and bound on the
+// patterns for the integer plan, one objective after the other.
+//
+// Why the bound holds: the linear programme over every pattern has no more scrap than any
+// integer plan (it relaxes integrality only). Column generation solves it over a few patterns
+// and asks the knapsack for a pattern of negative reduced cost; when the knapsack, searched to
+// the end, finds none, no pattern has one, so the restricted optimum is the optimum over all.
+// Why the plan is optimal when every pattern was enumerated: branch and bound splits the
+// integer plans without losing any (x <= floor or x >= ceil) and prunes a branch only when its
+// linear bound cannot beat the best plan found.
+#include "plan/slit_optimiser.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <map>
+
+#include "plan/linear_programme.h"
+#include "plan/metal.h"
+
+namespace palvenor {
+namespace {
+
+constexpr double INF = std::numeric_limits<double>::infinity();
+// How far from a whole number a linear value still counts as whole.
+constexpr double INTEGRALITY = 1e-6;
+// Patterns enumerated for an exact search at most, over all types; more go to column generation.
+constexpr std::size_t MOST_ENUMERATED = 6000;
+constexpr std::size_t ENUMERATION_STEPS = 2'000'000;
+constexpr std::size_t PRICING_STEPS = 200'000;
+
+std::int64_t UsableUm(const SlitInstance& instance, const SlitMasterType& type) {
+  return type.widthUm - instance.trimMinUm;
+}
+
+std::int64_t LeastUsedUm(const SlitInstance& instance, const SlitMasterType& type) {
+  if (instance.trimMaxUm >= type.widthUm) return 1;
+  return std::max<std::int64_t>(1, type.widthUm - instance.trimMaxUm);
+}
+
+// The orders a type serves, in the book's order.
+std::vector<std::size_t> Served(const SlitInstance& instance, std::size_t type) {
+  std::vector<std::size_t> served;
+  for (std::size_t i = 0; i < instance.orders.size(); ++i) {
+    if (MostSlits(instance, type, i) > 0) served.push_back(i);
+  }
+  return served;
+}
+
+}  // namespace
+
+double TrimWeight(const SlitMasterType& type, std::int64_t usedUm) {
+  const std::int64_t trimUm = type.widthUm - usedUm;
+  if (trimUm == 0) return 0;
+  return ComputeMetalWeight(static_cast<double>(trimUm) / 1000.0, type.length, type.thickness,
+                            type.densityFactor);
+}
+
+SlitPattern MakePattern(const SlitInstance& instance, std::size_t type,
+                        std::vector<std::uint32_t> counts) {
+  SlitPattern pattern;
+  pattern.type = type;
+  const SlitMasterType& master = instance.types[type];
+  for (std::size_t i = 0; i < counts.size(); ++i) {
+    pattern.usedUm += static_cast<std::int64_t>(counts[i]) * instance.orders[i].widthUm;
+    pattern.slits += counts[i];
+    pattern.slitWeight += counts[i] * master.slitWeight[i];
+  }
+  pattern.counts = std::move(counts);
+  pattern.trimWeight = TrimWeight(master, pattern.usedUm);
+  return pattern;
+}
+
+std::uint32_t MostSlits(const SlitInstance& instance, std::size_t type, std::size_t order) {
+  const SlitMasterType& master = instance.types[type];
+  const SlitOrderNeed& need = instance.orders[order];
+  const double weight = master.slitWeight[order];
+  if (!(weight > 0) || weight > need.weightMax) return 0;
+  const std::int64_t usable = UsableUm(instance, master);
+  if (usable < need.widthUm) return 0;
+  double most = std::min<double>(static_cast<double>(instance.knives),
+                                 static_cast<double>(usable / need.widthUm));
+  most = std::min(most, std::floor(need.weightMax / weight));
+  return static_cast<std::uint32_t>(most);
+}
+
+std::optional<std::vector<SlitPattern>> EnumeratePatterns(const SlitInstance& instance,
+                                                          std::size_t type, std::size_t most,
+                                                          std::size_t mostSteps) {
+  const SlitMasterType& master = instance.types[type];
+  const std::vector<std::size_t> served = Served(instance, type);
+  const std::int64_t least = LeastUsedUm(instance, master), usable = UsableUm(instance, master);
+  std::vector<SlitPattern> patterns;
+  std::vector<std::uint32_t> counts(instance.orders.size(), 0);
+  std::size_t steps = 0;
+  bool stopped = false;
+  // Depth first over the served orders, the larger counts first.
+  std::function<void(std::size_t, std::int64_t, std::size_t)> visit =
+      [&](std::size_t k, std::int64_t used, std::size_t slits) {
+        if (stopped) return;
+        if (++steps > mostSteps || patterns.size() > most) {
+          stopped = true;
+          return;
+        }
+        if (k == served.size()) {
+          if (slits > 0 && used >= least) patterns.push_back(MakePattern(instance, type, counts));
+          return;
+        }
+        const std::size_t i = served[k];
+        const std::int64_t width = instance.orders[i].widthUm;
+        std::uint32_t top = MostSlits(instance, type, i);
+        top = static_cast<std::uint32_t>(std::min<std::int64_t>(
+            {top, static_cast<std::int64_t>(instance.knives - slits), (usable - used) / width}));
+        for (std::uint32_t c = top + 1; c-- > 0;) {
+          counts[i] = c;
+          visit(k + 1, used + c * width, slits + c);
+        }
+        counts[i] = 0;
+      };
+  visit(0, 0, 0);
+  if (stopped) return std::nullopt;
+  return patterns;
+}
+
+PricedPattern PricePattern(const SlitInstance& instance, std::size_t type,
+                           const std::vector<double>& value, std::size_t mostSteps) {
+  const SlitMasterType& master = instance.types[type];
+  std::vector<std::size_t> items = Served(instance, type);
+  // The densest values first: the fractional bound below then fills greedily.
+  std::stable_sort(items.begin(), items.end(), [&](std::size_t a, std::size_t b) {
+    return value[a] / static_cast<double>(instance.orders[a].widthUm) >
+           value[b] / static_cast<double>(instance.orders[b].widthUm);
+  });
+  const std::int64_t least = LeastUsedUm(instance, master), usable = UsableUm(instance, master);
+  PricedPattern best;
+  best.value = -INF;
+  std::vector<std::uint32_t> counts(instance.orders.size(), 0);
+  std::size_t steps = 0;
+  // No completion from item k on adds more than the room filled fractionally at the densest
+  // values, nor more than the knives left at the largest value.
+  auto bound = [&](std::size_t k, std::int64_t room, std::size_t knives) {
+    double byWidth = 0, byKnives = 0, largest = 0;
+    std::int64_t left = room;
+    for (std::size_t j = k; j < items.size(); ++j) {
+      const std::size_t i = items[j];
+      if (value[i] <= 0) continue;
+      largest = std::max(largest, value[i]);
+      const std::int64_t width = instance.orders[i].widthUm;
+      const double take = std::min<double>(MostSlits(instance, type, i),
+                                           static_cast<double>(left) / static_cast<double>(width));
+      byWidth += take * value[i];
+      left -= static_cast<std::int64_t>(take * static_cast<double>(width));
+      if (left <= 0) break;
+    }
+    byKnives = largest * static_cast<double>(knives);
+    return std::min(byWidth, byKnives);
+  };
+  std::function<void(std::size_t, std::int64_t, std::size_t, double)> visit =
+      [&](std::size_t k, std::int64_t used, std::size_t slits, double sum) {
+        if (++steps > mostSteps) {
+          best.complete = false;
+          return;
+        }
+        if (k == items.size()) {
+          if (slits > 0 && used >= least && sum > best.value) {
+            best.value = sum;
+            best.counts = counts;
+          }
+          return;
+        }
+        if (best.counts && sum + bound(k, usable - used, instance.knives - slits) <= best.value) {
+          return;
+        }
+        const std::size_t i = items[k];
+        const std::int64_t width = instance.orders[i].widthUm;
+        std::uint32_t top = MostSlits(instance, type, i);
+        top = static_cast<std::uint32_t>(std::min<std::int64_t>(
+            {top, static_cast<std::int64_t>(instance.knives - slits), (usable - used) / width}));
+        for (std::uint32_t c = top + 1; c-- > 0 && best.complete;) {
+          counts[i] = c;
+          visit(k + 1, used + c * width, slits + c, sum + c * value[i]);
+        }
+        counts[i] = 0;
+      };
+  visit(0, 0, 0, 0.0);
+  return best;
+}
+
+namespace {
+
+enum class Objective { NONE, TRIM, MASTERS, PRODUCTION };
+
+struct Scales {
+  std::vector<double> order;  // each order's row divided by its maximum
+  double cost = 1;            // kilograms of objective per unit
+};
+
+Scales MakeScales(const SlitInstance& instance) {
+  Scales scales;
+  for (const SlitOrderNeed& need : instance.orders) scales.order.push_back(need.weightMax);
+  for (const SlitMasterType& type : instance.types)
+    scales.cost = std::max(scales.cost, type.weight);
+  return scales;
+}
+
+double ColumnCost(const SlitPattern& p, Objective objective, const Scales& scales) {
+  switch (objective) {
+    case Objective::TRIM:
+      return p.trimWeight / scales.cost;
+    case Objective::MASTERS:
+      return 1;
+    case Objective::PRODUCTION:
+      return p.slitWeight / scales.cost;
+    case Objective::NONE:
+      break;
+  }
+  return 0;
+}
+
+// Rows: each order's weight within its window, then each type's stock; then `extra`.
+LinearProgramme BuildProgramme(const SlitInstance& instance,
+                               const std::vector<SlitPattern>& columns, Objective objective,
+                               const Scales& scales) {
+  LinearProgramme lp;
+  const std::size_t n = columns.size();
+  for (const SlitPattern& p : columns) lp.cost.push_back(ColumnCost(p, objective, scales));
+  for (std::size_t i = 0; i < instance.orders.size(); ++i) {
+    LpRow row{std::vector<double>(n, 0.0), instance.orders[i].weightMin / scales.order[i],
+              instance.orders[i].weightMax / scales.order[i]};
+    for (std::size_t j = 0; j < n; ++j) {
+      const SlitPattern& p = columns[j];
+      row.coefficients[j] = p.counts[i] * instance.types[p.type].slitWeight[i] / scales.order[i];
+    }
+    lp.rows.push_back(std::move(row));
+  }
+  for (std::size_t m = 0; m < instance.types.size(); ++m) {
+    LpRow row{std::vector<double>(n, 0.0), -INF, instance.types[m].count};
+    for (std::size_t j = 0; j < n; ++j) row.coefficients[j] = columns[j].type == m ? 1 : 0;
+    lp.rows.push_back(std::move(row));
+  }
+  return lp;
+}
+
+// The knapsack's values for a type from the programme's multipliers; the reduced cost of a
+// pattern is then its own cost, less the stock row's multiplier, less its value.
+std::vector<double> PricingValues(const SlitInstance& instance, std::size_t type,
+                                  const LpSolution& lp, Objective objective, const Scales& scales) {
+  const SlitMasterType& master = instance.types[type];
+  std::vector<double> value(instance.orders.size(), 0.0);
+  for (std::size_t i = 0; i < instance.orders.size(); ++i) {
+    value[i] = lp.dual[i] * master.slitWeight[i] / scales.order[i];
+    // The trim's weight falls by the slit's width's weight (the formula is linear in width up
+    // to its roundings, which the exact reduced cost below takes care of).
+    if (objective == Objective::TRIM) value[i] += master.slitWeight[i] / scales.cost;
+    if (objective == Objective::PRODUCTION) value[i] -= master.slitWeight[i] / scales.cost;
+  }
+  return value;
+}
+
+double ReducedCost(const SlitPattern& p, const LpSolution& lp, Objective objective,
+                   const Scales& scales, const SlitInstance& instance) {
+  double rc = ColumnCost(p, objective, scales) - lp.dual[instance.orders.size() + p.type];
+  for (std::size_t i = 0; i < instance.orders.size(); ++i) {
+    rc -= lp.dual[i] * p.counts[i] * instance.types[p.type].slitWeight[i] / scales.order[i];
+  }
+  return rc;
+}
+
+// A pattern of one order alone, as many slits as allowed, for each type and order it serves.
+std::vector<SlitPattern> StartingColumns(const SlitInstance& instance) {
+  std::vector<SlitPattern> columns;
+  for (std::size_t m = 0; m < instance.types.size(); ++m) {
+    const std::int64_t least = LeastUsedUm(instance, instance.types[m]);
+    for (std::size_t i = 0; i < instance.orders.size(); ++i) {
+      const std::uint32_t most = MostSlits(instance, m, i);
+      for (std::uint32_t c = most; c >= 1; --c) {
+        if (c * instance.orders[i].widthUm < least) break;
+        std::vector<std::uint32_t> counts(instance.orders.size(), 0);
+        counts[i] = c;
+        columns.push_back(MakePattern(instance, m, std::move(counts)));
+        if (columns.size() > 4 * (instance.types.size() + instance.orders.size())) break;
+      }
+    }
+  }
+  return columns;
+}
+
+bool SameCounts(const SlitPattern& a, const SlitPattern& b) {
+  return a.type == b.type && a.counts == b.counts;
+}
+
+struct ColumnGeneration {
+  std::vector<SlitPattern> columns;
+  bool infeasible = false;  // proven: no fractional plan either
+  bool feasible = false;    // the columns hold a fractional plan
+  double bound = 0;         // kg
+  bool proven = false;      // the bound holds over every pattern
+};
+
+// Prices one round: the best pattern of each type whose reduced cost is negative. False when
+// none is; *complete false when a knapsack stopped early.
+bool AddPricedColumns(const SlitInstance& instance, const LpSolution& lp, Objective objective,
+                      const Scales& scales, std::vector<SlitPattern>& columns, bool* complete,
+                      std::chrono::steady_clock::time_point deadline) {
+  bool added = false;
+  for (std::size_t m = 0; m < instance.types.size(); ++m) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      *complete = false;
+      return added;
+    }
+    const PricedPattern priced =
+        PricePattern(instance, m, PricingValues(instance, m, lp, objective, scales), PRICING_STEPS);
+    *complete = *complete && priced.complete;
+    if (!priced.counts) continue;
+    SlitPattern p = MakePattern(instance, m, *priced.counts);
+    if (ReducedCost(p, lp, objective, scales, instance) >= -1e-9) continue;
+    if (std::any_of(columns.begin(), columns.end(),
+                    [&](const SlitPattern& q) { return SameCounts(p, q); })) {
+      continue;
+    }
+    columns.push_back(std::move(p));
+    added = true;
+  }
+  return added;
+}
+
+// Phase one finds columns that hold a fractional plan (each order short by the least weight
+// in total; its multipliers price the knapsack), phase two the least trim over every pattern.
+ColumnGeneration GenerateColumns(const SlitInstance& instance, const Scales& scales,
+                                 std::chrono::steady_clock::time_point deadline,
+                                 std::vector<SlitPattern> start) {
+  ColumnGeneration result;
+  result.columns = StartingColumns(instance);
+  for (SlitPattern& p : start) {
+    if (std::none_of(result.columns.begin(), result.columns.end(),
+                     [&](const SlitPattern& q) { return SameCounts(p, q); })) {
+      result.columns.push_back(std::move(p));
+    }
+  }
+  const std::size_t orders = instance.orders.size();
+  for (;;) {
+    LinearProgramme lp = BuildProgramme(instance, result.columns, Objective::NONE, scales);
+    for (std::size_t i = 0; i < orders; ++i) {  // shortfall columns, costing 1 a unit
+      lp.cost.push_back(1);
+      for (std::size_t r = 0; r < lp.rows.size(); ++r) lp.rows[r].coefficients.push_back(r == i);
+    }
+    const LpSolution solution = SolveLinearProgramme(lp, deadline);
+    if (solution.status != LpStatus::OPTIMAL) return result;
+    if (solution.objective <= 1e-9) break;
+    bool complete = true;
+    if (!AddPricedColumns(instance, solution, Objective::NONE, scales, result.columns, &complete,
+                          deadline)) {
+      result.infeasible = complete;
+      return result;
+    }
+    if (std::chrono::steady_clock::now() > deadline) return result;
+  }
+  result.feasible = true;
+  for (;;) {
+    const LpSolution solution = SolveLinearProgramme(
+        BuildProgramme(instance, result.columns, Objective::TRIM, scales), deadline);
+    if (solution.status != LpStatus::OPTIMAL) return result;
+    result.bound = solution.objective * scales.cost;
+    bool complete = true;
+    if (!AddPricedColumns(instance, solution, Objective::TRIM, scales, result.columns, &complete,
+                          deadline)) {
+      result.proven = complete;
+      return result;
+    }
+    if (std::chrono::steady_clock::now() > deadline) return result;
+  }
+}
+
+struct Plan {
+  std::vector<std::size_t> uses;  // per column
+  double trim = INF, masters = INF, production = INF;
+};
+
+// The plan these uses of the columns make, when it meets every order and the stock.
+std::optional<Plan> Evaluate(const SlitInstance& instance, const std::vector<SlitPattern>& columns,
+                             std::vector<std::size_t> uses) {
+  Plan plan;
+  plan.trim = plan.masters = plan.production = 0;
+  std::vector<double> produced(instance.orders.size(), 0.0), stock(instance.types.size(), 0);
+  for (std::size_t j = 0; j < columns.size(); ++j) {
+    if (uses[j] == 0) continue;
+    const SlitPattern& p = columns[j];
+    const double n = static_cast<double>(uses[j]);
+    plan.trim += n * p.trimWeight;
+    plan.masters += n;
+    plan.production += n * p.slitWeight;
+    stock[p.type] += n;
+    for (std::size_t i = 0; i < produced.size(); ++i) {
+      produced[i] += n * p.counts[i] * instance.types[p.type].slitWeight[i];
+    }
+  }
+  for (std::size_t i = 0; i < produced.size(); ++i) {
+    const SlitOrderNeed& need = instance.orders[i];
+    const double slack = 1e-9 * need.weightMax;
+    if (produced[i] < need.weightMin - slack || produced[i] > need.weightMax + slack) {
+      return std::nullopt;
+    }
+  }
+  for (std::size_t m = 0; m < stock.size(); ++m) {
+    if (stock[m] > instance.types[m].count) return std::nullopt;
+  }
+  plan.uses = std::move(uses);
+  return plan;
+}
+
+// A quantity branched on: a sum of columns with coefficients. The masters of a type, the slit
+// coils of an order from a type, and single columns, in that order: splitting the aggregates
+// first divides the plans more evenly than single patterns do.
+struct Aggregate {
+  std::vector<std::pair<std::size_t, double>> terms;  // column, coefficient
+};
+
+std::vector<Aggregate> Aggregates(const SlitInstance& instance,
+                                  const std::vector<SlitPattern>& columns) {
+  std::vector<std::vector<std::size_t>> byType(instance.types.size());
+  for (std::size_t j = 0; j < columns.size(); ++j) byType[columns[j].type].push_back(j);
+  std::vector<Aggregate> aggregates;
+  for (const std::vector<std::size_t>& ofType : byType) {
+    Aggregate masters;
+    for (std::size_t j : ofType) masters.terms.emplace_back(j, 1.0);
+    if (!masters.terms.empty()) aggregates.push_back(std::move(masters));
+  }
+  for (const std::vector<std::size_t>& ofType : byType) {
+    for (std::size_t i = 0; i < instance.orders.size(); ++i) {
+      Aggregate slits;
+      for (std::size_t j : ofType) {
+        if (columns[j].counts[i] > 0) {
+          slits.terms.emplace_back(j, static_cast<double>(columns[j].counts[i]));
+        }
+      }
+      if (!slits.terms.empty()) aggregates.push_back(std::move(slits));
+    }
+  }
+  for (std::size_t j = 0; j < columns.size(); ++j) aggregates.push_back({{{j, 1.0}}});
+  return aggregates;
+}
+
+// Branch and bound over the columns for one objective, the earlier objectives held by rows.
+// Nodes are taken by least bound (ties: the oldest): the first plan found is then usually the
+// best, where depth first can wander long in branches whose weight windows no plan fits.
+class CBranchAndBound {
+ public:
+  CBranchAndBound(const SlitInstance& instance, const std::vector<SlitPattern>& columns,
+                  const Scales& scales, Objective objective, const Plan& start,
+                  std::chrono::steady_clock::time_point deadline)
+      : m_instance(instance),
+        m_columns(columns),
+        m_objective(objective),
+        m_best(start),
+        m_deadline(deadline),
+        m_base(BuildProgramme(instance, columns, objective, scales)),
+        m_aggregates(Aggregates(instance, columns)),
+        m_singleStart(m_aggregates.size() - columns.size()),
+        m_scales(scales) {}
+
+  // Holds an earlier objective at most `value` (kg, or masters).
+  void Hold(Objective objective, double value) {
+    LpRow row{std::vector<double>(m_columns.size(), 0.0), -INF, value};
+    for (std::size_t j = 0; j < m_columns.size(); ++j) {
+      row.coefficients[j] = ColumnCost(m_columns[j], objective, m_scales);
+    }
+    if (objective != Objective::MASTERS) row.upper /= m_scales.cost;
+    m_base.rows.push_back(std::move(row));
+  }
+
+  // False when the deadline stopped the search before its end.
+  bool Run() {
+    Dive();
+    m_open.emplace(NodeKey{-INF, 0}, Node{});
+    while (!m_open.empty() && !m_done) {
+      if (std::chrono::steady_clock::now() > m_deadline) return false;
+      const auto next = m_open.begin();
+      const Node node = std::move(next->second);
+      const double bound = next->first.bound;
+      m_open.erase(next);
+      if (CanImprove(bound)) Expand(node);
+    }
+    return !m_cutShort;
+  }
+  const Plan& Best() const { return m_best; }
+  // Stops once a plan reaches this (kg of trim): the bound proves nothing beats it.
+  void StopAt(double trim) { m_stopAt = trim; }
+
+ private:
+  struct Bound {
+    std::size_t aggregate;
+    double lower, upper;
+  };
+  using Node = std::vector<Bound>;
+  struct NodeKey {
+    double bound;
+    std::size_t id;
+    bool operator<(const NodeKey& other) const {
+      return bound != other.bound ? bound < other.bound : id < other.id;
+    }
+  };
+
+  double Value(const Plan& plan) const {
+    switch (m_objective) {
+      case Objective::TRIM:
+        return plan.trim;
+      case Objective::MASTERS:
+        return plan.masters;
+      case Objective::PRODUCTION:
+        return plan.production;
+      case Objective::NONE:
+        break;
+    }
+    return 0;
+  }
+
+  // Whether a linear value no better than this may still hide a better plan.
+  bool CanImprove(double linear) const {
+    const double best = Value(m_best);
+    if (best == INF) return true;
+    if (m_objective == Objective::MASTERS) return linear < best - 1 + 1e-6;
+    return linear < best - 1e-8 * m_scales.cost;
+  }
+
+  double AggregateValue(const Aggregate& aggregate, const std::vector<double>& x) const {
+    double sum = 0;
+    for (const auto& [j, c] : aggregate.terms) sum += c * x[j];
+    return sum;
+  }
+
+  // The node's programme solved; its value in kg (or masters) when it may still improve.
+  std::optional<std::pair<LpSolution, double>> SolveNode(const Node& node) {
+    LinearProgramme lp = m_base;
+    for (const Bound& b : node) {
+      LpRow row{std::vector<double>(m_columns.size(), 0.0), b.lower, b.upper};
+      for (const auto& [j, c] : m_aggregates[b.aggregate].terms) row.coefficients[j] = c;
+      lp.rows.push_back(std::move(row));
+    }
+    LpSolution solution = SolveLinearProgramme(lp, m_deadline);
+    // A solve cut short proves nothing about its node: the search is then incomplete.
+    m_cutShort = m_cutShort || solution.status == LpStatus::ITERATION_LIMIT;
+    if (solution.status != LpStatus::OPTIMAL) return std::nullopt;
+    const double linear =
+        m_objective == Objective::MASTERS ? solution.objective : solution.objective * m_scales.cost;
+    if (!CanImprove(linear)) return std::nullopt;
+    return std::make_pair(std::move(solution), linear);
+  }
+
+  static Node With(const Node& node, Bound bound) {
+    Node child = node;
+    child.push_back(bound);
+    Tighten(child);  // a tighter bound replaces the looser one of the same aggregate
+    return child;
+  }
+
+  void Expand(const Node& node) {
+    const auto solved = SolveNode(node);
+    if (!solved) return;
+    const auto& [solution, linear] = *solved;
+    const std::optional<std::size_t> branch = Fractional(solution.x);
+    if (!branch) {
+      Accept(solution.x);
+      return;
+    }
+    const double value = AggregateValue(m_aggregates[*branch], solution.x);
+    m_open.emplace(NodeKey{linear, ++m_ids}, With(node, {*branch, -INF, std::floor(value)}));
+    m_open.emplace(NodeKey{linear, ++m_ids}, With(node, {*branch, std::ceil(value), INF}));
+  }
+
+  // A plan to prune with, found by diving: the pattern with the largest fractional use is
+  // rounded up (or, when that leaves no solution, down) and the rest solved again, until the
+  // solution is whole or none is left. Each step fixes a bound, so the dive ends.
+  void Dive() {
+    Node node;
+    auto solved = SolveNode(node);
+    for (std::size_t step = 0; solved && step < 4 * m_columns.size() + 16; ++step) {
+      if (std::chrono::steady_clock::now() > m_deadline) return;
+      const std::vector<double>& x = solved->first.x;
+      std::size_t pick = x.size();
+      double most = INTEGRALITY;
+      for (std::size_t j = 0; j < x.size(); ++j) {
+        const double f = x[j] - std::floor(x[j]);
+        if (f > most && f < 1 - INTEGRALITY) {
+          most = f;
+          pick = j;
+        }
+      }
+      if (pick == x.size()) {
+        Accept(x);
+        return;
+      }
+      const std::size_t aggregate = m_singleStart + pick;
+      Node up = With(node, {aggregate, std::ceil(x[pick]), INF});
+      auto upSolved = SolveNode(up);
+      if (upSolved) {
+        node = std::move(up);
+        solved = std::move(upSolved);
+        continue;
+      }
+      node = With(node, {aggregate, -INF, std::floor(x[pick])});
+      solved = SolveNode(node);
+    }
+  }
+
+  static void Tighten(Node& node) {
+    Bound& last = node.back();
+    for (std::size_t k = 0; k + 1 < node.size(); ++k) {
+      if (node[k].aggregate != last.aggregate) continue;
+      last.lower = std::max(last.lower, node[k].lower);
+      last.upper = std::min(last.upper, node[k].upper);
+      node.erase(node.begin() + static_cast<std::ptrdiff_t>(k));
+      return;
+    }
+  }
+
+  // The first class of aggregates with a fractional value, its most fractional one.
+  std::optional<std::size_t> Fractional(const std::vector<double>& x) const {
+    std::optional<std::size_t> branch;
+    double most = INTEGRALITY;
+    std::size_t classEnd = 0;
+    for (std::size_t a = 0; a < m_aggregates.size(); ++a) {
+      const bool single = m_aggregates[a].terms.size() == 1 && m_aggregates[a].terms[0].second == 1;
+      if (branch && single && classEnd == 0) break;
+      const double v = AggregateValue(m_aggregates[a], x);
+      const double f = std::fabs(v - std::round(v));
+      if (f > most) {
+        most = f;
+        branch = a;
+        if (single) classEnd = 1;
+      }
+    }
+    return branch;
+  }
+
+  // An integral linear solution, checked again in kilograms before it is taken.
+  void Accept(const std::vector<double>& x) {
+    std::vector<std::size_t> uses(x.size());
+    for (std::size_t j = 0; j < x.size(); ++j)
+      uses[j] = static_cast<std::size_t>(std::llround(x[j]));
+    std::optional<Plan> plan = Evaluate(m_instance, m_columns, std::move(uses));
+    if (!plan || !CanImprove(Value(*plan))) return;
+    m_best = std::move(*plan);
+    if (m_objective == Objective::TRIM && m_best.trim <= m_stopAt) m_done = true;
+  }
+
+  const SlitInstance& m_instance;
+  const std::vector<SlitPattern>& m_columns;
+  Objective m_objective;
+  Plan m_best;
+  std::chrono::steady_clock::time_point m_deadline;
+  LinearProgramme m_base;
+  std::vector<Aggregate> m_aggregates;
+  std::size_t m_singleStart;  // the first aggregate of a single column
+  const Scales& m_scales;
+  std::map<NodeKey, Node> m_open;
+  std::size_t m_ids = 0;
+  bool m_done = false;
+  bool m_cutShort = false;
+  double m_stopAt = -INF;
+};
+
+// Every pattern of every type, when there are few enough.
+std::optional<std::vector<SlitPattern>> EnumerateAll(const SlitInstance& instance) {
+  std::vector<SlitPattern> all;
+  for (std::size_t m = 0; m < instance.types.size(); ++m) {
+    auto patterns = EnumeratePatterns(instance, m, MOST_ENUMERATED - all.size(), ENUMERATION_STEPS);
+    if (!patterns) return std::nullopt;
+    all.insert(all.end(), patterns->begin(), patterns->end());
+  }
+  return all;
+}
+
+std::chrono::steady_clock::time_point Share(std::chrono::steady_clock::time_point start,
+                                            double seconds, double fraction) {
+  return start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                     std::chrono::duration<double>(seconds * fraction));
+}
+
+// The patterns of the pool that still fit the rest of a book.
+std::vector<SlitPattern> Usable(const SlitInstance& rest, const std::vector<SlitPattern>& pool) {
+  std::vector<SlitPattern> usable;
+  for (const SlitPattern& p : pool) {
+    bool fits = rest.types[p.type].count >= 1;
+    for (std::size_t i = 0; fits && i < p.counts.size(); ++i) {
+      fits = p.counts[i] <= MostSlits(rest, p.type, i);
+    }
+    if (fits) usable.push_back(p);
+  }
+  return usable;
+}
+
+void Remove(SlitInstance& rest, const SlitPattern& p) {
+  rest.types[p.type].count -= 1;
+  for (std::size_t i = 0; i < p.counts.size(); ++i) {
+    const double made = p.counts[i] * rest.types[p.type].slitWeight[i];
+    rest.orders[i].weightMin -= made;
+    rest.orders[i].weightMax -= made;
+  }
+}
+
+// A plan for a book too large to enumerate, found by fixing the linear programme's patterns
+// one master at a time: the first candidate pattern of the rest of the book (the orders less what
+// is fixed, the stock less the masters fixed) is fixed when the rest still has a fractional
+// plan (found by column generation), else the next, up to a few; the rounds go on until nothing
+// is left to make. The candidates are the patterns the linear programme uses, ordered by
+// `variant`: 0 the most used first, 1 the least trim for their weight, 2 the largest fraction
+// of a master. Empty when no candidate leaves a rest with a plan, or past
+// the deadline.
+std::vector<SlitPattern> FixPatterns(const SlitInstance& instance, const Scales& scales,
+                                     std::vector<SlitPattern> pool,
+                                     std::chrono::steady_clock::time_point deadline, int variant) {
+  constexpr std::size_t CANDIDATES = 4;
+  SlitInstance rest = instance;
+  std::vector<SlitPattern> fixed;
+  ColumnGeneration generated = GenerateColumns(rest, scales, deadline, std::move(pool));
+  while (generated.feasible) {
+    const LpSolution lp = SolveLinearProgramme(
+        BuildProgramme(rest, generated.columns, Objective::TRIM, scales), deadline);
+    if (lp.status != LpStatus::OPTIMAL) return {};
+    std::vector<std::size_t> order;
+    for (std::size_t j = 0; j < lp.x.size(); ++j) {
+      if (lp.x[j] > INTEGRALITY) order.push_back(j);
+    }
+    if (order.empty()) return fixed;  // nothing left to make
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+      const SlitPattern& p = generated.columns[a];
+      const SlitPattern& q = generated.columns[b];
+      switch (variant) {
+        case 1:
+          return p.trimWeight / (p.trimWeight + p.slitWeight) <
+                 q.trimWeight / (q.trimWeight + q.slitWeight);
+        case 2:
+          return lp.x[a] - std::floor(lp.x[a]) > lp.x[b] - std::floor(lp.x[b]);
+        default:
+          return lp.x[a] > lp.x[b];
+      }
+    });
+    bool taken = false;
+    for (std::size_t k = 0; k < order.size() && k < CANDIDATES && !taken; ++k) {
+      if (std::chrono::steady_clock::now() > deadline) return {};
+      const SlitPattern& p = generated.columns[order[k]];
+      SlitInstance trial = rest;
+      Remove(trial, p);
+      ColumnGeneration next =
+          GenerateColumns(trial, scales, deadline, Usable(trial, generated.columns));
+      if (!next.feasible) continue;
+      fixed.push_back(p);
+      rest = std::move(trial);
+      generated = std::move(next);
+      taken = true;
+    }
+    if (!taken) return {};
+  }
+  return {};
+}
+
+}  // namespace
+
+SlitSolution OptimiseSlitting(const SlitInstance& instance,
+                              std::chrono::steady_clock::time_point deadline,
+                              double timeLimitSeconds) {
+  SlitSolution result;
+  const auto start = deadline - std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                    std::chrono::duration<double>(timeLimitSeconds));
+  const Scales scales = MakeScales(instance);
+  ColumnGeneration generated =
+      GenerateColumns(instance, scales, Share(start, timeLimitSeconds, 0.3), {});
+  result.linearBound = generated.bound;
+  result.linearBoundProven = generated.proven;
+  if (generated.infeasible) {
+    result.infeasible = true;
+    return result;
+  }
+  const std::optional<std::vector<SlitPattern>> all = EnumerateAll(instance);
+  std::vector<SlitPattern> columns = all ? *all : generated.columns;
+  Plan fixedPlan;
+  const auto fixing = Share(start, timeLimitSeconds, 0.6);
+  for (int variant = 0; variant < 3 && generated.feasible; ++variant) {
+    if (std::chrono::steady_clock::now() > fixing) break;
+    const auto fixed = FixPatterns(instance, scales, generated.columns, fixing, variant);
+    std::vector<std::size_t> uses(columns.size(), 0);
+    for (const SlitPattern& p : fixed) {
+      auto same = std::find_if(columns.begin(), columns.end(),
+                               [&](const SlitPattern& q) { return SameCounts(p, q); });
+      if (same == columns.end()) {
+        columns.push_back(p);
+        uses.push_back(0);
+        same = std::prev(columns.end());
+      }
+      uses[static_cast<std::size_t>(same - columns.begin())] += 1;
+    }
+    std::optional<Plan> plan;
+    if (!fixed.empty()) plan = Evaluate(instance, columns, std::move(uses));
+    if (plan && plan->trim < fixedPlan.trim) fixedPlan = std::move(*plan);
+  }
+  // The plan's uses cover the columns as they are now.
+  fixedPlan.uses.resize(columns.size(), 0);
+  const double tolerance = 1e-8 * scales.cost;
+  CBranchAndBound trim(instance, columns, scales, Objective::TRIM, fixedPlan,
+                       Share(start, timeLimitSeconds, 0.75));
+  if (generated.proven) trim.StopAt(generated.bound + tolerance);
+  const bool trimComplete = trim.Run();
+  Plan best = trim.Best();
+  if (best.trim == INF) {
+    result.infeasible = all && trimComplete;
+    return result;
+  }
+  CBranchAndBound masters(instance, columns, scales, Objective::MASTERS, best,
+                          Share(start, timeLimitSeconds, 0.875));
+  masters.Hold(Objective::TRIM, best.trim + tolerance);
+  masters.Run();
+  best = masters.Best();
+  CBranchAndBound production(instance, columns, scales, Objective::PRODUCTION, best, deadline);
+  production.Hold(Objective::TRIM, best.trim + tolerance);
+  production.Hold(Objective::MASTERS, best.masters);
+  production.Run();
+  best = production.Best();
+
+  result.found = true;
+  for (std::size_t j = 0; j < columns.size(); ++j) {
+    if (best.uses[j] > 0) result.uses.emplace_back(columns[j], best.uses[j]);
+  }
+  result.optimal =
+      (all && trimComplete) || (generated.proven && best.trim <= generated.bound + tolerance);
+  result.provenBound = result.optimal ? best.trim : generated.proven ? generated.bound : 0;
+  return result;
+}
+
+}  // namespace palvenor

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "process.h"
+#include "shell_tools.h"
 
 namespace palvenor::test {
 namespace {
@@ -25,20 +26,8 @@ constexpr double DPI = 300;
 constexpr double PX_PER_PT = DPI / 72;
 constexpr double PX_PER_MM = DPI / 25.4;
 
-std::string Shell(const std::string& command) {
-  std::string out;
-  if (std::FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-      out.append(buffer, n);
-    pclose(pipe);
-  }
-  return out;
-}
-
-bool Have(const std::string& tool) {
-  return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
-}
+using palvenor::test::Have;
+using palvenor::test::Shell;
 
 struct Rect {
   int x0, y0, x1, y1;  // inclusive pixels

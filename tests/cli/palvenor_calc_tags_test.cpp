@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "process.h"
+#include "shell_tools.h"
 #include "tests/batch/workbook_fixture.h"
 #include "tests/common/sanitizer.h"
 
@@ -25,20 +26,8 @@ namespace {
 
 const std::string EXAMPLE = std::string(PALVENOR_SOURCE_DIR) + "/examples/tags.csv";
 
-std::string Shell(const std::string& command) {
-  std::string out;
-  if (std::FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-      out.append(buffer, n);
-    pclose(pipe);
-  }
-  return out;
-}
-
-bool Have(const std::string& tool) {
-  return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
-}
+using palvenor::test::Have;
+using palvenor::test::Shell;
 
 #define REQUIRE_TOOLS(...)                                        \
   for (const char* tool : {__VA_ARGS__}) {                        \

@@ -15,6 +15,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <tuple>
 
 #include "plan/linear_programme.h"
 #include "plan/metal.h"
@@ -755,6 +756,161 @@ std::vector<SlitPattern> FixPatterns(const SlitInstance& instance, const Scales&
   return {};
 }
 
+// The counts of an order a master of the type may add to `made` and stay within its window.
+std::pair<std::uint32_t, std::uint32_t> CountWindow(const SlitInstance& instance, std::size_t type,
+                                                    std::size_t order, double made) {
+  const SlitOrderNeed& need = instance.orders[order];
+  const double weight = instance.types[type].slitWeight[order];
+  const double slack = 1e-9 * need.weightMax;
+  const std::uint32_t top = MostSlits(instance, type, order);
+  std::uint32_t least = 0;
+  while (least <= top && made + least * weight < need.weightMin - slack) ++least;
+  std::uint32_t most = least;
+  while (most + 1 <= top && made + (most + 1) * weight <= need.weightMax + slack) ++most;
+  if (least > top || made + least * weight > need.weightMax + slack) return {1, 0};  // none
+  return {least, most};
+}
+
+}  // namespace
+
+// The least-trim pattern of a type whose counts lie within [least, most] per order: the widest
+// use of the master, searched depth first over the widest orders first; nothing when none fits
+// or the search ran out of steps before finding one. Step-limited, never timed: the same book
+// gives the same pattern everywhere.
+std::optional<SlitPattern> WidestWithin(const SlitInstance& instance, std::size_t type,
+                                        const std::vector<std::uint32_t>& least,
+                                        const std::vector<std::uint32_t>& most) {
+  constexpr std::size_t STEPS = 20'000;
+  const SlitMasterType& master = instance.types[type];
+  std::vector<std::size_t> items;
+  for (std::size_t i = 0; i < most.size(); ++i) {
+    if (most[i] > 0) items.push_back(i);
+  }
+  std::stable_sort(items.begin(), items.end(), [&](std::size_t a, std::size_t b) {
+    return instance.orders[a].widthUm > instance.orders[b].widthUm;
+  });
+  // What the orders from item k on must add at least, in width and in slits.
+  std::vector<std::int64_t> owedUm(items.size() + 1, 0);
+  std::vector<std::size_t> owedSlits(items.size() + 1, 0);
+  for (std::size_t k = items.size(); k-- > 0;) {
+    owedUm[k] = owedUm[k + 1] + least[items[k]] * instance.orders[items[k]].widthUm;
+    owedSlits[k] = owedSlits[k + 1] + least[items[k]];
+  }
+  const std::int64_t usable = UsableUm(instance, master), leastUsed = LeastUsedUm(instance, master);
+  std::vector<std::uint32_t> counts(instance.orders.size(), 0), best;
+  std::int64_t bestUsed = leastUsed - 1;
+  std::size_t steps = 0;
+  std::function<void(std::size_t, std::int64_t, std::size_t)> visit =
+      [&](std::size_t k, std::int64_t used, std::size_t slits) {
+        if (++steps > STEPS || bestUsed == usable) return;
+        if (k == items.size()) {
+          if (slits > 0 && used > bestUsed) {
+            bestUsed = used;
+            best = counts;
+          }
+          return;
+        }
+        // No completion is wider than the room left, nor than the knives left at this width.
+        const std::int64_t width = instance.orders[items[k]].widthUm;
+        const std::int64_t knivesLeft = static_cast<std::int64_t>(instance.knives - slits);
+        if (used + std::min(usable - used, knivesLeft * width) <= bestUsed) return;
+        const std::size_t i = items[k];
+        for (std::uint32_t c = most[i] + 1; c-- > least[i];) {
+          const std::int64_t next = used + c * width;
+          if (next + owedUm[k + 1] > usable || slits + c + owedSlits[k + 1] > instance.knives) {
+            continue;
+          }
+          counts[i] = c;
+          visit(k + 1, next, slits + c);
+        }
+        counts[i] = 0;
+      };
+  if (owedUm[0] <= usable && owedSlits[0] <= instance.knives) visit(0, 0, 0);
+  if (best.empty()) return std::nullopt;
+  return MakePattern(instance, type, std::move(best));
+}
+
+// A plan improved one master at a time: each master in turn is slit again, or replaced by a
+// master of another type in stock, by the least-trim pattern that keeps every order within its
+// window given the other masters. Each move lowers the trim, so the rounds end.
+std::vector<SlitPattern> ImproveMasters(const SlitInstance& instance,
+                                        std::vector<SlitPattern> masters) {
+  constexpr int ROUNDS = 8;
+  std::vector<double> made(instance.orders.size(), 0.0), stock(instance.types.size(), 0.0);
+  auto account = [&](const SlitPattern& p, double sign) {
+    stock[p.type] += sign;
+    for (std::size_t i = 0; i < made.size(); ++i) {
+      made[i] += sign * p.counts[i] * instance.types[p.type].slitWeight[i];
+    }
+  };
+  for (const SlitPattern& p : masters) account(p, 1);
+  for (int round = 0; round < ROUNDS; ++round) {
+    bool improved = false;
+    for (SlitPattern& current : masters) {
+      account(current, -1);
+      std::optional<SlitPattern> better;
+      for (std::size_t m = 0; m < instance.types.size(); ++m) {
+        if (stock[m] + 1 > instance.types[m].count) continue;
+        std::vector<std::uint32_t> least(made.size()), most(made.size());
+        bool fits = true;
+        for (std::size_t i = 0; i < made.size() && fits; ++i) {
+          std::tie(least[i], most[i]) = CountWindow(instance, m, i, made[i]);
+          fits = least[i] <= most[i];
+        }
+        if (!fits) continue;
+        std::optional<SlitPattern> q = WidestWithin(instance, m, least, most);
+        const double toBeat = better ? better->trimWeight : current.trimWeight;
+        if (q && q->trimWeight < toBeat - 1e-9 * instance.types[m].weight) better = std::move(q);
+      }
+      if (better) {
+        current = std::move(*better);
+        improved = true;
+      }
+      account(current, 1);
+    }
+    if (!improved) break;
+  }
+  return masters;
+}
+
+namespace {
+
+// The plan's masters, one pattern each, in the columns' order.
+std::vector<SlitPattern> MastersOf(const std::vector<SlitPattern>& columns, const Plan& plan) {
+  std::vector<SlitPattern> masters;
+  for (std::size_t j = 0; j < columns.size(); ++j) {
+    for (std::size_t n = 0; n < plan.uses[j]; ++n) masters.push_back(columns[j]);
+  }
+  return masters;
+}
+
+// The plan of these masters over the columns, the columns extended by any new pattern.
+std::optional<Plan> PlanOf(const SlitInstance& instance, std::vector<SlitPattern>& columns,
+                           const std::vector<SlitPattern>& masters) {
+  std::vector<std::size_t> uses(columns.size(), 0);
+  for (const SlitPattern& p : masters) {
+    auto same = std::find_if(columns.begin(), columns.end(),
+                             [&](const SlitPattern& q) { return SameCounts(p, q); });
+    if (same == columns.end()) {
+      columns.push_back(p);
+      uses.push_back(0);
+      same = std::prev(columns.end());
+    }
+    uses[static_cast<std::size_t>(same - columns.begin())] += 1;
+  }
+  return Evaluate(instance, columns, std::move(uses));
+}
+
+// The plan improved by ImproveMasters when it is better; the columns then hold its patterns.
+Plan Improved(const SlitInstance& instance, std::vector<SlitPattern>& columns, Plan plan) {
+  if (plan.trim == INF) return plan;
+  std::optional<Plan> better =
+      PlanOf(instance, columns, ImproveMasters(instance, MastersOf(columns, plan)));
+  if (better && better->trim < plan.trim) plan = std::move(*better);
+  plan.uses.resize(columns.size(), 0);
+  return plan;
+}
+
 }  // namespace
 
 SlitSolution OptimiseSlitting(const SlitInstance& instance,
@@ -796,6 +952,7 @@ SlitSolution OptimiseSlitting(const SlitInstance& instance,
   }
   // The plan's uses cover the columns as they are now.
   fixedPlan.uses.resize(columns.size(), 0);
+  fixedPlan = Improved(instance, columns, std::move(fixedPlan));
   const double tolerance = 1e-8 * scales.cost;
   CBranchAndBound trim(instance, columns, scales, Objective::TRIM, fixedPlan,
                        Share(start, timeLimitSeconds, 0.75));

@@ -830,47 +830,120 @@ std::optional<SlitPattern> WidestWithin(const SlitInstance& instance, std::size_
   return MakePattern(instance, type, std::move(best));
 }
 
-// A plan improved one master at a time: each master in turn is slit again, or replaced by a
-// master of another type in stock, by the least-trim pattern that keeps every order within its
-// window given the other masters. Each move lowers the trim, so the rounds end.
-std::vector<SlitPattern> ImproveMasters(const SlitInstance& instance,
-                                        std::vector<SlitPattern> masters) {
-  constexpr int ROUNDS = 8;
-  std::vector<double> made(instance.orders.size(), 0.0), stock(instance.types.size(), 0.0);
-  auto account = [&](const SlitPattern& p, double sign) {
-    stock[p.type] += sign;
-    for (std::size_t i = 0; i < made.size(); ++i) {
-      made[i] += sign * p.counts[i] * instance.types[p.type].slitWeight[i];
+namespace {
+
+// The widest pattern of the type whose slits keep each order at least at its least weight
+// over `floor` and at most at its largest over `ceiling` (the other masters' weights).
+std::optional<SlitPattern> WidestBetween(const SlitInstance& instance, std::size_t type,
+                                         const std::vector<double>& floor,
+                                         const std::vector<double>& ceiling) {
+  std::vector<std::uint32_t> least(floor.size()), most(floor.size());
+  for (std::size_t i = 0; i < floor.size(); ++i) {
+    least[i] = CountWindow(instance, type, i, floor[i]).first;
+    most[i] = CountWindow(instance, type, i, ceiling[i]).second;
+    if (least[i] > most[i] || CountWindow(instance, type, i, ceiling[i]).first > most[i]) {
+      return std::nullopt;
     }
-  };
-  for (const SlitPattern& p : masters) account(p, 1);
-  for (int round = 0; round < ROUNDS; ++round) {
+  }
+  return WidestWithin(instance, type, least, most);
+}
+
+class CMasterMoves {
+ public:
+  CMasterMoves(const SlitInstance& instance, std::vector<SlitPattern> masters)
+      : m_instance(instance),
+        m_masters(std::move(masters)),
+        m_made(instance.orders.size(), 0.0),
+        m_stock(instance.types.size(), 0.0) {
+    for (const SlitPattern& p : m_masters) Account(p, 1);
+  }
+
+  // Each master in turn takes the least-trim pattern of any type in stock.
+  bool MoveSingles() {
     bool improved = false;
-    for (SlitPattern& current : masters) {
-      account(current, -1);
+    for (SlitPattern& current : m_masters) {
+      Account(current, -1);
       std::optional<SlitPattern> better;
-      for (std::size_t m = 0; m < instance.types.size(); ++m) {
-        if (stock[m] + 1 > instance.types[m].count) continue;
-        std::vector<std::uint32_t> least(made.size()), most(made.size());
-        bool fits = true;
-        for (std::size_t i = 0; i < made.size() && fits; ++i) {
-          std::tie(least[i], most[i]) = CountWindow(instance, m, i, made[i]);
-          fits = least[i] <= most[i];
-        }
-        if (!fits) continue;
-        std::optional<SlitPattern> q = WidestWithin(instance, m, least, most);
+      for (std::size_t m = 0; m < m_instance.types.size(); ++m) {
+        if (m_stock[m] + 1 > m_instance.types[m].count) continue;
+        std::optional<SlitPattern> q = WidestBetween(m_instance, m, m_made, m_made);
         const double toBeat = better ? better->trimWeight : current.trimWeight;
-        if (q && q->trimWeight < toBeat - 1e-9 * instance.types[m].weight) better = std::move(q);
+        if (q && q->trimWeight < toBeat - Tolerance()) better = std::move(q);
       }
       if (better) {
         current = std::move(*better);
         improved = true;
       }
-      account(current, 1);
+      Account(current, 1);
     }
-    if (!improved) break;
+    return improved;
   }
-  return masters;
+
+  // Each pair of masters, types kept: the first re-slit with the second's room as well (its
+  // least weights still counting the second's slits), then the second given the first.
+  bool MovePairs() {
+    bool improved = false;
+    for (std::size_t a = 0; a < m_masters.size(); ++a) {
+      for (std::size_t b = a + 1; b < m_masters.size(); ++b) improved = MovePair(a, b) || improved;
+    }
+    return improved;
+  }
+
+  const std::vector<SlitPattern>& Masters() const { return m_masters; }
+
+ private:
+  bool MovePair(std::size_t a, std::size_t b) {
+    SlitPattern& first = m_masters[a];
+    SlitPattern& second = m_masters[b];
+    if (first.trimWeight + second.trimWeight <= Tolerance()) return false;
+    Account(first, -1);
+    const std::vector<double> withSecond = m_made;
+    Account(second, -1);
+    std::optional<SlitPattern> p = WidestBetween(m_instance, first.type, withSecond, m_made);
+    std::optional<SlitPattern> q;
+    if (p) {
+      Account(*p, 1);
+      q = WidestBetween(m_instance, second.type, m_made, m_made);
+      Account(*p, -1);
+    }
+    const bool better =
+        p && q &&
+        p->trimWeight + q->trimWeight < first.trimWeight + second.trimWeight - Tolerance();
+    if (better) {
+      first = std::move(*p);
+      second = std::move(*q);
+    }
+    Account(first, 1);
+    Account(second, 1);
+    return better;
+  }
+
+  double Tolerance() const { return 1e-9 * m_instance.types[0].weight; }
+
+  void Account(const SlitPattern& p, double sign) {
+    m_stock[p.type] += sign;
+    for (std::size_t i = 0; i < m_made.size(); ++i) {
+      m_made[i] += sign * p.counts[i] * m_instance.types[p.type].slitWeight[i];
+    }
+  }
+
+  const SlitInstance& m_instance;
+  std::vector<SlitPattern> m_masters;
+  std::vector<double> m_made, m_stock;
+};
+
+}  // namespace
+
+// Each move lowers the trim, so the rounds end; their number is bounded all the same.
+std::vector<SlitPattern> ImproveMasters(const SlitInstance& instance,
+                                        std::vector<SlitPattern> masters) {
+  constexpr int ROUNDS = 8;
+  CMasterMoves moves(instance, std::move(masters));
+  for (int round = 0; round < ROUNDS; ++round) {
+    const bool singles = moves.MoveSingles();
+    if (!moves.MovePairs() && !singles) break;
+  }
+  return moves.Masters();
 }
 
 namespace {

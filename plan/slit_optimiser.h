@@ -79,7 +79,8 @@ std::optional<SlitPattern> WidestWithin(const SlitInstance& instance, std::size_
 
 // A plan of one pattern per master improved by moves of one master at a time: each master,
 // in turn, takes the least-trim pattern of any type in stock that keeps every order within its
-// window given the other masters, when that lowers the trim.
+// window given the other masters, when that lowers the trim; then each pair of masters, their
+// types kept, is slit again the same way when the two together lose trim.
 std::vector<SlitPattern> ImproveMasters(const SlitInstance& instance,
                                         std::vector<SlitPattern> masters);
 

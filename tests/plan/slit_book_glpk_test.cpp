@@ -291,6 +291,33 @@ class CRandomBook {
     return book;
   }
 
+  // Four master rows, six orders each at most 20 % above its least, 16 knives: a size where
+  // the windows, not the patterns, make the search long.
+  SlitBook MakeTight() {
+    SlitBook book;
+    for (int m = 0; m < 4; ++m) {
+      BookMaster master;
+      master.id = "M" + std::to_string(m + 1);
+      master.width = Pick(60, 150) * 10;
+      master.thickness = 2;
+      master.innerDiameter = 610;
+      master.size = Pick(90, 160) * 10;
+      master.count = Pick(1, 3);
+      book.masters.push_back(master);
+    }
+    for (int i = 0; i < 6; ++i) {
+      BookOrder order;
+      order.id = "O" + std::to_string(i + 1);
+      order.width = Pick(30, 140) * 5;
+      order.weightMin = Pick(20, 120) * 100;
+      order.weightMax = order.weightMin * 1.2;
+      book.orders.push_back(order);
+    }
+    book.trimMin = Pick(1, 20);
+    book.trimMax = book.trimMin + Pick(10, 200);
+    return book;
+  }
+
  private:
   std::mt19937 m_random;
 };
@@ -307,6 +334,16 @@ TEST_F(CSlitBookGlpk, RandomSmallBooks) {
   for (std::uint32_t seed = 1; seed <= 300; ++seed) {
     ExpectAsGlpsol(CRandomBook(seed).Make(), "seed " + std::to_string(seed));
     if (HasFatalFailure()) return;
+  }
+}
+
+// Seeds whose books have a plan (most such books are refused before any search) and took the
+// longest to prove. A generous time limit: this judges the plan, the bench its time.
+TEST_F(CSlitBookGlpk, TightWindowsOnFourMastersAndSixOrders) {
+  for (std::uint32_t seed : {2u, 10u}) {
+    SlitBook book = CRandomBook(seed).MakeTight();
+    book.timeLimitSeconds = 30;
+    ExpectAsGlpsol(book, "tight seed " + std::to_string(seed));
   }
 }
 

@@ -337,10 +337,11 @@ TEST_F(CSlitBookGlpk, RandomSmallBooks) {
   }
 }
 
-// Seeds whose books have a plan (most such books are refused before any search) and took the
-// longest to prove. A generous time limit: this judges the plan, the bench its time.
+// Seeds whose books have a plan (most such books are refused before any search) and are among
+// the slowest to prove (seed 2, slower still, takes glpsol itself over 10 s). A generous time
+// limit: this judges the plan, the bench its time.
 TEST_F(CSlitBookGlpk, TightWindowsOnFourMastersAndSixOrders) {
-  for (std::uint32_t seed : {2u, 10u}) {
+  for (std::uint32_t seed : {10u, 46u}) {
     SlitBook book = CRandomBook(seed).MakeTight();
     book.timeLimitSeconds = 30;
     ExpectAsGlpsol(book, "tight seed " + std::to_string(seed));

@@ -904,8 +904,10 @@ std::optional<SlitPattern> WidestBetween(const SlitInstance& instance, std::size
 
 class CMasterMoves {
  public:
-  CMasterMoves(const SlitInstance& instance, std::vector<SlitPattern> masters)
+  CMasterMoves(const SlitInstance& instance, std::vector<SlitPattern> masters,
+               std::chrono::steady_clock::time_point deadline)
       : m_instance(instance),
+        m_deadline(deadline),
         m_masters(std::move(masters)),
         m_made(instance.orders.size(), 0.0),
         m_stock(instance.types.size(), 0.0) {
@@ -916,6 +918,7 @@ class CMasterMoves {
   bool MoveSingles() {
     bool improved = false;
     for (SlitPattern& current : m_masters) {
+      if (std::chrono::steady_clock::now() > m_deadline) return false;
       Account(current, -1);
       std::optional<SlitPattern> better;
       for (std::size_t m = 0; m < m_instance.types.size(); ++m) {
@@ -938,6 +941,7 @@ class CMasterMoves {
   bool MovePairs() {
     bool improved = false;
     for (std::size_t a = 0; a < m_masters.size(); ++a) {
+      if (std::chrono::steady_clock::now() > m_deadline) return false;
       for (std::size_t b = a + 1; b < m_masters.size(); ++b) improved = MovePair(a, b) || improved;
     }
     return improved;
@@ -982,6 +986,7 @@ class CMasterMoves {
   }
 
   const SlitInstance& m_instance;
+  std::chrono::steady_clock::time_point m_deadline;
   std::vector<SlitPattern> m_masters;
   std::vector<double> m_made, m_stock;
 };
@@ -990,9 +995,10 @@ class CMasterMoves {
 
 // Each move lowers the trim, so the rounds end; their number is bounded all the same.
 std::vector<SlitPattern> ImproveMasters(const SlitInstance& instance,
-                                        std::vector<SlitPattern> masters) {
+                                        std::vector<SlitPattern> masters,
+                                        std::chrono::steady_clock::time_point deadline) {
   constexpr int ROUNDS = 8;
-  CMasterMoves moves(instance, std::move(masters));
+  CMasterMoves moves(instance, std::move(masters), deadline);
   for (int round = 0; round < ROUNDS; ++round) {
     const bool singles = moves.MoveSingles();
     if (!moves.MovePairs() && !singles) break;
@@ -1029,10 +1035,11 @@ std::optional<Plan> PlanOf(const SlitInstance& instance, std::vector<SlitPattern
 }
 
 // The plan improved by ImproveMasters when it is better; the columns then hold its patterns.
-Plan Improved(const SlitInstance& instance, std::vector<SlitPattern>& columns, Plan plan) {
+Plan Improved(const SlitInstance& instance, std::vector<SlitPattern>& columns, Plan plan,
+              std::chrono::steady_clock::time_point deadline) {
   if (plan.trim == INF) return plan;
   std::optional<Plan> better =
-      PlanOf(instance, columns, ImproveMasters(instance, MastersOf(columns, plan)));
+      PlanOf(instance, columns, ImproveMasters(instance, MastersOf(columns, plan), deadline));
   if (better && better->trim < plan.trim) plan = std::move(*better);
   plan.uses.resize(columns.size(), 0);
   return plan;
@@ -1079,7 +1086,8 @@ SlitSolution OptimiseSlitting(const SlitInstance& instance,
   }
   // The plan's uses cover the columns as they are now.
   fixedPlan.uses.resize(columns.size(), 0);
-  fixedPlan = Improved(instance, columns, std::move(fixedPlan));
+  fixedPlan =
+      Improved(instance, columns, std::move(fixedPlan), Share(start, timeLimitSeconds, 0.7));
   const double tolerance = 1e-8 * scales.cost;
   CBranchAndBound trim(instance, columns, scales, Objective::TRIM, fixedPlan,
                        Share(start, timeLimitSeconds, 0.75));

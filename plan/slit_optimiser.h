@@ -80,9 +80,11 @@ std::optional<SlitPattern> WidestWithin(const SlitInstance& instance, std::size_
 // A plan of one pattern per master improved by moves of one master at a time: each master,
 // in turn, takes the least-trim pattern of any type in stock that keeps every order within its
 // window given the other masters, when that lowers the trim; then each pair of masters, their
-// types kept, is slit again the same way when the two together lose trim.
-std::vector<SlitPattern> ImproveMasters(const SlitInstance& instance,
-                                        std::vector<SlitPattern> masters);
+// types kept, is slit again the same way when the two together lose trim. Past the deadline
+// the moves stop where they are.
+std::vector<SlitPattern> ImproveMasters(
+    const SlitInstance& instance, std::vector<SlitPattern> masters,
+    std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max());
 
 struct SlitSolution {
   bool found = false;                                     // a plan meets the book

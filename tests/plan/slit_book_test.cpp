@@ -164,16 +164,18 @@ TEST_F(CSlitBook, WidestPatternWithinCountBounds) {
 // its 2 kg, room for two more, but 30 + 50 is narrower); held at exactly 1 kg, it takes
 // 30 + 50 (80 mm; the 50 mm order then makes 3 kg of [2, 4]). The second master has no trim and
 // stays as it is; with the orders at exactly what the plan makes (the 45 mm order at most
-// 0.5 kg, less than one slit), nothing moves.
+// 0.5 kg, less than one slit), nothing moves; nor does anything past the deadline.
 TEST_F(CSlitBook, MastersImprovedOneAtATime) {
   using Counts = std::vector<std::uint32_t>;
   const struct {
     double firstMax, secondMax, thirdMin, thirdMax;
+    bool late;
     Counts first;
   } cases[] = {
-      {3, 5, 2, 4, {3, 0, 0}},
-      {1, 5, 2, 4, {1, 0, 1}},
-      {1, 0.5, 2, 2, {1, 0, 0}},
+      {3, 5, 2, 4, false, {3, 0, 0}},
+      {1, 5, 2, 4, false, {1, 0, 1}},
+      {1, 0.5, 2, 2, false, {1, 0, 0}},
+      {3, 5, 2, 4, true, {1, 0, 0}},
   };
   for (const auto& c : cases) {
     SlitInstance instance = SmallInstance(3, 0, INT64_MAX);
@@ -181,8 +183,11 @@ TEST_F(CSlitBook, MastersImprovedOneAtATime) {
     instance.orders[0] = {30000, 1, c.firstMax};
     instance.orders[1] = {45000, 0, c.secondMax};
     instance.orders[2] = {50000, c.thirdMin, c.thirdMax};
+    const auto deadline = c.late ? std::chrono::steady_clock::now() - std::chrono::seconds(1)
+                                 : std::chrono::steady_clock::time_point::max();
     const std::vector<SlitPattern> improved = ImproveMasters(
-        instance, {MakePattern(instance, 0, {1, 0, 0}), MakePattern(instance, 0, {0, 0, 2})});
+        instance, {MakePattern(instance, 0, {1, 0, 0}), MakePattern(instance, 0, {0, 0, 2})},
+        deadline);
     ASSERT_EQ(improved.size(), 2u);
     EXPECT_EQ(improved[0].counts, c.first) << c.firstMax << " " << c.thirdMax;
     EXPECT_EQ(improved[1].counts, (Counts{0, 0, 2}));

@@ -15,6 +15,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <tuple>
 
 #include "plan/linear_programme.h"
 #include "plan/metal.h"
@@ -457,7 +458,8 @@ class CBranchAndBound {
         m_base(BuildProgramme(instance, columns, objective, scales)),
         m_aggregates(Aggregates(instance, columns)),
         m_singleStart(m_aggregates.size() - columns.size()),
-        m_scales(scales) {}
+        m_scales(scales),
+        m_pseudoCosts(m_aggregates.size()) {}
 
   // Holds an earlier objective at most `value` (kg, or masters).
   void Hold(Objective objective, double value) {
@@ -472,14 +474,14 @@ class CBranchAndBound {
   // False when the deadline stopped the search before its end.
   bool Run() {
     Dive();
-    m_open.emplace(NodeKey{-INF, 0}, Node{});
+    m_open.emplace(NodeKey{-INF, 0}, OpenNode{});
     while (!m_open.empty() && !m_done) {
       if (std::chrono::steady_clock::now() > m_deadline) return false;
       const auto next = m_open.begin();
-      const Node node = std::move(next->second);
+      const OpenNode open = std::move(next->second);
       const double bound = next->first.bound;
       m_open.erase(next);
-      if (CanImprove(bound)) Expand(node);
+      if (CanImprove(bound)) Expand(open, bound);
     }
     return !m_cutShort;
   }
@@ -493,6 +495,22 @@ class CBranchAndBound {
     double lower, upper;
   };
   using Node = std::vector<Bound>;
+  // The branch that made a node: which aggregate, which way, how far its parent's value was
+  // moved; the change of the linear value per unit of it teaches the pseudo-costs.
+  struct Origin {
+    std::size_t aggregate = SIZE_MAX;
+    bool up = false;
+    double distance = 0;
+  };
+  struct OpenNode {
+    Node node;
+    Origin origin;
+  };
+  // The mean rise of the linear value per unit of an aggregate moved down or up.
+  struct PseudoCost {
+    double sum[2] = {0, 0};
+    std::size_t count[2] = {0, 0};
+  };
   struct NodeKey {
     double bound;
     std::size_t id;
@@ -540,9 +558,11 @@ class CBranchAndBound {
     LpSolution solution = SolveLinearProgramme(lp, m_deadline);
     // A solve cut short proves nothing about its node: the search is then incomplete.
     m_cutShort = m_cutShort || solution.status == LpStatus::ITERATION_LIMIT;
+    m_lastLinear = INF;
     if (solution.status != LpStatus::OPTIMAL) return std::nullopt;
     const double linear =
         m_objective == Objective::MASTERS ? solution.objective : solution.objective * m_scales.cost;
+    m_lastLinear = linear;
     if (!CanImprove(linear)) return std::nullopt;
     return std::make_pair(std::move(solution), linear);
   }
@@ -554,8 +574,10 @@ class CBranchAndBound {
     return child;
   }
 
-  void Expand(const Node& node) {
+  void Expand(const OpenNode& open, double parentLinear) {
+    const Node& node = open.node;
     const auto solved = SolveNode(node);
+    Learn(open.origin, parentLinear);
     if (!solved) return;
     const auto& [solution, linear] = *solved;
     const std::optional<std::size_t> branch = Fractional(solution.x);
@@ -564,8 +586,32 @@ class CBranchAndBound {
       return;
     }
     const double value = AggregateValue(m_aggregates[*branch], solution.x);
-    m_open.emplace(NodeKey{linear, ++m_ids}, With(node, {*branch, -INF, std::floor(value)}));
-    m_open.emplace(NodeKey{linear, ++m_ids}, With(node, {*branch, std::ceil(value), INF}));
+    const double down = value - std::floor(value);
+    m_open.emplace(
+        NodeKey{linear, ++m_ids},
+        OpenNode{With(node, {*branch, -INF, std::floor(value)}), {*branch, false, down}});
+    m_open.emplace(NodeKey{linear, ++m_ids}, OpenNode{With(node, {*branch, std::ceil(value), INF}),
+                                                      {*branch, true, 1 - down}});
+  }
+
+  // A child's linear value against its parent's; an infeasible child teaches nothing here.
+  void Learn(const Origin& origin, double parentLinear) {
+    if (origin.aggregate == SIZE_MAX || m_lastLinear == INF || parentLinear == -INF) return;
+    PseudoCost& cost = m_pseudoCosts[origin.aggregate];
+    const int way = origin.up ? 1 : 0;
+    cost.sum[way] += std::max(0.0, m_lastLinear - parentLinear) / origin.distance;
+    cost.count[way] += 1;
+    m_learnedSum[way] += std::max(0.0, m_lastLinear - parentLinear) / origin.distance;
+    m_learnedCount[way] += 1;
+  }
+
+  // The expected rise per unit one way: learned for the aggregate, else the mean of all.
+  double Expected(std::size_t aggregate, int way) const {
+    const PseudoCost& cost = m_pseudoCosts[aggregate];
+    if (cost.count[way] > 0) return cost.sum[way] / static_cast<double>(cost.count[way]);
+    if (m_learnedCount[way] > 0)
+      return m_learnedSum[way] / static_cast<double>(m_learnedCount[way]);
+    return 1;
   }
 
   // A plan to prune with, found by diving: the pattern with the largest fractional use is
@@ -614,20 +660,25 @@ class CBranchAndBound {
     }
   }
 
-  // The first class of aggregates with a fractional value, its most fractional one.
+  // The aggregate to branch on: of those with a fractional value (single columns only when
+  // every other aggregate is whole), the one whose two children should raise the bound most,
+  // by the product of the rises their pseudo-costs predict. The most fractional one, the rule
+  // before, searched two to three times as many nodes on books of a few masters with tight
+  // windows.
   std::optional<std::size_t> Fractional(const std::vector<double>& x) const {
     std::optional<std::size_t> branch;
-    double most = INTEGRALITY;
-    std::size_t classEnd = 0;
+    double best = -1;
     for (std::size_t a = 0; a < m_aggregates.size(); ++a) {
       const bool single = m_aggregates[a].terms.size() == 1 && m_aggregates[a].terms[0].second == 1;
-      if (branch && single && classEnd == 0) break;
+      if (branch && single) break;
       const double v = AggregateValue(m_aggregates[a], x);
-      const double f = std::fabs(v - std::round(v));
-      if (f > most) {
-        most = f;
+      const double down = v - std::floor(v);
+      if (down <= INTEGRALITY || down >= 1 - INTEGRALITY) continue;
+      const double score =
+          std::max(down * Expected(a, 0), 1e-9) * std::max((1 - down) * Expected(a, 1), 1e-9);
+      if (score > best) {
+        best = score;
         branch = a;
-        if (single) classEnd = 1;
       }
     }
     return branch;
@@ -653,7 +704,11 @@ class CBranchAndBound {
   std::vector<Aggregate> m_aggregates;
   std::size_t m_singleStart;  // the first aggregate of a single column
   const Scales& m_scales;
-  std::map<NodeKey, Node> m_open;
+  std::map<NodeKey, OpenNode> m_open;
+  std::vector<PseudoCost> m_pseudoCosts;
+  double m_learnedSum[2] = {0, 0};
+  std::size_t m_learnedCount[2] = {0, 0};
+  double m_lastLinear = INF;
   std::size_t m_ids = 0;
   bool m_done = false;
   bool m_cutShort = false;
@@ -755,6 +810,241 @@ std::vector<SlitPattern> FixPatterns(const SlitInstance& instance, const Scales&
   return {};
 }
 
+// The counts of an order a master of the type may add to `made` and stay within its window.
+std::pair<std::uint32_t, std::uint32_t> CountWindow(const SlitInstance& instance, std::size_t type,
+                                                    std::size_t order, double made) {
+  const SlitOrderNeed& need = instance.orders[order];
+  const double weight = instance.types[type].slitWeight[order];
+  const double slack = 1e-9 * need.weightMax;
+  const std::uint32_t top = MostSlits(instance, type, order);
+  std::uint32_t least = 0;
+  while (least <= top && made + least * weight < need.weightMin - slack) ++least;
+  std::uint32_t most = least;
+  while (most + 1 <= top && made + (most + 1) * weight <= need.weightMax + slack) ++most;
+  if (least > top || made + least * weight > need.weightMax + slack) return {1, 0};  // none
+  return {least, most};
+}
+
+}  // namespace
+
+// The least-trim pattern of a type whose counts lie within [least, most] per order: the widest
+// use of the master, searched depth first over the widest orders first; nothing when none fits
+// or the search ran out of steps before finding one. Step-limited, never timed: the same book
+// gives the same pattern everywhere.
+std::optional<SlitPattern> WidestWithin(const SlitInstance& instance, std::size_t type,
+                                        const std::vector<std::uint32_t>& least,
+                                        const std::vector<std::uint32_t>& most) {
+  constexpr std::size_t STEPS = 20'000;
+  const SlitMasterType& master = instance.types[type];
+  std::vector<std::size_t> items;
+  for (std::size_t i = 0; i < most.size(); ++i) {
+    if (most[i] > 0) items.push_back(i);
+  }
+  std::stable_sort(items.begin(), items.end(), [&](std::size_t a, std::size_t b) {
+    return instance.orders[a].widthUm > instance.orders[b].widthUm;
+  });
+  // What the orders from item k on must add at least, in width and in slits.
+  std::vector<std::int64_t> owedUm(items.size() + 1, 0);
+  std::vector<std::size_t> owedSlits(items.size() + 1, 0);
+  for (std::size_t k = items.size(); k-- > 0;) {
+    owedUm[k] = owedUm[k + 1] + least[items[k]] * instance.orders[items[k]].widthUm;
+    owedSlits[k] = owedSlits[k + 1] + least[items[k]];
+  }
+  const std::int64_t usable = UsableUm(instance, master), leastUsed = LeastUsedUm(instance, master);
+  std::vector<std::uint32_t> counts(instance.orders.size(), 0), best;
+  std::int64_t bestUsed = leastUsed - 1;
+  std::size_t steps = 0;
+  std::function<void(std::size_t, std::int64_t, std::size_t)> visit =
+      [&](std::size_t k, std::int64_t used, std::size_t slits) {
+        if (++steps > STEPS || bestUsed == usable) return;
+        if (k == items.size()) {
+          if (slits > 0 && used > bestUsed) {
+            bestUsed = used;
+            best = counts;
+          }
+          return;
+        }
+        // No completion is wider than the room left, nor than the knives left at this width.
+        const std::int64_t width = instance.orders[items[k]].widthUm;
+        const std::int64_t knivesLeft = static_cast<std::int64_t>(instance.knives - slits);
+        if (used + std::min(usable - used, knivesLeft * width) <= bestUsed) return;
+        const std::size_t i = items[k];
+        for (std::uint32_t c = most[i] + 1; c-- > least[i];) {
+          const std::int64_t next = used + c * width;
+          if (next + owedUm[k + 1] > usable || slits + c + owedSlits[k + 1] > instance.knives) {
+            continue;
+          }
+          counts[i] = c;
+          visit(k + 1, next, slits + c);
+        }
+        counts[i] = 0;
+      };
+  if (owedUm[0] <= usable && owedSlits[0] <= instance.knives) visit(0, 0, 0);
+  if (best.empty()) return std::nullopt;
+  return MakePattern(instance, type, std::move(best));
+}
+
+namespace {
+
+// The widest pattern of the type whose slits keep each order at least at its least weight
+// over `floor` and at most at its largest over `ceiling` (the other masters' weights).
+std::optional<SlitPattern> WidestBetween(const SlitInstance& instance, std::size_t type,
+                                         const std::vector<double>& floor,
+                                         const std::vector<double>& ceiling) {
+  std::vector<std::uint32_t> least(floor.size()), most(floor.size());
+  for (std::size_t i = 0; i < floor.size(); ++i) {
+    least[i] = CountWindow(instance, type, i, floor[i]).first;
+    most[i] = CountWindow(instance, type, i, ceiling[i]).second;
+    if (least[i] > most[i] || CountWindow(instance, type, i, ceiling[i]).first > most[i]) {
+      return std::nullopt;
+    }
+  }
+  return WidestWithin(instance, type, least, most);
+}
+
+class CMasterMoves {
+ public:
+  CMasterMoves(const SlitInstance& instance, std::vector<SlitPattern> masters,
+               std::chrono::steady_clock::time_point deadline)
+      : m_instance(instance),
+        m_deadline(deadline),
+        m_masters(std::move(masters)),
+        m_made(instance.orders.size(), 0.0),
+        m_stock(instance.types.size(), 0.0) {
+    for (const SlitPattern& p : m_masters) Account(p, 1);
+  }
+
+  // Each master in turn takes the least-trim pattern of any type in stock.
+  bool MoveSingles() {
+    bool improved = false;
+    for (SlitPattern& current : m_masters) {
+      if (std::chrono::steady_clock::now() > m_deadline) return false;
+      Account(current, -1);
+      std::optional<SlitPattern> better;
+      for (std::size_t m = 0; m < m_instance.types.size(); ++m) {
+        if (m_stock[m] + 1 > m_instance.types[m].count) continue;
+        std::optional<SlitPattern> q = WidestBetween(m_instance, m, m_made, m_made);
+        const double toBeat = better ? better->trimWeight : current.trimWeight;
+        if (q && q->trimWeight < toBeat - Tolerance()) better = std::move(q);
+      }
+      if (better) {
+        current = std::move(*better);
+        improved = true;
+      }
+      Account(current, 1);
+    }
+    return improved;
+  }
+
+  // Each pair of masters, types kept: the first re-slit with the second's room as well (its
+  // least weights still counting the second's slits), then the second given the first.
+  bool MovePairs() {
+    bool improved = false;
+    for (std::size_t a = 0; a < m_masters.size(); ++a) {
+      if (std::chrono::steady_clock::now() > m_deadline) return false;
+      for (std::size_t b = a + 1; b < m_masters.size(); ++b) improved = MovePair(a, b) || improved;
+    }
+    return improved;
+  }
+
+  const std::vector<SlitPattern>& Masters() const { return m_masters; }
+
+ private:
+  bool MovePair(std::size_t a, std::size_t b) {
+    SlitPattern& first = m_masters[a];
+    SlitPattern& second = m_masters[b];
+    if (first.trimWeight + second.trimWeight <= Tolerance()) return false;
+    Account(first, -1);
+    const std::vector<double> withSecond = m_made;
+    Account(second, -1);
+    std::optional<SlitPattern> p = WidestBetween(m_instance, first.type, withSecond, m_made);
+    std::optional<SlitPattern> q;
+    if (p) {
+      Account(*p, 1);
+      q = WidestBetween(m_instance, second.type, m_made, m_made);
+      Account(*p, -1);
+    }
+    const bool better =
+        p && q &&
+        p->trimWeight + q->trimWeight < first.trimWeight + second.trimWeight - Tolerance();
+    if (better) {
+      first = std::move(*p);
+      second = std::move(*q);
+    }
+    Account(first, 1);
+    Account(second, 1);
+    return better;
+  }
+
+  double Tolerance() const { return 1e-9 * m_instance.types[0].weight; }
+
+  void Account(const SlitPattern& p, double sign) {
+    m_stock[p.type] += sign;
+    for (std::size_t i = 0; i < m_made.size(); ++i) {
+      m_made[i] += sign * p.counts[i] * m_instance.types[p.type].slitWeight[i];
+    }
+  }
+
+  const SlitInstance& m_instance;
+  std::chrono::steady_clock::time_point m_deadline;
+  std::vector<SlitPattern> m_masters;
+  std::vector<double> m_made, m_stock;
+};
+
+}  // namespace
+
+// Each move lowers the trim, so the rounds end; their number is bounded all the same.
+std::vector<SlitPattern> ImproveMasters(const SlitInstance& instance,
+                                        std::vector<SlitPattern> masters,
+                                        std::chrono::steady_clock::time_point deadline) {
+  constexpr int ROUNDS = 8;
+  CMasterMoves moves(instance, std::move(masters), deadline);
+  for (int round = 0; round < ROUNDS; ++round) {
+    const bool singles = moves.MoveSingles();
+    if (!moves.MovePairs() && !singles) break;
+  }
+  return moves.Masters();
+}
+
+namespace {
+
+// The plan's masters, one pattern each, in the columns' order.
+std::vector<SlitPattern> MastersOf(const std::vector<SlitPattern>& columns, const Plan& plan) {
+  std::vector<SlitPattern> masters;
+  for (std::size_t j = 0; j < columns.size(); ++j) {
+    for (std::size_t n = 0; n < plan.uses[j]; ++n) masters.push_back(columns[j]);
+  }
+  return masters;
+}
+
+// The plan of these masters over the columns, the columns extended by any new pattern.
+std::optional<Plan> PlanOf(const SlitInstance& instance, std::vector<SlitPattern>& columns,
+                           const std::vector<SlitPattern>& masters) {
+  std::vector<std::size_t> uses(columns.size(), 0);
+  for (const SlitPattern& p : masters) {
+    auto same = std::find_if(columns.begin(), columns.end(),
+                             [&](const SlitPattern& q) { return SameCounts(p, q); });
+    if (same == columns.end()) {
+      columns.push_back(p);
+      uses.push_back(0);
+      same = std::prev(columns.end());
+    }
+    uses[static_cast<std::size_t>(same - columns.begin())] += 1;
+  }
+  return Evaluate(instance, columns, std::move(uses));
+}
+
+// The plan improved by ImproveMasters when it is better; the columns then hold its patterns.
+Plan Improved(const SlitInstance& instance, std::vector<SlitPattern>& columns, Plan plan,
+              std::chrono::steady_clock::time_point deadline) {
+  if (plan.trim == INF) return plan;
+  std::optional<Plan> better =
+      PlanOf(instance, columns, ImproveMasters(instance, MastersOf(columns, plan), deadline));
+  if (better && better->trim < plan.trim) plan = std::move(*better);
+  plan.uses.resize(columns.size(), 0);
+  return plan;
+}
+
 }  // namespace
 
 SlitSolution OptimiseSlitting(const SlitInstance& instance,
@@ -796,6 +1086,8 @@ SlitSolution OptimiseSlitting(const SlitInstance& instance,
   }
   // The plan's uses cover the columns as they are now.
   fixedPlan.uses.resize(columns.size(), 0);
+  fixedPlan =
+      Improved(instance, columns, std::move(fixedPlan), Share(start, timeLimitSeconds, 0.7));
   const double tolerance = 1e-8 * scales.cost;
   CBranchAndBound trim(instance, columns, scales, Objective::TRIM, fixedPlan,
                        Share(start, timeLimitSeconds, 0.75));

@@ -70,6 +70,22 @@ struct PricedPattern {
 PricedPattern PricePattern(const SlitInstance& instance, std::size_t type,
                            const std::vector<double>& value, std::size_t mostSteps);
 
+// The widest pattern of the type (the least trim) whose count of each order lies within
+// [least, most], within the knives and the trim window; nothing when none does or a bounded
+// search found none.
+std::optional<SlitPattern> WidestWithin(const SlitInstance& instance, std::size_t type,
+                                        const std::vector<std::uint32_t>& least,
+                                        const std::vector<std::uint32_t>& most);
+
+// A plan of one pattern per master improved by moves of one master at a time: each master,
+// in turn, takes the least-trim pattern of any type in stock that keeps every order within its
+// window given the other masters, when that lowers the trim; then each pair of masters, their
+// types kept, is slit again the same way when the two together lose trim. Past the deadline
+// the moves stop where they are.
+std::vector<SlitPattern> ImproveMasters(
+    const SlitInstance& instance, std::vector<SlitPattern> masters,
+    std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max());
+
 struct SlitSolution {
   bool found = false;                                     // a plan meets the book
   bool infeasible = false;                                // proven: no plan meets the book

@@ -17,7 +17,10 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include <unistd.h>
 
 #include "calc/fpu.h"
 #include "plan/slit_book.h"
@@ -107,6 +110,28 @@ std::string Sum(const std::vector<Pattern>& patterns,
   return text.str();
 }
 
+// Files of their own for each model: the suites run in parallel, several of them may call
+// glpsol at once.
+std::string UniqueStem() {
+  static int models = 0;
+  return testing::TempDir() + "slit_book_" + std::to_string(::getpid()) + "_" +
+         std::to_string(++models);
+}
+
+class CRemoveOnExit {
+ public:
+  explicit CRemoveOnExit(std::string path) : m_path(std::move(path)) {}
+  CRemoveOnExit(const CRemoveOnExit&) = delete;
+  CRemoveOnExit& operator=(const CRemoveOnExit&) = delete;
+  ~CRemoveOnExit() {
+    if (!m_path.empty()) std::remove(m_path.c_str());
+  }
+  void Keep() { m_path.clear(); }
+
+ private:
+  std::string m_path;
+};
+
 struct GlpkOptimum {
   double trim, masters, production;
 };
@@ -140,12 +165,13 @@ std::optional<GlpkOptimum> SolveWithGlpsol(const SlitBook& book,
   if (objective >= 2) model << "s.t. heldmasters: " << masters << " <= " << held.masters << ";\n";
   model << "solve;\nprintf \"RESULT %.17g %.17g %.17g\\n\", " << trim << ", " << masters << ", "
         << production << ";\nend;\n";
-  const std::string dir = testing::TempDir();
-  const std::string modPath = dir + "slit_book.mod", outPath = dir + "slit_book.out";
+  const std::string stem = UniqueStem();
+  const std::string modPath = stem + ".mod", outPath = stem + ".out";
   std::ofstream(modPath) << model.str();
   const std::string command = "glpsol --tmlim 30 --math " + modPath + " > " + outPath + " 2>&1";
   EXPECT_EQ(std::system(command.c_str()), 0);
   std::ifstream out(outPath);
+  CRemoveOnExit removeOut(outPath), removeModel(modPath);
   std::string line;
   bool optimal = false;
   GlpkOptimum optimum{};
@@ -160,7 +186,10 @@ std::optional<GlpkOptimum> SolveWithGlpsol(const SlitBook& book,
     result = result || std::sscanf(line.c_str(), "RESULT %lf %lf %lf", &optimum.trim,
                                    &optimum.masters, &optimum.production) == 3;
   }
-  if (!optimal || !result) ADD_FAILURE() << "glpsol gave no verdict; its model: " << modPath;
+  if (!optimal || !result) {
+    ADD_FAILURE() << "glpsol gave no verdict; its model: " << modPath;
+    removeModel.Keep();
+  }
   return optimum;
 }
 
@@ -262,6 +291,33 @@ class CRandomBook {
     return book;
   }
 
+  // Four master rows, six orders each at most 20 % above its least, 16 knives: a size where
+  // the windows, not the patterns, make the search long.
+  SlitBook MakeTight() {
+    SlitBook book;
+    for (int m = 0; m < 4; ++m) {
+      BookMaster master;
+      master.id = "M" + std::to_string(m + 1);
+      master.width = Pick(60, 150) * 10;
+      master.thickness = 2;
+      master.innerDiameter = 610;
+      master.size = Pick(90, 160) * 10;
+      master.count = Pick(1, 3);
+      book.masters.push_back(master);
+    }
+    for (int i = 0; i < 6; ++i) {
+      BookOrder order;
+      order.id = "O" + std::to_string(i + 1);
+      order.width = Pick(30, 140) * 5;
+      order.weightMin = Pick(20, 120) * 100;
+      order.weightMax = order.weightMin * 1.2;
+      book.orders.push_back(order);
+    }
+    book.trimMin = Pick(1, 20);
+    book.trimMax = book.trimMin + Pick(10, 200);
+    return book;
+  }
+
  private:
   std::mt19937 m_random;
 };
@@ -278,6 +334,17 @@ TEST_F(CSlitBookGlpk, RandomSmallBooks) {
   for (std::uint32_t seed = 1; seed <= 300; ++seed) {
     ExpectAsGlpsol(CRandomBook(seed).Make(), "seed " + std::to_string(seed));
     if (HasFatalFailure()) return;
+  }
+}
+
+// Seeds whose books have a plan (most such books are refused before any search) and are among
+// the slowest to prove (seed 2, slower still, takes glpsol itself over 10 s). A generous time
+// limit: this judges the plan, the bench its time.
+TEST_F(CSlitBookGlpk, TightWindowsOnFourMastersAndSixOrders) {
+  for (std::uint32_t seed : {10u, 46u}) {
+    SlitBook book = CRandomBook(seed).MakeTight();
+    book.timeLimitSeconds = 30;
+    ExpectAsGlpsol(book, "tight seed " + std::to_string(seed));
   }
 }
 

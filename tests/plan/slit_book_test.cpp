@@ -132,6 +132,68 @@ TEST_F(CSlitBook, KnapsackPricesTheBestPattern) {
   }
 }
 
+// Within per-order bounds, by hand (30, 45, 50 mm on 100 mm, three knives): two of 50 fill it;
+// at most one 50, then 45 + 50 (95); at least one 30, then three of 30 (90: 30 + 45 or 30 + 50
+// is narrower and no third slit fits beside them); two 30s leave 40 mm, where nothing fits, so a
+// trim of at most 5 mm has none; one knife, the widest single slit.
+TEST_F(CSlitBook, WidestPatternWithinCountBounds) {
+  using Counts = std::vector<std::uint32_t>;
+  const struct {
+    std::size_t knives;
+    std::int64_t trimMaxUm;
+    Counts least, most;
+    std::optional<Counts> widest;
+  } cases[] = {
+      {3, INT64_MAX, {0, 0, 0}, {3, 2, 2}, Counts{0, 0, 2}},
+      {3, INT64_MAX, {0, 0, 0}, {3, 2, 1}, Counts{0, 1, 1}},
+      {3, INT64_MAX, {1, 0, 0}, {3, 2, 2}, Counts{3, 0, 0}},
+      {3, 5000, {2, 0, 0}, {2, 2, 2}, std::nullopt},
+      {1, INT64_MAX, {0, 0, 0}, {1, 1, 1}, Counts{0, 0, 1}},
+  };
+  for (const auto& c : cases) {
+    const auto widest = WidestWithin(SmallInstance(c.knives, 0, c.trimMaxUm), 0, c.least, c.most);
+    ASSERT_EQ(widest.has_value(), c.widest.has_value()) << c.knives << " " << c.trimMaxUm;
+    if (c.widest) {
+      EXPECT_EQ(widest->counts, *c.widest);
+    }
+  }
+}
+
+// Two masters, each slit weighing 1 kg: {1 x 30} (70 mm trim) beside {2 x 50}. By hand: with
+// the 30 mm order in [1, 3] kg the first master takes three 30s (the 50 mm order already has
+// its 2 kg, room for two more, but 30 + 50 is narrower); held at exactly 1 kg, it takes
+// 30 + 50 (80 mm; the 50 mm order then makes 3 kg of [2, 4]). The second master has no trim and
+// stays as it is; with the orders at exactly what the plan makes (the 45 mm order at most
+// 0.5 kg, less than one slit), nothing moves; nor does anything past the deadline.
+TEST_F(CSlitBook, MastersImprovedOneAtATime) {
+  using Counts = std::vector<std::uint32_t>;
+  const struct {
+    double firstMax, secondMax, thirdMin, thirdMax;
+    bool late;
+    Counts first;
+  } cases[] = {
+      {3, 5, 2, 4, false, {3, 0, 0}},
+      {1, 5, 2, 4, false, {1, 0, 1}},
+      {1, 0.5, 2, 2, false, {1, 0, 0}},
+      {3, 5, 2, 4, true, {1, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    SlitInstance instance = SmallInstance(3, 0, INT64_MAX);
+    instance.types[0].count = 2;
+    instance.orders[0] = {30000, 1, c.firstMax};
+    instance.orders[1] = {45000, 0, c.secondMax};
+    instance.orders[2] = {50000, c.thirdMin, c.thirdMax};
+    const auto deadline = c.late ? std::chrono::steady_clock::now() - std::chrono::seconds(1)
+                                 : std::chrono::steady_clock::time_point::max();
+    const std::vector<SlitPattern> improved = ImproveMasters(
+        instance, {MakePattern(instance, 0, {1, 0, 0}), MakePattern(instance, 0, {0, 0, 2})},
+        deadline);
+    ASSERT_EQ(improved.size(), 2u);
+    EXPECT_EQ(improved[0].counts, c.first) << c.firstMax << " " << c.thirdMax;
+    EXPECT_EQ(improved[1].counts, (Counts{0, 0, 2}));
+  }
+}
+
 // --- A published instance --------------------------------------------------------------
 
 // V. Chvátal, Linear Programming (W. H. Freeman, 1983), chapter 13: raws 100 in wide, orders

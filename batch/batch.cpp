@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -19,6 +20,9 @@ namespace {
 
 using InputTexts = std::array<std::string_view, INPUT_FIELD_COUNT>;
 using CoilTexts = std::array<std::string_view, COIL_QUANTITY_COUNT>;
+using InputKinds = std::array<CellKind, INPUT_FIELD_COUNT>;
+constexpr InputKinds ALL_NUMBERS = {CellKind::NUMBER, CellKind::NUMBER, CellKind::NUMBER,
+                                    CellKind::NUMBER};
 
 constexpr std::string_view ERROR_COLUMN_NAME = "error";
 constexpr std::array<CoilQuantity, 3> GIVEN_OR_COMPUTED = {
@@ -270,7 +274,7 @@ HeaderReading ReadHeader(CCsvRecord&& record) {
   return reading;
 }
 
-void WriteHeader(CCsvWriter& out, const Layout& layout) {
+void WriteHeader(CRowSink& out, const Layout& layout) {
   for (std::size_t i = 0; i < layout.header.Size(); ++i) {
     out.Field(layout.header[i]);
   }
@@ -281,21 +285,21 @@ void WriteHeader(CCsvWriter& out, const Layout& layout) {
   out.EndRow();
 }
 
-void WriteResults(CCsvWriter& out, std::string_view length, std::string_view weight,
+void WriteResults(CRowSink& out, std::string_view length, std::string_view weight,
                   std::string_view error) {
-  out.Field(length);
-  out.Field(weight);
+  out.Field(length, CellKind::NUMBER);
+  out.Field(weight, CellKind::NUMBER);
   out.Field(error);
   out.EndRow();
 }
 
 // Writes the coil's row; true when it was computed, false when refused.
-bool WriteCoil(CCsvWriter& out, const Layout& layout, const InputTexts& texts,
-               double densityFactor) {
+bool WriteCoil(CRowSink& out, const Layout& layout, const InputTexts& texts, double densityFactor,
+               const InputKinds& kinds = ALL_NUMBERS) {
   std::array<std::string, INPUT_FIELD_COUNT> windowTexts;
   InputTexts windowViews;
   for (std::size_t i = 0; i < texts.size(); ++i) {
-    out.Field(texts[i]);
+    out.Field(texts[i], kinds[i]);
     windowTexts[i] = WindowNumberText(texts[i], layout.decimal);
     windowViews[i] = windowTexts[i];
   }
@@ -315,10 +319,22 @@ bool WriteCoil(CCsvWriter& out, const Layout& layout, const InputTexts& texts,
   return true;
 }
 
+// A field echoed: a workbook's number cell as a number, its text cells as text; a CSV field as
+// a number where it reads as one (a spreadsheet would take it so).
+template <class Row>
+CellKind EchoKind(const Row& record, std::size_t i) {
+  if constexpr (std::is_same_v<Row, CCsvRecord>) {
+    if (record.FromWorkbook()) return record.IsNumberCell(i) ? CellKind::NUMBER : CellKind::TEXT;
+  }
+  (void)record;
+  (void)i;
+  return CellKind::NUMBER;
+}
+
 // A row read by name: its fields as given, with the outer diameter, length or weight it left
 // blank filled in, then those the header lacks, then the error. Row: a CCsvRecord, or texts.
 template <class Row>
-bool WriteNamedCoil(CCsvWriter& out, const Layout& layout, const Row& record) {
+bool WriteNamedCoil(CRowSink& out, const Layout& layout, const Row& record) {
   std::array<std::string, COIL_QUANTITY_COUNT> windowTexts;
   CoilTexts texts{};
   for (std::size_t q = 0; q < COIL_QUANTITY_COUNT; ++q) {
@@ -338,13 +354,16 @@ bool WriteNamedCoil(CCsvWriter& out, const Layout& layout, const Row& record) {
   }
   for (std::size_t i = 0; i < record.Size(); ++i) {
     std::string_view text = record[i];
+    CellKind kind = EchoKind(record, i);
     for (std::size_t k = 0; k < filledColumn.size(); ++k) {
-      if (filledColumn[k] == i) text = result.computed[Index(GIVEN_OR_COMPUTED[k])];
+      if (filledColumn[k] != i) continue;
+      text = result.computed[Index(GIVEN_OR_COMPUTED[k])];
+      kind = CellKind::NUMBER;
     }
-    out.Field(text);
+    out.Field(text, kind);
   }
   for (CoilQuantity quantity : layout.added) {
-    out.Field(result.computed[Index(quantity)]);
+    out.Field(result.computed[Index(quantity)], CellKind::NUMBER);
   }
   if (result.refusal.empty()) {
     out.Field({});
@@ -388,23 +407,35 @@ std::string MalformedRecordMessage(const CCsvRecord& record, std::size_t columns
 // Every field is echoed, and the results stay under their names, where a reader going by the
 // header looks for them: the header's columns (padded with empty fields when fewer; the message
 // tells how many there were), the empty results and the message, then any further fields.
-void WriteMalformedRecord(CCsvWriter& out, const Layout& layout, const CCsvRecord& record,
+void WriteMalformedRecord(CRowSink& out, const Layout& layout, const CCsvRecord& record,
                           std::string_view message) {
   const std::size_t columns = layout.header.Size();
   for (std::size_t i = 0; i < columns; ++i) {
-    out.Field(i < record.Size() ? record[i] : std::string_view());
+    out.Field(i < record.Size() ? record[i] : std::string_view(), EchoKind(record, i));
   }
   for (std::size_t i = 0; i < layout.added.size(); ++i) {
     out.Field({});
   }
   out.Field(message);
   for (std::size_t i = columns; i < record.Size(); ++i) {
-    out.Field(record[i]);
+    out.Field(record[i], EchoKind(record, i));
   }
   out.EndRow();
 }
 
-bool WriteRecord(CCsvWriter& out, const Layout& layout, const CCsvRecord& record,
+// The first of a workbook row's cells that cannot be read (a date, an error value) in a column
+// the coil is read from; elsewhere such a cell is carried through as its text.
+std::optional<std::size_t> RefusedCoilCell(const Layout& layout, const CCsvRecord& record) {
+  for (std::size_t i = 0; i < record.Size(); ++i) {
+    if (!record.CellRefusal(i)) continue;
+    bool coil = !layout.named && i < INPUT_FIELD_COUNT;
+    for (const std::optional<std::size_t>& named : layout.columnOf) coil = coil || named == i;
+    if (coil) return i;
+  }
+  return std::nullopt;
+}
+
+bool WriteRecord(CRowSink& out, const Layout& layout, const CCsvRecord& record,
                  double densityFactor) {
   std::string malformed = MalformedRecordMessage(record, layout.header.Size());
   if (!malformed.empty()) {
@@ -416,16 +447,23 @@ bool WriteRecord(CCsvWriter& out, const Layout& layout, const CCsvRecord& record
                          ColumnName(layout, *field) + ": The field holds a NUL byte.");
     return false;
   }
+  if (std::optional<std::size_t> cell = RefusedCoilCell(layout, record)) {
+    WriteMalformedRecord(
+        out, layout, record,
+        ColumnName(layout, *cell) + ": " + std::string(*record.CellRefusal(*cell)));
+    return false;
+  }
   if (layout.named) {
     return WriteNamedCoil(out, layout, record);
   }
-  return WriteCoil(out, layout, {record[0], record[1], record[2], record[3]}, densityFactor);
+  InputKinds kinds;
+  for (std::size_t i = 0; i < INPUT_FIELD_COUNT; ++i) kinds[i] = EchoKind(record, i);
+  return WriteCoil(out, layout, {record[0], record[1], record[2], record[3]}, densityFactor, kinds);
 }
 
-ExitStatus FinishOutput(CCsvWriter& out, CByteSink& output, std::string& diagnostic,
-                        bool allComputed) {
+ExitStatus FinishOutput(CRowSink& out, std::string& diagnostic, bool allComputed) {
   if (!out.Finish()) {
-    diagnostic = output.Error();
+    diagnostic = out.Error();
     return USAGE_OR_IO_ERROR;
   }
   return allComputed ? ALL_COMPUTED : SOME_REFUSED;
@@ -467,9 +505,26 @@ std::size_t HeldBytes(const CCsvRecord& record) {
 ExitStatus RunBatch(CByteSource& input, CByteSink& output, std::string& diagnostic,
                     BatchCounts* counts, double density, DecimalChoice decimal) {
   CCsvReader reader(input);
-  CsvDialect dialect = reader.ReadDialect();
+  const CsvDialect dialect = reader.ReadDialect();
+  CCsvWriter out(output, dialect.separator, dialect.crlf);
+  if (dialect.byteOrderMark) {
+    out.WriteByteOrderMark();
+  }
+  return RunBatchRows(reader, dialect.separator, out, diagnostic, counts, density, decimal);
+}
+
+ExitStatus RunBatch(CByteSource& input, CRowSink& out, std::string& diagnostic, BatchCounts* counts,
+                    double density, DecimalChoice decimal) {
+  CCsvReader reader(input);
+  const CsvDialect dialect = reader.ReadDialect();
+  return RunBatchRows(reader, dialect.separator, out, diagnostic, counts, density, decimal);
+}
+
+ExitStatus RunBatchRows(CRecordSource& input, char separator, CRowSink& out,
+                        std::string& diagnostic, BatchCounts* counts, double density,
+                        DecimalChoice decimal) {
   CCsvRecord record;
-  bool haveRecord = reader.ReadRecord(record);
+  bool haveRecord = input.ReadRecord(record);
   if (!input.Error().empty()) {
     diagnostic = input.Error();
     return USAGE_OR_IO_ERROR;
@@ -482,7 +537,7 @@ ExitStatus RunBatch(CByteSource& input, CByteSink& output, std::string& diagnost
       return USAGE_OR_IO_ERROR;
     }
     layout = std::move(header.layout);
-    haveRecord = reader.ReadRecord(record);
+    haveRecord = input.ReadRecord(record);
   }
   layout.settings.density = density;
   layout.list = true;
@@ -493,7 +548,7 @@ ExitStatus RunBatch(CByteSource& input, CByteSink& output, std::string& diagnost
   std::vector<CCsvRecord> ahead;
   if (decimal != DecimalChoice::FROM_FILE) {
     layout.decimal = decimal == DecimalChoice::COMMA ? DecimalSign::COMMA : DecimalSign::POINT;
-  } else if (dialect.separator != ',') {
+  } else if (separator != ',') {
     std::optional<DecimalSign> shown;
     std::size_t bytes = 0;
     while (haveRecord && !shown && ahead.size() < DECIMAL_LOOKAHEAD_ROWS &&
@@ -502,15 +557,11 @@ ExitStatus RunBatch(CByteSource& input, CByteSink& output, std::string& diagnost
       bytes += HeldBytes(record);
       ahead.push_back(std::move(record));
       record = CCsvRecord();
-      haveRecord = reader.ReadRecord(record);
+      haveRecord = input.ReadRecord(record);
     }
     layout.decimal = shown.value_or(layout.turkish ? DecimalSign::COMMA : DecimalSign::POINT);
   }
 
-  CCsvWriter out(output, dialect.separator, dialect.crlf);
-  if (dialect.byteOrderMark) {
-    out.WriteByteOrderMark();
-  }
   WriteHeader(out, layout);
   bool allComputed = true;
   const auto write = [&](const CCsvRecord& row) {
@@ -520,8 +571,8 @@ ExitStatus RunBatch(CByteSource& input, CByteSink& output, std::string& diagnost
   };
   for (std::size_t i = 0; i < ahead.size() && out.Good(); ++i) write(ahead[i]);
   ahead.clear();
-  for (; haveRecord && out.Good(); haveRecord = reader.ReadRecord(record)) write(record);
-  ExitStatus status = FinishOutput(out, output, diagnostic, allComputed);
+  for (; haveRecord && out.Good(); haveRecord = input.ReadRecord(record)) write(record);
+  ExitStatus status = FinishOutput(out, diagnostic, allComputed);
   if (!input.Error().empty()) {
     diagnostic = input.Error();
     return USAGE_OR_IO_ERROR;
@@ -531,15 +582,26 @@ ExitStatus RunBatch(CByteSource& input, CByteSink& output, std::string& diagnost
 
 ExitStatus RunSingleCoil(const InputTexts& texts, CByteSink& output, std::string& diagnostic,
                          double density) {
-  const Layout layout = DefaultLayout();
   CCsvWriter out(output, ',', false);
+  return RunSingleCoil(texts, out, diagnostic, density);
+}
+
+ExitStatus RunSingleCoil(const InputTexts& texts, CRowSink& out, std::string& diagnostic,
+                         double density) {
+  const Layout layout = DefaultLayout();
   WriteHeader(out, layout);
   bool computed = WriteCoil(out, layout, texts, DensityFactor(density));
-  return FinishOutput(out, output, diagnostic, computed);
+  return FinishOutput(out, diagnostic, computed);
 }
 
 ExitStatus RunNamedCoil(const CoilTexts& texts, CoilQuantity given, const CoilSettings& settings,
                         CByteSink& output, std::string& diagnostic) {
+  CCsvWriter out(output, ',', false);
+  return RunNamedCoil(texts, given, settings, out, diagnostic);
+}
+
+ExitStatus RunNamedCoil(const CoilTexts& texts, CoilQuantity given, const CoilSettings& settings,
+                        CRowSink& out, std::string& diagnostic) {
   Layout layout;
   layout.named = true;
   layout.only = given;
@@ -550,7 +612,6 @@ ExitStatus RunNamedCoil(const CoilTexts& texts, CoilQuantity given, const CoilSe
   }
   layout.header = CColumnNames(std::move(names));
   layout.settings = settings;
-  CCsvWriter out(output, ',', false);
   WriteHeader(out, layout);
   // The texts as the one row of a list with every column named.
   struct {
@@ -559,12 +620,17 @@ ExitStatus RunNamedCoil(const CoilTexts& texts, CoilQuantity given, const CoilSe
     std::string_view operator[](std::size_t i) const { return texts[i]; }
   } row{texts};
   const bool computed = WriteNamedCoil(out, layout, row);
-  return FinishOutput(out, output, diagnostic, computed);
+  return FinishOutput(out, diagnostic, computed);
 }
 
 ExitStatus WriteResultTable(const ResultTable& table, std::string_view refusalError,
                             CByteSink& output, std::string& diagnostic) {
   CCsvWriter out(output, ',', false);
+  return WriteResultTable(table, refusalError, out, diagnostic);
+}
+
+ExitStatus WriteResultTable(const ResultTable& table, std::string_view refusalError, CRowSink& out,
+                            std::string& diagnostic) {
   for (const std::string& column : table.columns) {
     out.Field(column);
   }
@@ -577,12 +643,13 @@ ExitStatus WriteResultTable(const ResultTable& table, std::string_view refusalEr
     out.EndRow();
   }
   for (const std::vector<std::string>& row : table.rows) {
-    for (const std::string& text : row) {
-      out.Field(text);
+    for (std::size_t i = 0; i < row.size(); ++i) {
+      // Numbers but for the error, and the scrap's name in the slit column.
+      out.Field(row[i], i + 1 < row.size() ? CellKind::NUMBER : CellKind::TEXT);
     }
     out.EndRow();
   }
-  return FinishOutput(out, output, diagnostic, table.allComputed);
+  return FinishOutput(out, diagnostic, table.allComputed);
 }
 
 }  // namespace palvenor::batch

@@ -11,6 +11,7 @@
 #include "batch/coil_row.h"
 #include "batch/decimal_text.h"
 #include "batch/plan_table.h"
+#include "batch/row_io.h"
 #include "numtext/input_limits.h"
 #include "plan/metal.h"
 
@@ -42,10 +43,24 @@ ExitStatus RunBatch(CByteSource& input, CByteSink& output, std::string& diagnost
                     BatchCounts* counts = nullptr, double density = STEEL_DENSITY,
                     DecimalChoice decimal = DecimalChoice::FROM_FILE);
 
+// The same, written as rows (a workbook).
+ExitStatus RunBatch(CByteSource& input, CRowSink& out, std::string& diagnostic,
+                    BatchCounts* counts = nullptr, double density = STEEL_DENSITY,
+                    DecimalChoice decimal = DecimalChoice::FROM_FILE);
+
+// The same for records already split, from a CSV text or a workbook's sheet, written to `out`.
+// `separator` is the list's (',' for a workbook): a ';' or tab list may show a decimal comma.
+ExitStatus RunBatchRows(CRecordSource& input, char separator, CRowSink& out,
+                        std::string& diagnostic, BatchCounts* counts = nullptr,
+                        double density = STEEL_DENSITY,
+                        DecimalChoice decimal = DecimalChoice::FROM_FILE);
+
 // One coil from four texts (D, d, G, t), written as a result CSV with the default header.
 ExitStatus RunSingleCoil(const std::array<std::string_view, INPUT_FIELD_COUNT>& texts,
                          CByteSink& output, std::string& diagnostic,
                          double density = STEEL_DENSITY);
+ExitStatus RunSingleCoil(const std::array<std::string_view, INPUT_FIELD_COUNT>& texts,
+                         CRowSink& out, std::string& diagnostic, double density = STEEL_DENSITY);
 
 // One coil from its quantities' texts (CoilQuantity order) giving `given` (outer diameter,
 // length or weight), written as a result CSV: the six columns in the settings' units, then
@@ -53,9 +68,14 @@ ExitStatus RunSingleCoil(const std::array<std::string_view, INPUT_FIELD_COUNT>& 
 ExitStatus RunNamedCoil(const std::array<std::string_view, COIL_QUANTITY_COUNT>& texts,
                         CoilQuantity given, const CoilSettings& settings, CByteSink& output,
                         std::string& diagnostic);
+ExitStatus RunNamedCoil(const std::array<std::string_view, COIL_QUANTITY_COUNT>& texts,
+                        CoilQuantity given, const CoilSettings& settings, CRowSink& out,
+                        std::string& diagnostic);
 
 // A plan's table as CSV; a refused request as one row of empty fields and `refusalError`.
 ExitStatus WriteResultTable(const ResultTable& table, std::string_view refusalError,
                             CByteSink& output, std::string& diagnostic);
+ExitStatus WriteResultTable(const ResultTable& table, std::string_view refusalError, CRowSink& out,
+                            std::string& diagnostic);
 
 }  // namespace palvenor::batch

@@ -136,6 +136,9 @@ void CCsvRecord::Clear() {
   m_fieldEnds.clear();
   m_unterminatedQuote = false;
   m_tooLong = false;
+  m_fromWorkbook = false;
+  m_numberCells.clear();
+  m_cellRefusals.clear();
 }
 
 CCsvReader::CCsvReader(CByteSource& source) : m_source(source), m_buffer(CHUNK_SIZE) {}

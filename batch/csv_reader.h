@@ -6,11 +6,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "batch/byte_stream.h"
+#include "batch/row_io.h"
 
 namespace palvenor::batch {
 
@@ -52,9 +55,23 @@ class CCsvRecord {
   // The record ran past MAX_RECORD_BYTES. It then has no fields, and it ends at the first line
   // end after that many bytes, quoted or not.
   bool TooLong() const { return m_tooLong; }
+  // A workbook's row only (a CSV field is neither): whether the field was a number cell, so
+  // that it is echoed as a number; and why a cell cannot be read as a field (a date, an error
+  // value, a formula without its value), which refuses the row where the coil needs it.
+  bool FromWorkbook() const { return m_fromWorkbook; }
+  bool IsNumberCell(std::size_t index) const {
+    return index < m_numberCells.size() && m_numberCells[index];
+  }
+  std::optional<std::string_view> CellRefusal(std::size_t index) const {
+    for (const auto& [field, refusal] : m_cellRefusals) {
+      if (field == index) return std::string_view(refusal);
+    }
+    return std::nullopt;
+  }
 
  private:
   friend class CCsvReader;
+  friend class CXlsxReader;
   // A record holds at most MAX_RECORD_BYTES of text, so its offsets fit in 32 bits.
   using Offset = std::uint32_t;
   static_assert(MAX_RECORD_BYTES <= UINT32_MAX);
@@ -79,9 +96,12 @@ class CCsvRecord {
   std::vector<Offset> m_fieldEnds;
   bool m_unterminatedQuote = false;
   bool m_tooLong = false;
+  bool m_fromWorkbook = false;
+  std::vector<bool> m_numberCells;
+  std::vector<std::pair<std::size_t, std::string>> m_cellRefusals;
 };
 
-class CCsvReader {
+class CCsvReader : public CRecordSource {
  public:
   explicit CCsvReader(CByteSource& source);
 
@@ -93,7 +113,8 @@ class CCsvReader {
 
   // Reads the next record, skipping blank lines. False at the end of the input. Outside
   // quotes, CR LF, LF and a lone CR (old Mac spreadsheets) each end a record.
-  bool ReadRecord(CCsvRecord& record);
+  bool ReadRecord(CCsvRecord& record) override;
+  std::string Error() const override { return m_source.Error(); }
 
  private:
   enum class RecordEnd { COMPLETE, OPEN_QUOTE, TOO_LONG };

@@ -14,7 +14,7 @@ CCsvWriter::CCsvWriter(CByteSink& sink, char separator, bool crlf)
 
 void CCsvWriter::WriteByteOrderMark() { m_buffer.append("\xEF\xBB\xBF"); }
 
-void CCsvWriter::Field(std::string_view text) {
+void CCsvWriter::Field(std::string_view text, CellKind /*kind*/) {
   if (m_rowStarted) {
     m_buffer.push_back(m_separator);
   }

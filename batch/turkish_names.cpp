@@ -123,4 +123,10 @@ std::string TurkishCaption(CoilQuantity quantity, bool windows1254) {
   return text;
 }
 
+std::string Windows1254ToUtf8(std::string_view text) {
+  std::string utf8;
+  for (char byte : text) AppendUtf8(utf8, FromWindows1254(static_cast<unsigned char>(byte)));
+  return utf8;
+}
+
 }  // namespace palvenor::batch

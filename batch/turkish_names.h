@@ -19,6 +19,9 @@ std::optional<CoilQuantity> FindTurkishColumn(std::string_view name, bool window
 // The window's caption of the quantity, without its colon, in the list's encoding.
 std::string TurkishCaption(CoilQuantity quantity, bool windows1254);
 
+// A Windows-1254 text in UTF-8 (a byte it leaves undefined as U+FFFD).
+std::string Windows1254ToUtf8(std::string_view text);
+
 // The error column of a list with a Turkish header.
 inline constexpr std::string_view TURKISH_ERROR_NAME = "Hata";
 

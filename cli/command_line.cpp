@@ -38,6 +38,9 @@ constexpr Option OPTIONS[] = {
     {OptionId::SLITS, "--slits", "", true, SLIT},
     {OptionId::TRIM, "--trim", "", true, SLIT},
     {OptionId::DECIMAL, "--decimal", "", true, CALCULATE},
+    {OptionId::OUTPUT, "--output", "-o", true, EVERY},
+    {OptionId::SHEET, "--sheet", "", true, CALCULATE},
+    {OptionId::FORMAT, "--format", "", true, EVERY},
 };
 static_assert(std::size(OPTIONS) == OPTION_COUNT);
 

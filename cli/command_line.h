@@ -33,8 +33,11 @@ enum class OptionId {
   SLITS,
   TRIM,
   DECIMAL,
+  OUTPUT,
+  SHEET,
+  FORMAT,
 };
-inline constexpr std::size_t OPTION_COUNT = 19;
+inline constexpr std::size_t OPTION_COUNT = 22;
 
 struct CommandLine {
   Command command = Command::CALCULATE;

@@ -1,5 +1,7 @@
 // palvenor-calc: the coil calculator for lists of coils, and the planner. See usage text below.
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,8 +10,10 @@
 #include "batch/byte_stream.h"
 #include "batch/coil_row.h"
 #include "batch/plan_table.h"
+#include "batch/xlsx_reader.h"
 #include "calc/fpu.h"
 #include "cli/command_line.h"
+#include "cli/output.h"
 #include "cli/platform.h"
 #include "plan/request.h"
 
@@ -20,6 +24,12 @@ using palvenor::batch::USAGE_OR_IO_ERROR;
 using palvenor::cli::Command;
 using palvenor::cli::CommandLine;
 using palvenor::cli::OptionId;
+using palvenor::cli::Output;
+using palvenor::cli::OutputChoice;
+using palvenor::cli::WriteFunction;
+
+// The sheet a workbook of results names: a list's, or a plan's.
+constexpr std::string_view LIST_SHEET = "Coils";
 
 constexpr std::string_view USAGE =
     "Usage: palvenor-calc [FILE]\n"
@@ -40,6 +50,7 @@ constexpr std::string_view USAGE =
     "Writes each row to standard output with length_m, weight_kg and error added; a refused\n"
     "row has empty results and the reason in error. With four arguments, computes one coil.\n"
     "A ';' or tab list may have decimal commas (0,5); its results then have them too.\n"
+    "FILE may be a workbook (.xlsx): its first sheet, or --sheet NAME, is read as the list.\n"
     "\n"
     "A header naming inner_diameter_mm, width_mm, thickness_mm and one or more of\n"
     "outer_diameter_mm, length_m and weight_kg (or _in, _ft, _lb), in any order and case,\n"
@@ -64,6 +75,10 @@ constexpr std::string_view USAGE =
     "  --material NAME  steel, stainless, aluminium, copper or brass\n"
     "  --decimal S      FILE's decimal sign, comma or point (default: as the file shows;\n"
     "                   a comma-separated file has the point)\n"
+    "  -o, --output OUT write to OUT, a workbook when it ends in .xlsx; an existing OUT is\n"
+    "                   replaced only when the run does not fail\n"
+    "  --format F       csv or xlsx, whatever OUT's name (xlsx on standard output too)\n"
+    "  --sheet NAME     the workbook's sheet to read (default: the first)\n"
     "  --units U        for all but FILE: metric (mm, m, kg; the default), imperial\n"
     "                   (in, ft, lb), or units separated by commas: mm or in, m or ft,\n"
     "                   kg or lb, applied from left to right (imperial,kg)\n"
@@ -88,29 +103,117 @@ int PrintText(std::string_view text) {
   return ALL_COMPUTED;
 }
 
-// Runs `write` on standard output; its failure is a message and status 2.
-template <class Write>
-int WriteToStandardOutput(const Write& write) {
-  palvenor::batch::CFileSink output(stdout, "standard output");
+// Runs `write` into the chosen output; its failure is a message and status 2.
+int Emit(const OutputChoice& output, std::string_view sheetName, const WriteFunction& write) {
   std::string diagnostic;
-  const palvenor::batch::ExitStatus status = write(output, diagnostic);
+  const palvenor::batch::ExitStatus status =
+      palvenor::cli::WriteOutput(output, sheetName, write, diagnostic);
   return status == USAGE_OR_IO_ERROR ? Fail(diagnostic) : status;
 }
 
-int RunOnFile(std::FILE* file, const std::string& name, double density,
-              palvenor::batch::DecimalChoice decimal) {
-  palvenor::batch::CFileSource input(file, name);
-  return WriteToStandardOutput([&](palvenor::batch::CByteSink& output, std::string& diagnostic) {
-    return palvenor::batch::RunBatch(input, output, diagnostic, nullptr, density, decimal);
+// Where a list comes from, and how it is to be read.
+struct ListInput {
+  std::string name;  // for messages
+  std::FILE* file;
+  std::string sheet;  // --sheet; empty: the first
+  palvenor::batch::DecimalChoice decimal;
+  bool decimalGiven;
+  double density;
+};
+
+// A CSV text whose first bytes were already read to tell it from a workbook.
+class CPrefixedSource : public palvenor::batch::CByteSource {
+ public:
+  CPrefixedSource(std::string prefix, std::FILE* file, const std::string& name)
+      : m_prefix(std::move(prefix)), m_rest(file, name) {}
+  std::size_t Read(char* buffer, std::size_t size) override {
+    if (m_used < m_prefix.size()) {
+      const std::size_t count = std::min(size, m_prefix.size() - m_used);
+      std::memcpy(buffer, m_prefix.data() + m_used, count);
+      m_used += count;
+      return count;
+    }
+    return m_rest.Read(buffer, size);
+  }
+  std::string Error() const override { return m_rest.Error(); }
+
+ private:
+  std::string m_prefix;
+  std::size_t m_used = 0;
+  palvenor::batch::CFileSource m_rest;
+};
+
+int RunOnWorkbook(const ListInput& input, palvenor::batch::CRandomAccess& bytes,
+                  const OutputChoice& output) {
+  if (input.decimalGiven) {
+    return UsageError("--decimal applies to a CSV list: a workbook's numbers are numbers");
+  }
+  palvenor::batch::CXlsxReader reader(bytes, input.sheet);
+  return Emit(output, LIST_SHEET, [&](const Output& out, std::string& diagnostic) {
+    return palvenor::cli::WriteRows(out, [&](palvenor::batch::CRowSink& rows) {
+      return palvenor::batch::RunBatchRows(reader, ',', rows, diagnostic, nullptr, input.density);
+    });
   });
 }
 
-int RunOnPath(const std::string& path, double density, palvenor::batch::DecimalChoice decimal) {
+// Standard input is not seekable, and a zip's directory is at its end: a workbook there is
+// first copied to a temporary file.
+int RunOnPipedWorkbook(const ListInput& input, const std::string& head,
+                       const OutputChoice& output) {
+  std::FILE* copy = std::tmpfile();
+  if (copy == nullptr)
+    return Fail("cannot keep the workbook from " + input.name + ": no temporary file");
+  bool good = std::fwrite(head.data(), 1, head.size(), copy) == head.size();
+  char buffer[1 << 16];
+  for (std::size_t read; good && (read = std::fread(buffer, 1, sizeof buffer, input.file)) > 0;) {
+    good = std::fwrite(buffer, 1, read, copy) == read;
+  }
+  if (!good || std::ferror(input.file) || std::fflush(copy) != 0) {
+    std::fclose(copy);
+    return Fail("cannot keep the workbook from " + input.name);
+  }
+  palvenor::batch::CFileBytes bytes(copy);
+  const int status = RunOnWorkbook(input, bytes, output);
+  std::fclose(copy);
+  return status;
+}
+
+// A workbook (zip or Compound File) by its first bytes, whatever its name; anything else is
+// read as CSV, but for a file named .xlsx.
+int RunOnFile(const ListInput& input, const OutputChoice& output) {
+  using palvenor::batch::FileKind;
+  const bool seekable = std::fseek(input.file, 0, SEEK_CUR) == 0;
+  std::string head(8, '\0');
+  head.resize(std::fread(head.data(), 1, head.size(), input.file));
+  const FileKind kind = palvenor::batch::SniffFileKind(head);
+  if (kind != FileKind::OTHER) {
+    if (!seekable) return RunOnPipedWorkbook(input, head, output);
+    palvenor::batch::CFileBytes bytes(input.file);
+    return RunOnWorkbook(input, bytes, output);
+  }
+  if (!input.sheet.empty())
+    return UsageError("--sheet applies to a workbook, and " + input.name + " is none");
+  if (input.name.ends_with(".xlsx") || input.name.ends_with(".XLSX")) {
+    return Fail(input.name + " is not an .xlsx workbook (it is not a zip file)");
+  }
+  CPrefixedSource source(head, input.file, input.name);
+  return Emit(output, LIST_SHEET, [&](const Output& out, std::string& diagnostic) {
+    if (out.bytes != nullptr) {
+      return palvenor::batch::RunBatch(source, *out.bytes, diagnostic, nullptr, input.density,
+                                       input.decimal);
+    }
+    return palvenor::batch::RunBatch(source, *out.rows, diagnostic, nullptr, input.density,
+                                     input.decimal);
+  });
+}
+
+int RunOnPath(ListInput input, const std::string& path, const OutputChoice& output) {
   const palvenor::cli::OpenedFile opened = palvenor::cli::OpenForReading(path);
   if (opened.file == nullptr) {
     return Fail("cannot open " + path + ": " + opened.error);
   }
-  int status = RunOnFile(opened.file, path, density, decimal);
+  input.file = opened.file;
+  int status = RunOnFile(input, output);
   std::fclose(opened.file);
   return status;
 }
@@ -212,16 +315,19 @@ std::string RefusalError(const palvenor::PlanRefusal& refusal, OptionId limit) {
   return error + ": " + refusal.message;
 }
 
-int RunTable(const palvenor::PlanTexts& texts, OptionId limit) {
+int RunTable(const palvenor::PlanTexts& texts, OptionId limit, const OutputChoice& output) {
   const palvenor::batch::ResultTable table =
       palvenor::batch::TabulatePlan(palvenor::AskPlanner(texts));
   const std::string error = table.refusal ? RefusalError(*table.refusal, limit) : std::string();
-  return WriteToStandardOutput([&](palvenor::batch::CByteSink& output, std::string& diagnostic) {
-    return palvenor::batch::WriteResultTable(table, error, output, diagnostic);
+  const std::string_view sheet = texts.question == palvenor::PlanQuestion::SLIT ? "Slits" : "Plan";
+  return Emit(output, sheet, [&](const Output& out, std::string& diagnostic) {
+    return palvenor::cli::WriteRows(out, [&](palvenor::batch::CRowSink& rows) {
+      return palvenor::batch::WriteResultTable(table, error, rows, diagnostic);
+    });
   });
 }
 
-int RunPlan(const CommandLine& line) {
+int RunPlan(const CommandLine& line, const OutputChoice& output) {
   const OptionId limits[] = {OptionId::MAX_WEIGHT, OptionId::MAX_LENGTH,
                              OptionId::MAX_WEIGHT_PER_WIDTH, OptionId::PIECES};
   std::string missing =
@@ -245,10 +351,10 @@ int RunPlan(const CommandLine& line) {
     }
   }
   texts.core = Text(line, OptionId::CORE);
-  return RunTable(texts, limit);
+  return RunTable(texts, limit, output);
 }
 
-int RunSlit(const CommandLine& line) {
+int RunSlit(const CommandLine& line, const OutputChoice& output) {
   std::string missing = MissingOptions(
       line,
       {OptionId::OUTER, OptionId::INNER, OptionId::WIDTH, OptionId::THICKNESS, OptionId::SLITS},
@@ -257,19 +363,22 @@ int RunSlit(const CommandLine& line) {
   palvenor::PlanTexts texts = MasterTexts(line, palvenor::PlanQuestion::SLIT);
   texts.slits = line.Value(OptionId::SLITS);
   texts.trim = Text(line, OptionId::TRIM);
-  return RunTable(texts, OptionId::SLITS);
+  return RunTable(texts, OptionId::SLITS, output);
 }
 
 int RunNamedCoil(const std::array<std::string, palvenor::batch::COIL_QUANTITY_COUNT>& texts,
-                 palvenor::batch::CoilQuantity given, const Settings& settings) {
+                 palvenor::batch::CoilQuantity given, const Settings& settings,
+                 const OutputChoice& output) {
   std::array<std::string_view, palvenor::batch::COIL_QUANTITY_COUNT> views;
   for (std::size_t i = 0; i < texts.size(); ++i) views[i] = texts[i];
-  return WriteToStandardOutput([&](palvenor::batch::CByteSink& output, std::string& diagnostic) {
-    return palvenor::batch::RunNamedCoil(views, given, settings.coil, output, diagnostic);
+  return Emit(output, LIST_SHEET, [&](const Output& out, std::string& diagnostic) {
+    return palvenor::cli::WriteRows(out, [&](palvenor::batch::CRowSink& rows) {
+      return palvenor::batch::RunNamedCoil(views, given, settings.coil, rows, diagnostic);
+    });
   });
 }
 
-int RunCoilOptions(const CommandLine& line, const Settings& settings) {
+int RunCoilOptions(const CommandLine& line, const Settings& settings, const OutputChoice& output) {
   if (!line.operands.empty()) return UsageError(OperandError(line.operands[0]));
   std::string missing =
       MissingOptions(line, {OptionId::INNER, OptionId::WIDTH, OptionId::THICKNESS},
@@ -282,10 +391,10 @@ int RunCoilOptions(const CommandLine& line, const Settings& settings) {
   return RunNamedCoil(
       {Text(line, OptionId::OUTER), Text(line, OptionId::INNER), Text(line, OptionId::WIDTH),
        Text(line, OptionId::THICKNESS), Text(line, OptionId::LENGTH), Text(line, OptionId::WEIGHT)},
-      given, settings);
+      given, settings, output);
 }
 
-int RunCalculate(const CommandLine& line, const Settings& settings) {
+int RunCalculate(const CommandLine& line, const Settings& settings, const OutputChoice& output) {
   if (line.Has(OptionId::DECIMAL) && line.operands.size() == 4) {
     return UsageError("--decimal applies to a list, not to one coil");
   }
@@ -295,17 +404,19 @@ int RunCalculate(const CommandLine& line, const Settings& settings) {
     if (line.Has(OptionId::DECIMAL)) {
       return UsageError("--decimal applies to a list, not to one coil");
     }
-    return RunCoilOptions(line, settings);
+    return RunCoilOptions(line, settings, output);
   }
   const std::vector<std::string>& operands = line.operands;
   if (operands.size() == 4) {
     if (line.Has(OptionId::UNITS)) {
       return RunNamedCoil({operands[0], operands[1], operands[2], operands[3], "", ""},
-                          palvenor::batch::CoilQuantity::OUTER_DIAMETER, settings);
+                          palvenor::batch::CoilQuantity::OUTER_DIAMETER, settings, output);
     }
-    return WriteToStandardOutput([&](palvenor::batch::CByteSink& output, std::string& diagnostic) {
-      return palvenor::batch::RunSingleCoil({operands[0], operands[1], operands[2], operands[3]},
-                                            output, diagnostic, settings.coil.density);
+    return Emit(output, LIST_SHEET, [&](const Output& out, std::string& diagnostic) {
+      return palvenor::cli::WriteRows(out, [&](palvenor::batch::CRowSink& rows) {
+        return palvenor::batch::RunSingleCoil({operands[0], operands[1], operands[2], operands[3]},
+                                              rows, diagnostic, settings.coil.density);
+      });
     });
   }
   for (const std::string& operand : operands) {
@@ -327,10 +438,18 @@ int RunCalculate(const CommandLine& line, const Settings& settings) {
     decimal = value == "comma" ? palvenor::batch::DecimalChoice::COMMA
                                : palvenor::batch::DecimalChoice::POINT;
   }
-  if (operands.empty() || operands[0] == "-") {
-    return RunOnFile(stdin, "standard input", settings.coil.density, decimal);
+  ListInput input{"standard input",
+                  stdin,
+                  Text(line, OptionId::SHEET),
+                  decimal,
+                  line.Has(OptionId::DECIMAL),
+                  settings.coil.density};
+  if (line.Has(OptionId::SHEET) && input.sheet.empty()) {
+    return UsageError("--sheet: expected a sheet's name");
   }
-  return RunOnPath(operands[0], settings.coil.density, decimal);
+  if (operands.empty() || operands[0] == "-") return RunOnFile(input, output);
+  input.name = operands[0];
+  return RunOnPath(input, operands[0], output);
 }
 
 int Run(const std::vector<std::string>& args) {
@@ -341,17 +460,20 @@ int Run(const std::vector<std::string>& args) {
   if (line.Has(OptionId::VERSION)) return PrintText("palvenor-calc " PALVENOR_VERSION "\n");
   const Settings settings = ReadSettings(line);
   if (!settings.error.empty()) return UsageError(settings.error);
+  OutputChoice output;
+  const std::string outputError = palvenor::cli::ReadOutputChoice(line, output);
+  if (!outputError.empty()) return UsageError(outputError);
   switch (line.command) {
     case Command::PLAN:
       if (!line.operands.empty()) return UsageError(OperandError(line.operands[0]));
-      return RunPlan(line);
+      return RunPlan(line, output);
     case Command::SLIT:
       if (!line.operands.empty()) return UsageError(OperandError(line.operands[0]));
-      return RunSlit(line);
+      return RunSlit(line, output);
     case Command::CALCULATE:
       break;
   }
-  return RunCalculate(line, settings);
+  return RunCalculate(line, settings, output);
 }
 
 }  // namespace

@@ -32,4 +32,10 @@ struct OpenedFile {
 // a file (Windows: nul.csv, CON) is refused, not opened.
 OpenedFile OpenForReading(const std::string& utf8Path);
 
+// Creates the file with the UTF-8 name for writing bytes; refused when it exists already.
+OpenedFile CreateNewFile(const std::string& utf8Path);
+
+// Puts the file `from` in the place of `to`, replacing it; an empty text, or why not.
+std::string ReplaceFile(const std::string& utf8From, const std::string& utf8To);
+
 }  // namespace palvenor::cli

@@ -52,4 +52,23 @@ OpenedFile OpenForReading(const std::string& utf8Path) {
   return {file, {}};
 }
 
+OpenedFile CreateNewFile(const std::string& utf8Path) {
+  if (const std::optional<std::string> device = WindowsDeviceName(utf8Path)) {
+    return {nullptr, *device + " is a device on Windows, not a file"};
+  }
+  std::FILE* file = _wfopen(Widen(utf8Path).c_str(), L"wbx");
+  if (file == nullptr) {
+    return {nullptr, std::strerror(errno)};
+  }
+  return {file, {}};
+}
+
+std::string ReplaceFile(const std::string& utf8From, const std::string& utf8To) {
+  if (MoveFileExW(Widen(utf8From).c_str(), Widen(utf8To).c_str(),
+                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    return {};
+  }
+  return "cannot replace it (Windows error " + std::to_string(GetLastError()) + ")";
+}
+
 }  // namespace palvenor::cli

@@ -54,8 +54,8 @@ WINDOWS_PACKAGES=(
   googletest
   # running the programs and tests (64-bit only: no i386 architecture needed)
   wine wine64
-  # the installer and the zip
-  nsis zip
+  # the installer and the zip; unzip reads the workbooks the programs write, part by part
+  nsis zip unzip
   # the window's test under Wine: a display, real keys, the Turkish locale (generated below)
   xvfb xauth xdotool procps locales
 )
@@ -72,6 +72,8 @@ ARM64_PACKAGES=(
   googletest
   # the number text's test under the Turkish locale (generated below; qemu reads the host's)
   locales
+  # the comparison with the host's program reads the workbooks both write, part by part
+  unzip
 )
 
 WEB_PACKAGES=(

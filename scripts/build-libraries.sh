@@ -100,7 +100,7 @@ build() {
   [ $# -gt 0 ] && shift
   args=("$@")
   local dir=$WORK/build/$name
-  local log=$dir.log
+  local log=$dir.log started=$SECONDS
   mkdir -p "$dir"
   if ! { "${CMAKE[@]}" -S "$source" -B "$dir" "${CMAKE_ARGS[@]}" "${args[@]}" &&
     { ! declare -F "configured_$name" >/dev/null || "configured_$name" "$dir"; } &&
@@ -109,6 +109,7 @@ build() {
     echo "libraries: building $name for $TARGET failed (log: $log)" >&2
     exit 1
   fi
+  echo "libraries: $name for $TARGET in $((SECONDS - started)) s"
 }
 
 # The built static library as PREFIX/lib/lib<name>.a, whatever the library's build named it.

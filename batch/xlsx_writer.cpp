@@ -6,13 +6,13 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <vector>
 
+#include "batch/double_text.h"
 #include "batch/turkish_names.h"
 #include "numtext/utf.h"
 
@@ -43,11 +43,7 @@ std::string CellName(unsigned row, unsigned column) {
 }
 
 // The shortest text that reads back as `value`.
-std::string ShortestText(double value) {
-  std::array<char, 32> text{};
-  const auto result = std::to_chars(text.data(), text.data() + text.size(), value);
-  return std::string(text.data(), result.ptr);
-}
+std::string ShortestText(double value) { return ShortestDoubleText(value); }
 
 // libxlsxwriter prints numbers with "%.16G", which for some doubles needs a 17th digit to read
 // back the same: those cells are noted and their values rewritten after it is done.
@@ -194,9 +190,9 @@ std::optional<ShownNumber> ReadShownNumber(std::string_view text) {
   const std::size_t start = plain.starts_with('-') || plain.starts_with('+') ? 1 : 0;
   if (signs > 1 || plain.size() == start || !IsDigit(plain[start])) return std::nullopt;
   if (start == 1 && plain[0] == '+') plain.erase(0, 1);
-  double value = 0;
-  const auto [end, error] = std::from_chars(plain.data(), plain.data() + plain.size(), value);
-  if (error != std::errc() || end != plain.data() + plain.size()) return std::nullopt;
+  const std::optional<double> read = ReadDoubleText(plain);
+  if (!read) return std::nullopt;
+  const double value = *read;
   if (exponent) return ShownNumber{value, std::nullopt};
   if (point == std::string::npos) return ShownNumber{value, 0};
   const int written = static_cast<int>(plain.size() - point - 1);

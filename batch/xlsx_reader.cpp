@@ -188,21 +188,22 @@ class CPart {
 
 using Attributes = const XML_Char**;
 
-// Names arrive as "namespace|local" (or "local"): workbooks use prefixes freely.
+// Names are taken without their prefix (x:c is c), as workbooks use prefixes freely; parsing
+// without namespaces keeps a sheet's millions of names short to look at.
 std::string_view LocalName(const XML_Char* name) {
   std::string_view text(name);
-  const std::size_t bar = text.rfind('|');
-  return bar == std::string_view::npos ? text : text.substr(bar + 1);
+  const std::size_t colon = text.rfind(':');
+  return colon == std::string_view::npos ? text : text.substr(colon + 1);
 }
 
-// The attribute of that local name; `qualified`: only one in a namespace (r:id), otherwise
+// The attribute of that local name; `qualified`: only one with a prefix (r:id), otherwise
 // only one without.
 std::optional<std::string_view> Attribute(Attributes attributes, std::string_view local,
                                           bool qualified = false) {
   for (std::size_t i = 0; attributes[i] != nullptr; i += 2) {
     const std::string_view name(attributes[i]);
-    const bool hasNamespace = name.find('|') != std::string_view::npos;
-    if (hasNamespace == qualified && LocalName(attributes[i]) == local) {
+    const bool prefixed = name.find(':') != std::string_view::npos;
+    if (prefixed == qualified && LocalName(attributes[i]) == local) {
       return std::string_view(attributes[i + 1]);
     }
   }
@@ -221,7 +222,7 @@ class CXmlHandler {
 class CXmlParser {
  public:
   CXmlParser(CXmlHandler& handler, std::string part)
-      : m_parser(XML_ParserCreateNS(nullptr, '|')), m_handler(handler), m_part(std::move(part)) {
+      : m_parser(XML_ParserCreate(nullptr)), m_handler(handler), m_part(std::move(part)) {
     XML_SetUserData(m_parser, this);
     XML_SetElementHandler(m_parser, &CXmlParser::OnStart, &CXmlParser::OnEnd);
     XML_SetCharacterDataHandler(m_parser, &CXmlParser::OnText);
@@ -560,17 +561,43 @@ std::size_t CMemoryBytes::ReadAt(std::uint64_t offset, char* buffer, std::size_t
   return count;
 }
 
+namespace {
+
+// Seeks with 64-bit offsets on every platform (Windows' long is 32 bits).
+bool SeekFile(std::FILE* file, std::uint64_t offset, int origin) {
+#if defined(_WIN32)
+  return _fseeki64(file, static_cast<__int64>(offset), origin) == 0;
+#else
+  return fseeko(file, static_cast<off_t>(offset), origin) == 0;
+#endif
+}
+
+std::uint64_t FilePosition(std::FILE* file) {
+#if defined(_WIN32)
+  const __int64 position = _ftelli64(file);
+#else
+  const off_t position = ftello(file);
+#endif
+  return position > 0 ? static_cast<std::uint64_t>(position) : 0;
+}
+
+}  // namespace
+
 CFileBytes::CFileBytes(std::FILE* file) : m_file(file) {
-  if (fseeko(m_file, 0, SEEK_END) == 0) {
-    const off_t end = ftello(m_file);
-    m_size = end > 0 ? static_cast<std::uint64_t>(end) : 0;
-  }
+  if (SeekFile(m_file, 0, SEEK_END)) m_size = FilePosition(m_file);
 }
 
 std::size_t CFileBytes::ReadAt(std::uint64_t offset, char* buffer, std::size_t size) {
-  if (fseeko(m_file, static_cast<off_t>(offset), SEEK_SET) != 0) return 0;
+  if (!SeekFile(m_file, offset, SEEK_SET)) return 0;
   return std::fread(buffer, 1, size, m_file);
 }
+
+// What a cell gives: its field's text, whether it was a number cell, and why it is refused.
+struct CellField {
+  std::string text;
+  bool number = false;
+  std::optional<std::string> refusal;
+};
 
 // A cell of the row being read: its column and its field's text in the row's text.
 struct CellSpan {
@@ -603,6 +630,7 @@ struct CXlsxReader::Impl : CXmlHandler {
   // The cell being read.
   bool inCell = false, inValue = false, inInline = false, hasFormula = false;
   std::size_t cellColumn = 0, nextColumn = 0, style = 0;
+  unsigned long long rowNumber = 0;  // as the row's reference gives it, for messages
   std::string cellType, value;
   bool valueTooLong = false;
   CRichTextCollector rich;
@@ -614,6 +642,7 @@ struct CXlsxReader::Impl : CXmlHandler {
   void Start(std::string_view name, Attributes attributes) override;
   void End(std::string_view name) override;
   void Text(std::string_view text) override;
+  bool ReadCell(CellField& field);
   void EndCell();
   void EndRow();
   void Fail(std::string message) { parser->Abort(std::move(message)); }
@@ -799,6 +828,8 @@ void CXlsxReader::Impl::Start(std::string_view name, Attributes attributes) {
   if (name == "row") {
     inRow = true;
     nextColumn = 0;
+    const auto number = Attribute(attributes, "r");
+    rowNumber = number ? std::strtoull(std::string(*number).c_str(), nullptr, 10) : rowNumber + 1;
     rowText.clear();
     cells.clear();
     refusals.clear();
@@ -807,18 +838,25 @@ void CXlsxReader::Impl::Start(std::string_view name, Attributes attributes) {
     inCell = true;
     hasFormula = inValue = inInline = valueTooLong = false;
     value.clear();
-    cellType = std::string(Attribute(attributes, "t").value_or("n"));
-    style = static_cast<std::size_t>(
-        std::atol(std::string(Attribute(attributes, "s").value_or("0")).c_str()));
+    cellType = "n";
+    style = 0;
     cellColumn = nextColumn;
-    if (const auto reference = Attribute(attributes, "r")) {
-      const std::optional<std::size_t> column = ColumnOfReference(*reference);
-      if (!column) {
-        Fail("the sheet has a cell " + std::string(reference->substr(0, 16)) +
-             " beyond its last column, XFD");
-        return;
+    for (std::size_t i = 0; attributes[i] != nullptr; i += 2) {
+      const std::string_view name(attributes[i]);
+      if (name == "t") {
+        cellType = attributes[i + 1];
+      } else if (name == "s") {
+        style = static_cast<std::size_t>(std::strtoul(attributes[i + 1], nullptr, 10));
+      } else if (name == "r") {
+        const std::string_view reference(attributes[i + 1]);
+        const std::optional<std::size_t> column = ColumnOfReference(reference);
+        if (!column) {
+          Fail("the sheet has a cell " + std::string(reference.substr(0, 16)) +
+               " beyond its last column, XFD");
+          return;
+        }
+        cellColumn = *column;
       }
-      cellColumn = *column;
     }
     if (cellColumn >= MAX_COLUMNS) {
       Fail("the sheet has a cell beyond its last column, XFD");
@@ -852,54 +890,59 @@ void CXlsxReader::Impl::End(std::string_view name) {
   if (name == "row" && inRow) EndRow();
 }
 
-void CXlsxReader::Impl::EndCell() {
-  inCell = false;
-  std::string text;
-  std::optional<std::string> refusal;
-  bool number = false;
+// The field a cell gives, by its type; false (Fail called) when the workbook cannot be read on.
+bool CXlsxReader::Impl::ReadCell(CellField& field) {
   const bool hasValue = !value.empty();
-  if (cellType == "s") {
+  if (cellType == "s" && hasValue) {
     if (!haveStrings) {
       Fail("the workbook lacks its shared strings, which cell " + ColumnLetters(cellColumn) +
-           " of the sheet refers to");
-      return;
+           std::to_string(rowNumber) + " refers to");
+      return false;
     }
     const std::size_t index = static_cast<std::size_t>(std::strtoull(value.c_str(), nullptr, 10));
-    if (!hasValue || index >= strings.Size()) {
-      refusal = "The cell refers to a shared string the workbook lacks.";
+    if (index < strings.Size()) {
+      field.text = strings[index];
     } else {
-      text = strings[index];
+      field.refusal = "The cell refers to a shared string the workbook lacks.";
     }
   } else if (cellType == "inlineStr" || cellType == "str") {
-    text = value;
+    field.text = value;
   } else if (cellType == "b") {
-    text = value == "1" ? "TRUE" : value == "0" ? "FALSE" : value;
+    field.text = value == "1" ? "TRUE" : value == "0" ? "FALSE" : value;
   } else if (cellType == "e") {
-    text = value;
-    refusal = "The cell holds the error value " + value + ".";
+    field.text = value;
+    field.refusal = "The cell holds the error value " + value + ".";
   } else if (cellType == "d") {
-    text = value;
-    refusal = "The cell holds a date, not a number.";
-  } else {
+    field.text = value;
+    field.refusal = "The cell holds a date, not a number.";
+  } else if (hasValue && cellType != "s") {
     const std::optional<std::string> shortest = ShortestNumberText(value);
-    text = shortest.value_or(value);
-    number = shortest.has_value();
-    if (hasValue && style < dateStyle.size() && dateStyle[style]) {
-      number = false;
-      refusal = "The cell holds a date, not a number.";
+    field.text = shortest.value_or(value);
+    field.number = shortest.has_value();
+    if (style < dateStyle.size() && dateStyle[style]) {
+      field.number = false;
+      field.refusal = "The cell holds a date, not a number.";
     }
   }
-  if (hasFormula && !hasValue && !refusal) {
-    refusal = "The cell holds a formula without its value (recalculate and save the workbook).";
+  if (hasFormula && !hasValue && !field.refusal) {
+    field.refusal =
+        "The cell holds a formula without its value (recalculate and save the workbook).";
   }
-  if (valueTooLong || rowText.size() + text.size() > MAX_RECORD_BYTES) {
+  return true;
+}
+
+void CXlsxReader::Impl::EndCell() {
+  inCell = false;
+  CellField field;
+  if (!ReadCell(field)) return;
+  if (valueTooLong || rowText.size() + field.text.size() > MAX_RECORD_BYTES) {
     rowTooLong = true;
     return;
   }
-  if (text.empty() && !refusal) return;
-  cells.push_back({cellColumn, rowText.size(), rowText.size() + text.size(), number});
-  rowText += text;
-  if (refusal) refusals.emplace_back(cellColumn, std::move(*refusal));
+  if (field.text.empty() && !field.refusal) return;  // an empty cell is an empty field
+  cells.push_back({cellColumn, rowText.size(), rowText.size() + field.text.size(), field.number});
+  rowText += field.text;
+  if (field.refusal) refusals.emplace_back(cellColumn, std::move(*field.refusal));
 }
 
 void CXlsxReader::Impl::EndRow() {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -46,8 +47,13 @@ std::string CellName(unsigned row, unsigned column) {
 std::string ShortestText(double value) { return ShortestDoubleText(value); }
 
 // libxlsxwriter prints numbers with "%.16G", which for some doubles needs a 17th digit to read
-// back the same: those cells are noted and their values rewritten after it is done.
-bool PrintsExactly(double value) {
+// back the same: those cells are noted and their values rewritten after it is done. A value
+// read from a text of at most 16 digits needs no check: the 16 digits nearest to it are no
+// farther from it than that text, so they read back as it too.
+bool PrintsExactly(const ShownNumber& number) {
+  constexpr int PRINTED_DIGITS = 16;
+  if (number.digits <= PRINTED_DIGITS) return true;
+  const double value = number.value;
   std::array<char, 40> text{};
   std::snprintf(text.data(), text.size(), "%.16G", value);
   return std::strtod(text.data(), nullptr) == value;
@@ -124,9 +130,9 @@ bool CopyRaw(unzFile in, zipFile out, const char* name, const unz_file_info64& i
 bool CopyFixed(unzFile in, zipFile out, const char* name, const unz_file_info64& info,
                const zip_fileinfo& zipInfo, std::vector<char>& buffer, std::FILE* fixes) {
   if (unzOpenCurrentFile(in) != UNZ_OK) return false;
-  bool ok =
-      zipOpenNewFileInZip64(out, name, &zipInfo, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                            Z_DEFAULT_COMPRESSION, info.uncompressed_size >= 0xFFFFFFFFu) == ZIP_OK;
+  // Deflated at the fastest level: this pass comes on top of libxlsxwriter's own.
+  bool ok = zipOpenNewFileInZip64(out, name, &zipInfo, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                  Z_BEST_SPEED, info.uncompressed_size >= 0xFFFFFFFFu) == ZIP_OK;
   CSheetFixer fixer(fixes);
   const auto write = [&](std::string_view bytes) {
     ok = ok &&
@@ -172,42 +178,56 @@ bool RewriteWithFixes(const std::string& path, const std::string& fixed, std::FI
 }  // namespace
 
 std::optional<ShownNumber> ReadShownNumber(std::string_view text) {
+  // -?(0|[1-9][0-9]*)([.,][0-9]+)?([eE][-+]?[0-9]+)?: a text a number cell shows as it stands
+  // (no leading zero, plus sign or bare point, which it would drop).
   std::string plain(text);
-  std::size_t signs = 0, point = std::string::npos;
-  bool exponent = false;
-  for (std::size_t i = 0; i < plain.size(); ++i) {
-    char& c = plain[i];
-    if (c == ',' || c == '.') {
-      c = '.';
-      ++signs;
-      point = i;
-    } else if (c == 'e' || c == 'E') {
-      exponent = true;
-    } else if (!IsDigit(c) && !((c == '-' || c == '+') && (i == 0 || exponent))) {
-      return std::nullopt;
-    }
+  std::size_t i = plain.starts_with('-') ? 1 : 0;
+  const std::size_t wholeBegin = i;
+  while (i < plain.size() && IsDigit(plain[i])) ++i;
+  const std::size_t wholeEnd = i;
+  if (wholeEnd == wholeBegin || (plain[wholeBegin] == '0' && wholeEnd - wholeBegin > 1)) {
+    return std::nullopt;
   }
-  const std::size_t start = plain.starts_with('-') || plain.starts_with('+') ? 1 : 0;
-  if (signs > 1 || plain.size() == start || !IsDigit(plain[start])) return std::nullopt;
-  if (start == 1 && plain[0] == '+') plain.erase(0, 1);
+  std::size_t point = std::string::npos;
+  if (i < plain.size() && (plain[i] == '.' || plain[i] == ',')) {
+    plain[i] = '.';
+    point = i++;
+    const std::size_t fraction = i;
+    while (i < plain.size() && IsDigit(plain[i])) ++i;
+    if (i == fraction) return std::nullopt;
+  }
+  const std::size_t mantissaEnd = i;
+  const bool exponent = i < plain.size() && (plain[i] == 'e' || plain[i] == 'E');
+  if (exponent) {
+    i += i + 1 < plain.size() && (plain[i + 1] == '-' || plain[i + 1] == '+') ? 2 : 1;
+    const std::size_t digitsBegin = i;
+    while (i < plain.size() && IsDigit(plain[i])) ++i;
+    if (i == digitsBegin) return std::nullopt;
+  }
+  if (i != plain.size()) return std::nullopt;
   const std::optional<double> read = ReadDoubleText(plain);
-  if (!read) return std::nullopt;
+  if (!read || !std::isfinite(*read)) return std::nullopt;
   const double value = *read;
-  if (exponent) return ShownNumber{value, std::nullopt};
-  if (point == std::string::npos) return ShownNumber{value, 0};
-  const int written = static_cast<int>(plain.size() - point - 1);
+  int digits = 0;
+  for (std::size_t k = wholeBegin; k < mantissaEnd; ++k) {
+    if (IsDigit(plain[k]) && (digits > 0 || plain[k] != '0')) ++digits;
+  }
+  if (exponent) return ShownNumber{value, std::nullopt, digits};
+  if (point == std::string::npos) {
+    // A longer whole number (an order number) would show rounded: it stays text.
+    if (digits > SPREADSHEET_DIGITS) return std::nullopt;
+    return ShownNumber{value, 0, digits};
+  }
+  const int written = static_cast<int>(mantissaEnd - point - 1);
   // Significant digits before the point, or zeros after it before the first significant one.
-  const std::string_view whole = std::string_view(plain).substr(0, point);
-  const std::size_t firstDigit = whole.find_first_not_of("-+0");
   int allowed = SPREADSHEET_DIGITS;
-  if (firstDigit != std::string_view::npos) {
-    allowed -= static_cast<int>(whole.size() - firstDigit);
+  if (plain[wholeBegin] != '0') {
+    allowed -= static_cast<int>(wholeEnd - wholeBegin);
   } else {
     const std::size_t significant = plain.find_first_not_of('0', point + 1);
-    allowed += static_cast<int>((significant == std::string::npos ? plain.size() : significant) -
-                                point - 1);
+    allowed += static_cast<int>(std::min(significant, mantissaEnd) - point - 1);
   }
-  return ShownNumber{value, std::clamp(written, 0, std::max(allowed, 0))};
+  return ShownNumber{value, std::clamp(written, 0, std::max(allowed, 0)), digits};
 }
 
 struct CXlsxWriter::Impl {
@@ -245,7 +265,7 @@ struct CXlsxWriter::Impl {
       Fail(std::string("cannot write the workbook ") + path + ": " + lxw_strerror(status));
       return;
     }
-    if (!PrintsExactly(number.value)) {
+    if (!PrintsExactly(number)) {
       if (fixes == nullptr) fixes = std::tmpfile();
       anyFix = true;
       if (fixes == nullptr || std::fprintf(fixes, "%s %s\n", CellName(row, column).c_str(),

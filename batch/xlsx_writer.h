@@ -17,6 +17,7 @@ namespace palvenor::batch {
 struct ShownNumber {
   double value;
   std::optional<int> decimals;
+  int digits;  // of its text's mantissa, leading zeros left out
 };
 std::optional<ShownNumber> ReadShownNumber(std::string_view text);
 

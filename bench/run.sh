@@ -8,7 +8,8 @@ set -euo pipefail
 build=${1:-build}
 calc=$build/cli/palvenor-calc
 backends=$build/bench/bench_coil_backends
-for program in "$calc" "$backends" "$build/bench/bench_log" "$build/bench/bench_plan"; do
+for program in "$calc" "$backends" "$build/bench/bench_log" "$build/bench/bench_plan" \
+  "$build/bench/bench_xlsx"; do
   [[ -x $program ]] || { echo "run.sh: $program is not built" >&2; exit 2; }
 done
 
@@ -49,6 +50,10 @@ echo "  awk             $awk_ms ms   (${awk_name:-awk}: naive annulus formula)"
 awk -v c="$calc_ms" -v a="$awk_ms" 'BEGIN {
   printf "  ratio palvenor-calc / awk = %.2f  (goal: at most 1.00)\n", c / a
 }'
+
+# The same list as a workbook: read, written, and both, against the CSV run.
+echo
+"$build/bench/bench_xlsx" "$calc" "$list"
 
 # The window: start-up, memory and idle CPU against a minimal Qt program.
 if [[ -x $build/app/palvenor && -x $build/bench/first_window ]]; then

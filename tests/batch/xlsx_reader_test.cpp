@@ -112,6 +112,18 @@ TEST(XlsxReader, SameAsTheCsvOfTheSameTexts) {
       << workbook.csv;
 }
 
+// A Turkish header is read as in a CSV, its added columns named so; a workbook's numbers keep
+// the point.
+TEST(XlsxReader, TurkishHeaderAsInACsv) {
+  const std::string rows = Row(1, InlineCell("A1", "Dış çap") + InlineCell("B1", "İÇ ÇAP (mm)") +
+                                      InlineCell("C1", "Genişlik") + InlineCell("D1", "Kalınlık")) +
+                           CoilRow(2, START);
+  const BatchRun run = RunWorkbook(OneSheetWorkbook(rows));
+  EXPECT_EQ(run.status, ALL_COMPUTED) << run.diagnostic;
+  EXPECT_EQ(run.csv, "Dış çap,İÇ ÇAP (mm),Genişlik,Kalınlık,Sac uzunluğu,Rulo ağırlığı,Hata\n" +
+                         test::ResultRow(START) + "\n");
+}
+
 struct RefusedCell {
   const char* what;
   std::string cell;  // in column D, the thickness
@@ -244,6 +256,9 @@ std::vector<HostileCase> HostileCases() {
   bomb[2].text = SheetXml(coils + std::string(std::size_t{64} << 20, ' '));
   std::vector<ZipPart> noSheet = test::WorkbookParts({{{"Coils", SheetXml(coils)}}, {}, {}});
   noSheet.erase(noSheet.begin() + 2);
+  std::vector<ZipPart> noStrings =
+      test::WorkbookParts({{{"Coils", SheetXml(coils)}}, SharedStringsXml({"a"}), {}});
+  noStrings.erase(noStrings.begin() + 3);
   std::vector<ZipPart> escaping = test::WorkbookParts({{{"Coils", SheetXml(coils)}}, {}, {}});
   escaping.push_back({"../../evil.sh", "rm -rf ~"});
   std::vector<ZipPart> hugeStrings =
@@ -265,7 +280,9 @@ std::vector<HostileCase> HostileCases() {
       {"sheet part missing", ZipBytes(noSheet),
        "the workbook lacks its part xl/worksheets/sheet1.xml"},
       {"shared strings missing", OneSheetWorkbook(Row(1, SharedCell("B1", 0))),
-       "the workbook lacks its shared strings, which cell B of the sheet refers to"},
+       "the workbook lacks its shared strings, which cell B1 refers to"},
+      {"shared strings part missing", ZipBytes(noStrings),
+       "the workbook lacks its part xl/sharedStrings.xml"},
       {"shared strings past the limit", ZipBytes(hugeStrings),
        "the workbook's shared strings exceed 64 MiB"},
       {"encrypted workbook", CompoundFile("EncryptionInfo"),

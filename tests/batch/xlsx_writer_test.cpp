@@ -33,7 +33,16 @@ TEST(ReadShownNumber, ValueAndDecimalsThatShowTheText) {
       {"952.3593768418486", true, 952.3593768418486, 12},
       // Zeros after the point do not count among the 15.
       {"0.000123456789012345678", true, 0.000123456789012345678, 18},
-      {"12345678901234567", true, 12345678901234567.0, 0},
+      {"123456789012345", true, 123456789012345.0, 0},
+      // Texts a number cell would not show as they stand stay texts: more whole digits than a
+      // spreadsheet keeps, a leading zero, a plus sign, a bare point.
+      {"1234567890123456", false, 0, 0},
+      {"00123", false, 0, 0},
+      {"+5", false, 0, 0},
+      {"1300.", false, 0, 0},
+      {"0", true, 0, 0},
+      {"-0.5", true, -0.5, 1},
+      {"2,5e3", true, 2500, -1},
       {"1e-005", true, 1e-5, -1},
       {"abc", false, 0, 0},
       {"", false, 0, 0},

@@ -9,8 +9,7 @@
 #   libreoffice_test.sh PALVENOR_CALC
 set -uo pipefail
 calc=$(realpath "$1")
-# shellcheck source=../common/test_helpers.sh
-source "$(dirname "$0")/../common/test_helpers.sh"
+. "$(dirname "$(realpath "$0")")/../common/test_helpers.sh"
 if ! command -v soffice >/dev/null; then
   echo "skipped: soffice (Debian libreoffice-calc-nogui) is not installed"
   exit 77

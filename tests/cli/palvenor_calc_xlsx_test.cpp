@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -228,6 +229,62 @@ TEST(PalvenorCalcXlsx, WorkbookOnStandardOutput) {
     stored.push_back(std::strtod(value.c_str(), nullptr));
   }
   EXPECT_EQ(stored, CsvNumbers(csv.out)) << csv.out;
+}
+
+std::string CoilRowXml() {
+  return "<row r=\"1\"><c r=\"A1\"><v>1300</v></c><c r=\"B1\"><v>760</v></c><c r=\"C1\">"
+         "<v>1000</v></c><c r=\"D1\"><v>2</v></c></row>";
+}
+
+// A million rows, and rows of all 16,384 columns, take the memory of one row: the sheet is
+// parsed a row at a time.
+TEST(PalvenorCalcXlsx, MillionRowsAndWidestRowsInBoundedMemory) {
+  CTempDir folder;
+  constexpr int ROWS = 1000000;
+  std::string rows;
+  rows.reserve(std::size_t{ROWS} * 110);
+  for (int r = 1; r <= ROWS; ++r) {
+    const std::string n = std::to_string(r);
+    rows += "<row r=\"" + n + "\"><c r=\"A" + n + "\"><v>1300</v></c><c r=\"B" + n +
+            "\"><v>760</v></c><c r=\"C" + n + "\"><v>1000</v></c><c r=\"D" + n +
+            "\"><v>2</v></c></row>";
+  }
+  const std::string book = folder.FilePath("million.xlsx");
+  std::ofstream(book, std::ios::binary) << OneSheetWorkbook(rows);
+  rows = {};
+  const std::string output = folder.FilePath("million.csv");
+  const RunResult million = RunCalc({book, "-o", output}, "/dev/null");
+  EXPECT_EQ(million.exitCode, 0) << million.err;
+  const std::string csv = ReadFile(output);
+  EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), ROWS + 1);
+  EXPECT_TRUE(csv.ends_with("\n" + ResultRow(START) + "\n"));
+  // The run's peak counts what this process held when it started the run: measured against a
+  // run on a workbook of one row, started the same way.
+  const std::string tiny = folder.FilePath("tiny.xlsx");
+  std::ofstream(tiny, std::ios::binary) << OneSheetWorkbook(CoilRowXml());
+  const long baseKb = RunCalc({tiny, "-o", folder.FilePath("tiny.csv")}, "/dev/null").maxResidentKb;
+  constexpr long MORE_KB = 16 * 1024;
+  EXPECT_LT(million.maxResidentKb, baseKb + MORE_KB);
+
+  std::string wide;
+  for (int r = 1; r <= 200; ++r) {
+    wide += "<row r=\"" + std::to_string(r) + "\">";
+    for (int c = 0; c < 16384; c += 97) wide += "<c><v>1</v></c>";
+    wide += "<c r=\"XFD" + std::to_string(r) + "\"><v>1</v></c></row>";
+  }
+  const std::string wideBook = folder.FilePath("wide.xlsx");
+  std::ofstream(wideBook, std::ios::binary) << OneSheetWorkbook(wide);
+  const RunResult widest = RunCalc({wideBook, "-o", folder.FilePath("wide.csv")}, "/dev/null");
+  EXPECT_EQ(widest.exitCode, 1) << widest.err;  // each row refused, none lost
+  const std::string wideCsv = ReadFile(folder.FilePath("wide.csv"));
+  std::size_t refused = 0;
+  const std::string message = ",,,Expected 4 fields but found 16384.,";
+  for (std::size_t at = wideCsv.find(message); at != std::string::npos;
+       at = wideCsv.find(message, at + 1)) {
+    ++refused;
+  }
+  EXPECT_EQ(refused, 200u);
+  EXPECT_LT(widest.maxResidentKb, baseKb + MORE_KB);
 }
 
 }  // namespace

@@ -57,8 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (status == palvenor::batch::USAGE_OR_IO_ERROR) {
     Require(!diagnostic.empty());
   } else {
-    Require(diagnostic.empty() && (status == palvenor::batch::ALL_COMPUTED ||
-                                   status == palvenor::batch::SOME_REFUSED));
+    Require(diagnostic.empty() &&
+            (status == palvenor::batch::ALL_COMPUTED || status == palvenor::batch::SOME_REFUSED));
   }
   return 0;
 }

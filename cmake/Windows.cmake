@@ -50,6 +50,14 @@ configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/README.txt
 # the text is full of @.
 set(palvenor_notices ${PROJECT_SOURCE_DIR}/res/THIRD-PARTY-NOTICES.txt)
 file(READ ${palvenor_notices} palvenor_notices_text)
+# The coil tags' typeface goes beside palvenor-calc.exe, where it looks first (Windows has no
+# DejaVu Sans); its licence asks for its notice with every copy.
+if(TARGET palvenor_tags)
+  set(palvenor_tag_font /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf)
+  file(READ /usr/share/doc/fonts-dejavu-core/copyright palvenor_font_notice)
+  string(APPEND palvenor_notices_text "\n\nDejaVu Sans (the coil tags' typeface, DejaVuSans.ttf)\n"
+         "${palvenor_font_notice}")
+endif()
 string(REPLACE "\n" "\r\n" palvenor_notices_text "${palvenor_notices_text}")
 file(WRITE ${PROJECT_BINARY_DIR}/packaging/THIRD-PARTY-NOTICES.txt "${palvenor_notices_text}")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${palvenor_notices})
@@ -69,6 +77,11 @@ if(PALVENOR_WEB_PAGE)
 endif()
 string(APPEND palvenor_file_list "\${PalvenorFile} \"README.txt\"\n")
 string(APPEND palvenor_file_list "\${PalvenorFile} \"THIRD-PARTY-NOTICES.txt\"\n")
+if(palvenor_tag_font)
+  string(APPEND palvenor_file_list "\${PalvenorFile} \"DejaVuSans.ttf\"\n")
+  list(APPEND palvenor_stage_commands
+       COMMAND ${CMAKE_COMMAND} -E copy ${palvenor_tag_font} ${PALVENOR_WINDOWS_STAGE}/)
+endif()
 file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/packaging/files.nsh CONTENT "${palvenor_file_list}")
 
 find_program(PALVENOR_ZIP zip)

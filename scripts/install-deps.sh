@@ -58,6 +58,8 @@ WINDOWS_PACKAGES=(
   nsis zip unzip
   # the window's test under Wine: a display, real keys, the Turkish locale (generated below)
   xvfb xauth xdotool procps locales
+  # the coil tags' typeface, shipped beside palvenor-calc.exe
+  fonts-dejavu-core
 )
 
 ARM64_PACKAGES=(

@@ -74,14 +74,19 @@ WINDOWS_BUILD_DIR ?= build-windows
 WINDOWS_CMAKE_FLAGS ?= -DPALVENOR_BUILD_BENCH=OFF
 VERSION := $(shell awk '/^project/ && /VERSION/ { print $$3; exit }' CMakeLists.txt)
 WINDOWS_PACKAGES := palvenor-$(VERSION)-windows-x64.zip palvenor-$(VERSION)-setup.exe
+# Each cross build links the C libraries (cmake/Libraries.cmake) built for it from Debian's
+# sources by scripts/build-libraries.sh, once: a machine may keep them elsewhere, e.g.
+# `make windows WINDOWS_LIBRARY_PREFIX=/var/cache/palvenor/windows`.
+WINDOWS_LIBRARY_PREFIX ?= $(CURDIR)/$(WINDOWS_BUILD_DIR)/libraries
 
 # The window's pictures are rendered for Windows by the Linux build's render_svg.
 windows: configure web
 	@bash scripts/install-deps.sh --windows
+	@JOBS=$(JOBS) bash scripts/build-libraries.sh windows $(WINDOWS_LIBRARY_PREFIX)
 	@cmake --build $(BUILD_DIR) -j$(JOBS) --target render_svg
 	@cmake -S . -B $(WINDOWS_BUILD_DIR) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64.cmake \
 	  -DPALVENOR_RENDER_SVG=$(CURDIR)/$(BUILD_DIR)/render_svg "-DPALVENOR_WEB_PAGE=$(WEB_PAGE)" \
-	  $(WINDOWS_CMAKE_FLAGS) >/dev/null
+	  -DPALVENOR_LIBRARY_PREFIX=$(WINDOWS_LIBRARY_PREFIX) $(WINDOWS_CMAKE_FLAGS) >/dev/null
 	@cmake --build $(WINDOWS_BUILD_DIR) -j$(JOBS)
 	@cmake --build $(WINDOWS_BUILD_DIR) --target windows_packages
 	cp $(addprefix $(WINDOWS_BUILD_DIR)/,$(WINDOWS_PACKAGES)) .
@@ -102,11 +107,13 @@ test-windows: windows configure
 # into build-arm64 (no window: Qt stays on x86-64).
 ARM64_BUILD_DIR ?= build-arm64
 ARM64_CMAKE_FLAGS ?= -DPALVENOR_BUILD_GUI=OFF -DPALVENOR_BUILD_BENCH=OFF
+ARM64_LIBRARY_PREFIX ?= $(CURDIR)/$(ARM64_BUILD_DIR)/libraries
 
 arm64:
 	@bash scripts/install-deps.sh --arm64
+	@JOBS=$(JOBS) bash scripts/build-libraries.sh arm64 $(ARM64_LIBRARY_PREFIX)
 	@cmake -S . -B $(ARM64_BUILD_DIR) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/aarch64-linux-gnu.cmake \
-	  $(ARM64_CMAKE_FLAGS) >/dev/null
+	  -DPALVENOR_LIBRARY_PREFIX=$(ARM64_LIBRARY_PREFIX) $(ARM64_CMAKE_FLAGS) >/dev/null
 	@cmake --build $(ARM64_BUILD_DIR) -j$(JOBS)
 
 # Its suites under qemu, and palvenor-calc against the x86-64 one. The tests labelled slow
@@ -122,15 +129,18 @@ test-arm64: arm64 configure
 WEB_BUILD_DIR ?= build-web
 WEB_CMAKE_FLAGS ?= -DPALVENOR_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Release
 WEB_ENV := NODE_PATH=/usr/share/nodejs
+WEB_LIBRARY_PREFIX ?= $(CURDIR)/$(WEB_BUILD_DIR)/libraries
 
 # Beside it, build-web/site/: the page to serve from a folder and install, with its manifest,
 # icons (rendered by render_svg, built for this machine in build-web/tools) and service worker.
 web:
 	@bash scripts/install-deps.sh --web
+	@$(WEB_ENV) JOBS=$(JOBS) bash scripts/build-libraries.sh web $(WEB_LIBRARY_PREFIX)
 	@cmake -S res/tools -B $(WEB_BUILD_DIR)/tools >/dev/null
 	@cmake --build $(WEB_BUILD_DIR)/tools -j$(JOBS)
 	@$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD_DIR) -DCMAKE_CROSSCOMPILING_EMULATOR=$$(command -v node) \
-	  -DPALVENOR_RENDER_SVG=$(CURDIR)/$(WEB_BUILD_DIR)/tools/render_svg $(WEB_CMAKE_FLAGS) >/dev/null
+	  -DPALVENOR_RENDER_SVG=$(CURDIR)/$(WEB_BUILD_DIR)/tools/render_svg \
+	  -DPALVENOR_LIBRARY_PREFIX=$(WEB_LIBRARY_PREFIX) $(WEB_CMAKE_FLAGS) >/dev/null
 	@$(WEB_ENV) cmake --build $(WEB_BUILD_DIR) -j$(JOBS)
 	@ls -l $(WEB_BUILD_DIR)/app/palvenor.html | awk '{ print "web: " $$NF " " $$5 " bytes" }'
 	@cp $(WEB_BUILD_DIR)/app/palvenor.html $(WEB_BUILD_DIR)/palvenor.html

@@ -5,13 +5,14 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <map>
 #include <optional>
 #include <utility>
 #include <vector>
+
+#include "batch/double_text.h"
 
 namespace palvenor::batch {
 namespace {
@@ -536,14 +537,9 @@ std::string ColumnLetters(std::size_t column) {
 // 15 to 17 digits (8479.471874999999 for the double nearest 8479.471875). Nothing for a value
 // that is no finite number, which is then kept as text for the row to refuse.
 std::optional<std::string> ShortestNumberText(std::string_view value) {
-  double number = 0;
-  const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
-  if (error != std::errc() || end != value.data() + value.size() || !std::isfinite(number)) {
-    return std::nullopt;
-  }
-  std::array<char, 32> text{};
-  const auto written = std::to_chars(text.data(), text.data() + text.size(), number);
-  return std::string(text.data(), written.ptr);
+  const std::optional<double> number = ReadDoubleText(value);
+  if (!number || !std::isfinite(*number)) return std::nullopt;
+  return ShortestDoubleText(*number);
 }
 
 }  // namespace

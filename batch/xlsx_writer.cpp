@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +13,7 @@
 #include <map>
 #include <vector>
 
+#include "batch/double_text.h"
 #include "batch/turkish_names.h"
 #include "numtext/utf.h"
 
@@ -44,11 +44,7 @@ std::string CellName(unsigned row, unsigned column) {
 }
 
 // The shortest text that reads back as `value`.
-std::string ShortestText(double value) {
-  std::array<char, 32> text{};
-  const auto result = std::to_chars(text.data(), text.data() + text.size(), value);
-  return std::string(text.data(), result.ptr);
-}
+std::string ShortestText(double value) { return ShortestDoubleText(value); }
 
 // libxlsxwriter prints numbers with "%.16G", which for some doubles needs a 17th digit to read
 // back the same: those cells are noted and their values rewritten after it is done. A value
@@ -209,11 +205,9 @@ std::optional<ShownNumber> ReadShownNumber(std::string_view text) {
     if (i == digitsBegin) return std::nullopt;
   }
   if (i != plain.size()) return std::nullopt;
-  double value = 0;
-  const auto [end, error] = std::from_chars(plain.data(), plain.data() + plain.size(), value);
-  if (error != std::errc() || end != plain.data() + plain.size() || !std::isfinite(value)) {
-    return std::nullopt;
-  }
+  const std::optional<double> read = ReadDoubleText(plain);
+  if (!read || !std::isfinite(*read)) return std::nullopt;
+  const double value = *read;
   int digits = 0;
   for (std::size_t k = wholeBegin; k < mantissaEnd; ++k) {
     if (IsDigit(plain[k]) && (digits > 0 || plain[k] != '0')) ++digits;

@@ -9,6 +9,10 @@
 #include <cstring>
 #include <optional>
 
+// windows.h makes ReplaceFile a macro for ReplaceFileW: this file's ReplaceFile would be defined
+// under that name, and palvenor-calc's other files, which call it as declared, would not find it.
+#undef ReplaceFile
+
 #include "cli/device_name.h"
 #include "cli/platform.h"
 #include "numtext/wide_text.h"

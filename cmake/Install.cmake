@@ -36,6 +36,8 @@ palvenor_install_man(palvenor-calc.1)
 set(doc_dir ${CMAKE_INSTALL_DATADIR}/doc/palvenor)
 configure_file(cmake/debian/copyright.in ${PROJECT_BINARY_DIR}/doc/copyright @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/doc/copyright DESTINATION ${doc_dir})
+# The C libraries' notices (cmake/Libraries.cmake), as the Windows edition carries them.
+install(FILES res/THIRD-PARTY-NOTICES.txt DESTINATION ${doc_dir})
 configure_file(cmake/debian/changelog.in ${PROJECT_BINARY_DIR}/doc/changelog @ONLY)
 add_custom_command(
   OUTPUT ${PROJECT_BINARY_DIR}/doc/changelog.gz

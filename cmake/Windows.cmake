@@ -46,6 +46,13 @@ endif()
 # The read-me is a Windows text file: CR LF line ends.
 configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/README.txt
                ${PROJECT_BINARY_DIR}/packaging/README.txt @ONLY NEWLINE_STYLE CRLF)
+# The notices the C libraries' licences ask to go with the programs; copied, not configured:
+# the text is full of @.
+set(palvenor_notices ${PROJECT_SOURCE_DIR}/res/THIRD-PARTY-NOTICES.txt)
+file(READ ${palvenor_notices} palvenor_notices_text)
+string(REPLACE "\n" "\r\n" palvenor_notices_text "${palvenor_notices_text}")
+file(WRITE ${PROJECT_BINARY_DIR}/packaging/THIRD-PARTY-NOTICES.txt "${palvenor_notices_text}")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${palvenor_notices})
 
 # What the installer puts in place, checks for running copies and replaces, and the uninstaller
 # takes away, one line per file, read by palvenor.nsi.
@@ -61,6 +68,7 @@ if(PALVENOR_WEB_PAGE)
   string(APPEND palvenor_file_list "\${PalvenorFile} \"palvenor.html\"\n")
 endif()
 string(APPEND palvenor_file_list "\${PalvenorFile} \"README.txt\"\n")
+string(APPEND palvenor_file_list "\${PalvenorFile} \"THIRD-PARTY-NOTICES.txt\"\n")
 file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/packaging/files.nsh CONTENT "${palvenor_file_list}")
 
 find_program(PALVENOR_ZIP zip)
@@ -73,7 +81,7 @@ add_custom_command(
   ${palvenor_stage_commands}
   ${palvenor_page_commands}
   COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_BINARY_DIR}/packaging/README.txt
-          ${PALVENOR_WINDOWS_STAGE}/
+          ${PROJECT_BINARY_DIR}/packaging/THIRD-PARTY-NOTICES.txt ${PALVENOR_WINDOWS_STAGE}/
   # -X: no Unix owners and times beyond the plain ones.
   COMMAND ${CMAKE_COMMAND} -E chdir ${PROJECT_BINARY_DIR}/stage
           ${PALVENOR_ZIP} -q -r -X ${PALVENOR_WINDOWS_ZIP} ${PALVENOR_WINDOWS_NAME}
@@ -89,6 +97,7 @@ add_custom_command(
           ${PROJECT_SOURCE_DIR}/packaging/windows/palvenor.nsi
   DEPENDS ${palvenor_windows_programs} ${PROJECT_SOURCE_DIR}/packaging/windows/palvenor.nsi
           ${PROJECT_BINARY_DIR}/packaging/README.txt ${PROJECT_BINARY_DIR}/packaging/files.nsh
+          ${PROJECT_BINARY_DIR}/packaging/THIRD-PARTY-NOTICES.txt
           ${palvenor_page_depends}
   COMMENT "Packing ${PALVENOR_WINDOWS_NAME}.zip and the installer"
   VERBATIM)

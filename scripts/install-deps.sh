@@ -46,20 +46,24 @@ PACKAGES=(
 
 WINDOWS_PACKAGES=(
   build-essential cmake git
+  # the C libraries' Debian sources, unpacked by apt-get source
+  dpkg-dev
   # the cross compiler (-posix: with std::mutex, which GoogleTest needs) and its runtime
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
   # GoogleTest's sources, built with the cross compiler
   googletest
   # running the programs and tests (64-bit only: no i386 architecture needed)
   wine wine64
-  # the installer and the zip
-  nsis zip
+  # the installer and the zip; unzip reads the workbooks the programs write, part by part
+  nsis zip unzip
   # the window's test under Wine: a display, real keys, the Turkish locale (generated below)
   xvfb xauth xdotool procps locales
 )
 
 ARM64_PACKAGES=(
   build-essential cmake git
+  # the C libraries' Debian sources, unpacked by apt-get source
+  dpkg-dev
   # the cross compiler with the target's C and C++ libraries
   g++-aarch64-linux-gnu
   # running the programs and tests: qemu's user-mode emulator, no kernel registration needed
@@ -68,10 +72,14 @@ ARM64_PACKAGES=(
   googletest
   # the number text's test under the Turkish locale (generated below; qemu reads the host's)
   locales
+  # the comparison with the host's program reads the workbooks both write, part by part
+  unzip
 )
 
 WEB_PACKAGES=(
   build-essential cmake git python3
+  # the C libraries' Debian sources, unpacked by apt-get source
+  dpkg-dev
   # the WebAssembly compiler; Debian's emscripten runs only with acorn beside it
   emscripten node-acorn
   # GoogleTest's sources, built with emscripten; the suites run under Node
@@ -137,6 +145,34 @@ if ! locale -a 2>/dev/null | grep -qi '^tr_TR\.utf8$'; then
     echo 'tr_TR.UTF-8 UTF-8' | $SUDO tee -a /etc/locale.gen >/dev/null
   fi
   $SUDO locale-gen >/dev/null
+fi
+
+# The cross builds compile the C libraries of cmake/Libraries.cmake from Debian's own sources
+# (scripts/build-libraries.sh, `apt-get source`): the same versions as the Linux build's packages.
+# Source entries beside each Debian entry of the system's, once.
+enable_debian_sources() {
+  local list=/etc/apt/sources.list.d/palvenor-deb-src.sources
+  if [ -e "$list" ] || grep -rqsE '^(deb-src|Types:.*deb-src)' /etc/apt/sources.list /etc/apt/sources.list.d; then
+    return
+  fi
+  local entries=""
+  if [ -r /etc/apt/sources.list.d/debian.sources ]; then
+    entries=$(sed -E 's/^Types:.*/Types: deb-src/' /etc/apt/sources.list.d/debian.sources)
+  elif [ -r /etc/apt/sources.list ]; then
+    entries=$(grep -E '^deb .*debian' /etc/apt/sources.list | sed 's/^deb /deb-src /')
+    list=/etc/apt/sources.list.d/palvenor-deb-src.list
+  fi
+  if [ -z "$entries" ]; then
+    echo "install-deps: no Debian entry in the APT sources to add the source entries beside" >&2
+    exit 1
+  fi
+  echo "install-deps: adding Debian's source entries ($list)"
+  printf '%s\n' "$entries" | $SUDO tee "$list" >/dev/null
+  $SUDO apt-get update -qq
+}
+
+if [ "${1:-}" = "--windows" ] || [ "${1:-}" = "--web" ] || [ "${1:-}" = "--arm64" ]; then
+  enable_debian_sources
 fi
 
 if [ "${1:-}" = "--windows" ] || [ "${1:-}" = "--web" ]; then

@@ -4,7 +4,8 @@
 # generated list of a million coils, every CSV fixture and the example list (each by name and
 # through standard input), a file whose name is not ASCII, one coil given as four arguments;
 # and the planner: generated lists read by name (outer diameters solved from lengths and
-# weights, in millimetres and in inches), one coil from options, cut plans and slitting.
+# weights, in millimetres and in inches), one coil from options, cut plans and slitting; and
+# workbooks read and written.
 # Usage: port_compare_test.sh [--million-by-name-only] PORT_PROGRAM HOST_PROGRAM SOURCE_DIR
 #        [RUNNER...]
 # RUNNER is what starts PORT_PROGRAM on this machine: the cross build's emulator. With
@@ -43,6 +44,39 @@ compare() {
   else
     echo "ok   $what (exit $host_status, $(wc -c <"$work/host.out") bytes)"
   fi
+}
+
+# Runs both with the given arguments, each writing a workbook, and compares exit status,
+# standard output and the workbooks part by part: the same parts with the same bytes, but for
+# the time each was made (docProps/core.xml).
+compare_workbook() {
+  local what=$1
+  shift
+  local host_status=0 port_status=0 part
+  rm -f "$work/host.xlsx" "$work/port.xlsx"
+  (cd "$work" && "$host_program" "$@" -o host.xlsx >host.out 2>host.err) || host_status=$?
+  (cd "$work" && "${runner[@]}" "$port_program" "$@" -o port.xlsx >port.out 2>port.err) ||
+    port_status=$?
+  if [ "$host_status" != "$port_status" ]; then
+    fail "$what: exit status $port_status here, $host_status on the host"
+    return
+  elif ! cmp -s "$work/host.out" "$work/port.out"; then
+    fail "$what: standard output differs: $(cmp "$work/host.out" "$work/port.out" 2>&1)"
+    return
+  elif [ "$(unzip -Z1 "$work/host.xlsx" | sort)" != "$(unzip -Z1 "$work/port.xlsx" | sort)" ]; then
+    fail "$what: the parts differ: $(unzip -Z1 "$work/port.xlsx" | sort | paste -sd ' ')"
+    return
+  fi
+  for part in $(unzip -Z1 "$work/host.xlsx"); do
+    [ "$part" != docProps/core.xml ] || continue
+    # unzip reads a name as a pattern: [Content_Types].xml's brackets are taken literally.
+    part=$(sed 's/[][*?]/\\&/g' <<<"$part")
+    if ! cmp -s <(unzip -p "$work/host.xlsx" "$part") <(unzip -p "$work/port.xlsx" "$part"); then
+      fail "$what: $part differs"
+      return
+    fi
+  done
+  echo "ok   $what (exit $host_status, $(unzip -Z1 "$work/host.xlsx" | wc -l) parts)"
 }
 
 awk -v rows=1000000 -f "$here/coil_list.awk" >"$work/million.csv"
@@ -85,6 +119,23 @@ for file in "${files[@]}"; do
   stdin_file=$file compare "$name on standard input"
   stdin_file=$file compare "$name on standard input as -" -
 done
+
+# Workbooks: read (each fixture by name and through standard input, and one the host wrote from
+# the named list) and written (results, a cut plan, slitting).
+compare_workbook "named_metric.csv as a workbook" "$work/named_metric.csv"
+cp "$work/host.xlsx" "$work/named_metric.xlsx"
+for file in "$work/named_metric.xlsx" "$source_dir"/tests/fuzz/corpus/xlsx/*; do
+  name=${file#"$source_dir"/}
+  name=${name#"$work"/}
+  compare "$name by name" "$file"
+  stdin_file=$file compare "$name on standard input"
+done
+stdin_file=/dev/null
+compare_workbook "examples/coils.csv as a workbook" "$source_dir/examples/coils.csv"
+compare_workbook "a cut plan as a workbook" plan --outer 2150 --inner 610 --width 1500 \
+  --thickness 1 --max-weight 1000 --core 508
+compare_workbook "slitting as a workbook" slit --units in --outer 60 --inner 20 --width 48 \
+  --thickness 0.0625 --slits 3x15,1x2.5 --trim 0.25
 
 # A name that is not ASCII (outside Windows' ANSI code page), opened by name; and the message
 # naming a missing one.

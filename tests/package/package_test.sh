@@ -83,6 +83,11 @@ gzip -t "$doc/changelog.gz" || die "changelog.gz"
 changelog_version=$(gzip -dc "$doc/changelog.gz" | dpkg-parsechangelog -l - -S Version)
 [ "$changelog_version" = "$(dpkg-deb -f "$deb" Version)" ] ||
   die "changelog is at $changelog_version"
+# The notices of the C libraries the programs use, one section each.
+for library in zlib minizip Expat libxlsxwriter libzint libharu; do
+  grep -q "^$library [0-9]" "$doc/THIRD-PARTY-NOTICES.txt" ||
+    die "THIRD-PARTY-NOTICES.txt has no section for $library"
+done
 
 desktop-file-validate "$share/applications/org.palvenor.Palvenor.desktop" || die "desktop entry"
 appstreamcli validate --no-net "$share/metainfo/org.palvenor.Palvenor.metainfo.xml" ||

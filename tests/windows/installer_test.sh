@@ -167,7 +167,7 @@ links_gone() {
 
 check_installed() { # UNIX_DIR WINDOWS_DIR
   local dir=$1 windows=$2 file name
-  for file in palvenor.exe palvenor-calc.exe README.txt uninstall.exe; do
+  for file in palvenor.exe palvenor-calc.exe README.txt THIRD-PARTY-NOTICES.txt uninstall.exe; do
     [ -f "$dir/$file" ] || die "$file not installed in $dir"
   done
   check_link "$link" "$windows\\palvenor.exe"
@@ -250,10 +250,13 @@ if [ -n "$page" ]; then
   [[ "$opened" == file://* ]] && [ "$(realpath "${opened#file://}")" = "$(realpath "$install_dir/palvenor.html")" ] ||
     die "opening $page_link gave the browser '$opened', not $install_dir/palvenor.html"
 fi
-# The read-me is a Windows text file throughout (older Notepads show LF alone as one line).
-if LC_ALL=C grep -qv $'\r$' "$install_dir/README.txt"; then
-  die "README.txt has lines without CR LF: $(LC_ALL=C grep -nv $'\r$' "$install_dir/README.txt" | head -3)"
-fi
+# The read-me and the notices are Windows text files throughout (older Notepads show LF alone
+# as one line).
+for text in README.txt THIRD-PARTY-NOTICES.txt; do
+  if LC_ALL=C grep -qv $'\r$' "$install_dir/$text"; then
+    die "$text has lines without CR LF: $(LC_ALL=C grep -nv $'\r$' "$install_dir/$text" | head -3)"
+  fi
+done
 
 # A running copy: nothing changes, not even the read-me the next install puts back.
 readme=$install_dir/README.txt

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Writes res/THIRD-PARTY-NOTICES.txt, the notices of the C libraries the programs carry, from
+# the copyright files of their Debian source packages, unpacked (as scripts/build-libraries.sh
+# unpacks them) in the directory given: zlib/ minizip/ expat/ libxlsxwriter/ zint/ libharu/.
+# Debian's packaging of libharu is not on the mirror: its copyright file comes from the
+# installed libhpdf-dev, built from the same source package.
+# Usage: scripts/libraries/notices.sh SOURCES > res/THIRD-PARTY-NOTICES.txt
+set -euo pipefail
+SRC=$1
+
+section() {
+  local title=$1 file=$2
+  printf '\n%s\n%s\n\n' "$title" "$(printf '%*s' ${#title} '' | tr ' ' '=')"
+  cat "$file"
+}
+
+cat <<'TEXT'
+Third-party software in PALVENOR
+================================
+
+PALVENOR's programs contain, or on Linux use as shared libraries, the C libraries below. Each
+section is the copyright file of the Debian source package the library is built from. Only the
+libraries themselves are in the programs: the command-line and graphical front ends, tests,
+tools and build files those files also describe (some under other licences) are not.
+
+The MPL-2.0 files of libxlsxwriter (third_party/tmpfileplus) are unchanged; their source is in
+Debian's source package libxlsxwriter 1.1.4-2 (`apt-get source libxlsxwriter`), and the
+licence's text follows at the end.
+TEXT
+section "zlib 1.2.13 (Debian source package zlib 1:1.2.13.dfsg-1)" "$SRC/zlib/debian/copyright"
+section "minizip 1.1 (Debian source package minizip 1.1-8+deb12u1)" "$SRC/minizip/debian/copyright"
+section "Expat 2.5.0 (Debian source package expat 2.5.0-1)" "$SRC/expat/debian/copyright"
+section "libxlsxwriter 1.1.4 (Debian source package libxlsxwriter 1.1.4-2)" \
+  "$SRC/libxlsxwriter/debian/copyright"
+section "libzint 2.11.1 (Debian source package zint 2.11.1-1)" "$SRC/zint/debian/copyright"
+section "libharu 2.3.0 (Debian source package libharu 2.3.0+dfsg-1)" \
+  /usr/share/doc/libhpdf-dev/copyright
+section "Mozilla Public License 2.0" /usr/share/common-licenses/MPL-2.0

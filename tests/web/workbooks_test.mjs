@@ -413,51 +413,57 @@ async function slitPlan(page, {orders = null, masters = null, options = {}} = {}
   return {...shown, csv: shown.href ? (await urlBytes(page, shown.href)).toString('utf8') : null};
 }
 
-// The card's example book: the worked slitting plan of docs/palvenor-calc.md (slits of the
-// first worked coil: width x L x 2 x 0.00785 kg with L = 436.766625785525 m).
-const EXAMPLE_PLAN =
-  'master,order,width_mm,count,weight_kg,error\n' +
-  'M1#1,A,300,2,2057.17080744982,\n' +
-  'M1#1,C,180,2,1234.30248446989,\n' +
-  'M1#1,trim,40,,274.28944099331,\n' +
-  'M2#1,A,300,1,2057.17080744982,\n' +
-  'M2#1,B,450,2,3085.75621117473,\n' +
-  'M2#1,trim,50,,342.861801241637,\n';
+// The card's example book (docs/palvenor-calc.md): masters of the first worked coil's sizes, 1000
+// and 1250 mm wide, whose slits weigh width x L x t x 7850 kg/m³ with L = 436.766625785525 m
+// (6.85723602483274 kg a millimetre). Two plans tie on every count; each has these digits.
+const SLIT_WEIGHTS = {A: 2057.17080744982, B: 3085.75621117473, C: 1234.30248446989};
+const ORDER_WINDOWS = {A: [4000, 6500], B: [3000, 7000], C: [2000, 4000]};
+const KG_PER_MM = 6.85723602483274;
 
 test('the slitting plan card plans its example book', async () => {
   const page = await open();
   const got = await slitPlan(page);
   assert.equal(got.state, 'done', got.status);
-  assert.equal(got.csv, EXAMPLE_PLAN);
-  assert.deepEqual(got.head, ['master', 'order', 'width_mm', 'count', 'weight_kg']);
+  const lines = got.csv.trim().split('\n');
+  assert.equal(lines[0], 'master,order,width_mm,count,weight_kg,error');
+  const rows = lines.slice(1).map(line => line.split(','));
   assert.deepEqual(
     got.rows,
-    EXAMPLE_PLAN.trim()
-      .split('\n')
-      .slice(1)
-      .map(line => line.split(',').slice(0, 5))
+    rows.map(r => r.slice(0, 5))
   );
+  assert.deepEqual(got.head, ['master', 'order', 'width_mm', 'count', 'weight_kg']);
+  const produced = {A: 0, B: 0, C: 0};
+  const masters = {};
+  for (const [master, order, width, count, weight, error] of rows) {
+    assert.equal(error, '');
+    masters[master] = masters[master] || {slits: [], trim: null};
+    if (order === 'trim') {
+      masters[master].trim = Number(width);
+      assert.ok(Math.abs(Number(weight) - Number(width) * KG_PER_MM) < 1e-9, weight);
+      continue;
+    }
+    assert.equal(Number(weight), SLIT_WEIGHTS[order], order);
+    produced[order] += Number(count) * Number(weight);
+    for (let i = 0; i < Number(count); ++i) masters[master].slits.push(Number(width));
+  }
+  for (const order of Object.keys(produced)) {
+    const [least, most] = ORDER_WINDOWS[order];
+    assert.ok(produced[order] >= least && produced[order] <= most, order);
+  }
+  // The least trim: 617.151242234947 kg of the two masters' 15428.7810558737 kg.
   assert.equal(got.status, '2 masters used; trim 617.151242234947 kg of 15428.7810558737 kg.');
   // Each master across its width: its slits, the trim shared between its edges; the wider
-  // master's bar the longer, 1250 to 1000.
-  assert.deepEqual(
-    got.bars.map(b => [b.slits, b.trims]),
-    [
-      [
-        [300, 300, 180, 180],
-        [20, 20],
-      ],
-      [
-        [300, 450, 450],
-        [25, 25],
-      ],
-    ]
-  );
+  // master's bar the longer, 1000 to 1250.
+  const names = Object.keys(masters);
+  assert.deepEqual(names, ['M1#1', 'M2#1']);
+  got.bars.forEach((bar, i) => {
+    const master = masters[names[i]];
+    assert.deepEqual(bar.slits, master.slits);
+    assert.deepEqual(bar.trims, [master.trim / 2, master.trim / 2]);
+    assert.equal(bar.slits.reduce((a, b) => a + b, 0) + master.trim, [1000, 1250][i]);
+  });
   assert.ok(Math.abs(got.bars[0].share / got.bars[1].share - 0.8) < 0.01, JSON.stringify(got.bars));
-  assert.match(
-    got.bars[0].label,
-    /^M1#1, 1000 mm: 2 × 300 mm \(A\), 2 × 180 mm \(C\), trim 40 mm$/
-  );
+  assert.match(got.bars[0].label, /^M1#1, 1000 mm: \d × 300 mm \(A\), .*trim \d+ mm$/);
   await page.close();
 });
 
@@ -481,7 +487,7 @@ test("the slitting plan card's plan is slit-plan's, byte for byte", {skip: NO_CA
       masters:
         'master;count;width_mm;thickness_mm;inner_diameter_mm;weight_kg\n' +
         'K;4;1250;1.5;610;9000\n',
-      options: {tolerance: '25', 'trim-min': '10', 'trim-max': '80', knives: '8'},
+      options: {tolerance: '25', 'trim-min': '10', knives: '8'},
     },
     {
       name: 'an order no master serves',
@@ -508,8 +514,10 @@ test("the slitting plan card's plan is slit-plan's, byte for byte", {skip: NO_CA
         const error = expected
           .trim()
           .split('\n')[1]
-          .replace(/^,,,,,/, '');
+          .replace(/^,,,,,"?(.*?)"?$/, '$1')
+          .replace(/""/g, '"');
         const place = got.status
+          .replace(/^The book/, 'slit-plan')
           .replace(/^Orders/, '--orders')
           .replace(/^Masters in stock/, '--masters');
         assert.equal(place, error, c.name);

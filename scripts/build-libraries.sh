@@ -3,8 +3,8 @@
 # Debian's sources of the versions the Linux build links: zlib, minizip, expat, libxlsxwriter
 # (against that one minizip), zint's library (no PNG, no front ends) and libharu (no PNG).
 # Usage: scripts/build-libraries.sh windows|arm64|web PREFIX
-# PREFIX receives include/ and lib/. A PREFIX built from the same
-# versions by the same script is left as it is, so a machine builds them once.
+# PREFIX receives include/ and lib/. A PREFIX built from the same versions by the same script
+# is left as it is, so a machine builds them once.
 # Needs Debian's source entries in APT (scripts/install-deps.sh --windows|--arm64|--web).
 set -euo pipefail
 
@@ -13,6 +13,10 @@ if [ $# -ne 2 ]; then
   exit 2
 fi
 TARGET=$1
+if [[ ! "$TARGET" =~ ^(windows|arm64|web)$ ]]; then
+  echo "$0: unknown target '$TARGET' (windows, arm64 or web)" >&2
+  exit 2
+fi
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 mkdir -p "$2"
 PREFIX=$(cd "$2" && pwd)
@@ -44,10 +48,6 @@ case "$TARGET" in
     CMAKE=(emcmake cmake)
     # libharu looks for a separate libm, which emscripten's C library has built in.
     HPDF_ARGS=(-DMATH_LIB=m)
-    ;;
-  *)
-    echo "$0: unknown target '$TARGET' (windows, arm64 or web)" >&2
-    exit 2
     ;;
 esac
 

@@ -9,9 +9,13 @@
 #include <string>
 #include <string_view>
 
+#include "batch/batch.h"
 #include "batch/plan_table.h"
+#include "batch/xlsx_writer.h"
 #include "calc/fpu.h"
 #include "numtext/number_text.h"
+#include "page/engine_file.h"
+#include "page/engine_json.h"
 #include "plan/plan_text.h"
 #include "plan/request.h"
 
@@ -24,6 +28,9 @@ EM_JS(void, palvenor_planner_text, (const char* key, char* buffer, int size), {
 });
 EM_JS(void, palvenor_planner_answer, (const char* json, int size), {
   PalvenorEngineWorker.plan.answer(UTF8ToString(json, size));
+});
+EM_JS(void, palvenor_planner_workbook, (const char* bytes, int size), {
+  PalvenorEngineWorker.plan.workbook(HEAPU8.slice(bytes, bytes + size).buffer);
 });
 // clang-format on
 
@@ -38,72 +45,6 @@ std::string FieldText(const char* key) {
   text.resize(static_cast<std::size_t>(size));
   return text;
 }
-
-// The answer for the card as JSON: texts only, every number already written as the window
-// writes results (15 digits) or, for a diameter or width to be typed back, as the shortest text
-// that reads back as the same double.
-class CJson {
- public:
-  // A number or true/false, written as it stands.
-  CJson& Literal(std::string_view text) {
-    Separate();
-    m_text += text;
-    return *this;
-  }
-  CJson& String(std::string_view text) {
-    m_text += '"';
-    for (const char c : text) {
-      if (c == '"' || c == '\\') {
-        m_text += '\\';
-        m_text += c;
-      } else if (static_cast<unsigned char>(c) < 0x20) {
-        static constexpr char HEX[] = "0123456789abcdef";
-        m_text += "\\u00";
-        m_text += HEX[(c >> 4) & 0xF];
-        m_text += HEX[c & 0xF];
-      } else {
-        m_text += c;
-      }
-    }
-    m_text += '"';
-    return *this;
-  }
-  CJson& Key(std::string_view key) {
-    Separate();
-    String(key);
-    m_text += ':';
-    m_first = true;  // the value that follows needs no comma
-    return *this;
-  }
-  CJson& Result(double value) { return Item(FormatFieldNumber(value)); }
-  CJson& Size(double value) { return Item(FormatShortestNumber(value)); }
-  CJson& Item(std::string_view text) {
-    Separate();
-    String(text);
-    return *this;
-  }
-  CJson& Open(char bracket) {
-    Separate();
-    m_text += bracket;
-    m_first = true;
-    return *this;
-  }
-  CJson& Close(char bracket) {
-    m_text += bracket;
-    m_first = false;
-    return *this;
-  }
-  const std::string& Text() const { return m_text; }
-
- private:
-  void Separate() {
-    if (!m_first) m_text += ',';
-    m_first = false;
-  }
-
-  std::string m_text;
-  bool m_first = true;
-};
 
 void WriteRefusal(CJson& json, const PlanRefusal& refusal) {
   json.Key("refusal").Open('{');
@@ -181,13 +122,35 @@ void WriteTable(CJson& json, const batch::ResultTable& table) {
   json.Close('}');
 }
 
-void Answer() {
+PlanTexts CardTexts() {
   PlanTexts texts;
   // A choice the card does not offer stays as it starts; the card offers only its own.
   for (const std::string_view key : PLAN_TEXT_KEYS) {
     SetPlanText(texts, key, FieldText(std::string(key).c_str()));
   }
-  const PlanAnswer answer = AskPlanner(texts);
+  return texts;
+}
+
+// The answer's table as palvenor-calc's plan and slit write it with -o x.xlsx: the same sheet,
+// the same cells. The card offers it only for an answer it shows, never for a refusal. No bytes
+// where it could not be written.
+void WriteWorkbook() {
+  const PlanTexts texts = CardTexts();
+  const batch::ResultTable table = batch::TabulatePlan(AskPlanner(texts));
+  const std::string_view sheet = texts.question == PlanQuestion::SLIT ? "Slits" : "Plan";
+  std::string diagnostic;
+  batch::ExitStatus status;
+  {
+    batch::CXlsxWriter workbook(PLAN_WORKBOOK_PATH, sheet);
+    status = batch::WriteResultTable(table, {}, workbook, diagnostic);
+  }
+  std::string bytes;
+  if (!TakeFile(PLAN_WORKBOOK_PATH, bytes) || status == batch::USAGE_OR_IO_ERROR) bytes.clear();
+  palvenor_planner_workbook(bytes.data(), static_cast<int>(bytes.size()));
+}
+
+void Answer() {
+  const PlanAnswer answer = AskPlanner(CardTexts());
   CJson json;
   json.Open('{');
   json.Key("question").Item(PlanQuestionKey(answer.question));
@@ -212,4 +175,10 @@ void Answer() {
 extern "C" EMSCRIPTEN_KEEPALIVE void palvenor_engine_plan() {
   palvenor::InitFloatingPoint();
   palvenor::web::Answer();
+}
+
+// The same question's table as a workbook.
+extern "C" EMSCRIPTEN_KEEPALIVE void palvenor_engine_plan_workbook() {
+  palvenor::InitFloatingPoint();
+  palvenor::web::WriteWorkbook();
 }

@@ -10,7 +10,10 @@
 
 #include "batch/batch.h"
 #include "batch/byte_stream.h"
+#include "batch/xlsx_reader.h"
+#include "batch/xlsx_writer.h"
 #include "calc/fpu.h"
+#include "page/engine_file.h"
 
 // clang-format off
 EM_ASYNC_JS(int, palvenor_engine_read, (char* buffer, int size, double computed, double refused), {
@@ -23,6 +26,13 @@ EM_JS(void, palvenor_engine_batch_end, (int ok, double computed, double refused,
                                         const char* diagnostic, int diagnosticSize), {
   PalvenorEngineWorker.batch.end(ok !== 0, computed, refused,
                                  UTF8ToString(diagnostic, diagnosticSize));
+});
+// The bytes the worker's script holds for the job: a file's first bytes, or a whole workbook.
+EM_JS(int, palvenor_engine_held_size, (), {
+  return PalvenorEngineWorker.batch.held.length;
+});
+EM_JS(void, palvenor_engine_held_copy, (char* buffer), {
+  HEAPU8.set(PalvenorEngineWorker.batch.held, buffer);
 });
 // clang-format on
 
@@ -77,6 +87,23 @@ class CWorkerResultSink : public batch::CByteSink {
   std::string m_block;
 };
 
+void EndBatch(batch::ExitStatus status, const batch::BatchCounts& counts,
+              const std::string& diagnostic) {
+  const bool ok = status != batch::USAGE_OR_IO_ERROR;
+  palvenor_engine_batch_end(ok ? 1 : 0, static_cast<double>(counts.computed),
+                            static_cast<double>(counts.refused), diagnostic.data(),
+                            static_cast<int>(diagnostic.size()));
+}
+
+// The sheet a workbook of results names, as palvenor-calc names a list's.
+constexpr std::string_view LIST_SHEET = "Coils";
+
+std::string HeldBytes() {
+  std::string bytes(static_cast<std::size_t>(palvenor_engine_held_size()), '\0');
+  palvenor_engine_held_copy(bytes.data());
+  return bytes;
+}
+
 }  // namespace
 }  // namespace palvenor::web
 
@@ -95,8 +122,44 @@ extern "C" EMSCRIPTEN_KEEPALIVE void palvenor_engine_batch(int decimal) {
   const batch::ExitStatus status =
       batch::RunBatch(input, output, diagnostic, &counts, STEEL_DENSITY, choice);
   output.Flush();
-  const bool ok = status != batch::USAGE_OR_IO_ERROR;
-  palvenor_engine_batch_end(ok ? 1 : 0, static_cast<double>(counts.computed),
-                            static_cast<double>(counts.refused), diagnostic.data(),
-                            static_cast<int>(diagnostic.size()));
+  web::EndBatch(status, counts, diagnostic);
+}
+
+// What the held first bytes of a file (and its name) make of it, as palvenor-calc reads a
+// list: 1 a workbook (a zip or a Compound File, whatever its name), 2 a file named .xlsx that is
+// neither, 0 a CSV text.
+extern "C" EMSCRIPTEN_KEEPALIVE int palvenor_engine_list_kind(int namedXlsx) {
+  using namespace palvenor;
+  if (batch::SniffFileKind(web::HeldBytes()) != batch::FileKind::OTHER) return 1;
+  return namedXlsx != 0 ? 2 : 0;
+}
+
+// The batch job on the held workbook: its first sheet through the batch calculator as
+// palvenor-calc reads it, the result a workbook handed over as the CSV's parts are. A
+// workbook's numbers are numbers: no decimal sign is asked.
+extern "C" EMSCRIPTEN_KEEPALIVE void palvenor_engine_batch_workbook() {
+  using namespace palvenor;
+  InitFloatingPoint();
+  batch::BatchCounts counts;
+  std::string diagnostic;
+  batch::ExitStatus status;
+  {
+    const std::string bytes = web::HeldBytes();
+    batch::CMemoryBytes input(bytes);
+    batch::CXlsxReader sheet(input, {});
+    batch::CXlsxWriter output(web::BATCH_WORKBOOK_PATH, web::LIST_SHEET);
+    status = batch::RunBatchRows(sheet, ',', output, diagnostic, &counts, STEEL_DENSITY);
+  }
+  std::string result;
+  const bool read = web::TakeFile(web::BATCH_WORKBOOK_PATH, result);
+  if (status != batch::USAGE_OR_IO_ERROR && !read) {
+    status = batch::USAGE_OR_IO_ERROR;
+    diagnostic = "cannot read back the workbook written";
+  }
+  if (status != batch::USAGE_OR_IO_ERROR) {
+    web::CWorkerResultSink output;
+    output.Write(result);
+    output.Flush();
+  }
+  web::EndBatch(status, counts, diagnostic);
 }

@@ -1,5 +1,5 @@
-// The page's batch calculator: a CSV file chosen or dropped into the page goes through the same
-// engine as palvenor-calc, in a worker beside the window (page/engine.js), so the window goes
+// The page's batch calculator: a CSV file or a workbook (.xlsx) chosen or dropped into the page
+// goes through the same engine as palvenor-calc, in a worker beside the window (page/engine.js), so the window goes
 // on answering while it runs. One file at a time: another one is refused until the run ends or
 // is cancelled (its button, or Escape in the batch part). The result is offered for download,
 // kept meanwhile as parts the browser may hold outside the page's memory; or, where the browser
@@ -15,6 +15,7 @@ var PalvenorBatch = {
   // The counts are spoken politely, not at every step: at most one change in this time.
   COUNTS_MS: 1000,
   countsShown: 0,
+  XLSX_TYPE: 'application/vnd.openxmlformats-officedocument.spreadsheetml.sheet',
 
   element: function (id) {
     return document.getElementById(id);
@@ -81,7 +82,13 @@ var PalvenorBatch = {
     try {
       handle = await window.showSaveFilePicker({
         suggestedName: 'results.csv',
-        types: [{description: PalvenorTexts.get('batch.csv-file'), accept: {'text/csv': ['.csv']}}],
+        types: [
+          {description: PalvenorTexts.get('batch.csv-file'), accept: {'text/csv': ['.csv']}},
+          {
+            description: PalvenorTexts.get('batch.xlsx-file'),
+            accept: {[PalvenorBatch.XLSX_TYPE]: ['.xlsx']},
+          },
+        ],
       });
     } catch {
       return; // the picker closed without a file
@@ -251,10 +258,14 @@ var PalvenorBatch = {
     }
     const link = PalvenorBatch.element('batch-download');
     if (link.href) URL.revokeObjectURL(link.href);
-    link.href = URL.createObjectURL(new Blob(run.parts, {type: 'text/csv'}));
+    // The result in the form the file came in: a workbook gives a workbook.
+    const type = message.workbook ? PalvenorBatch.XLSX_TYPE : 'text/csv';
+    link.href = URL.createObjectURL(new Blob(run.parts, {type: type}));
     run.parts = [];
     const dot = file.name.lastIndexOf('.');
-    link.download = (dot > 0 ? file.name.slice(0, dot) : file.name) + '-results.csv';
+    link.download =
+      (dot > 0 ? file.name.slice(0, dot) : file.name) +
+      (message.workbook ? '-results.xlsx' : '-results.csv');
     link.hidden = false;
     PalvenorBatch.close(run, 'done', counts);
   },

@@ -52,6 +52,14 @@ var PalvenorEngineWorker = {
     plan: function (job) {
       PalvenorEngineWorker.plan.run(job.texts);
     },
+    'slit-book': function (job) {
+      PalvenorEngineWorker.plan.texts = job.texts;
+      Module['_palvenor_engine_slit_book']();
+    },
+    'plan-workbook': function (job) {
+      PalvenorEngineWorker.plan.texts = job.texts;
+      Module['_palvenor_engine_plan_workbook']();
+    },
   },
 
   // The planner's question: the card's fields as typed, by key (page/planner.js). The job ends
@@ -74,6 +82,15 @@ var PalvenorEngineWorker = {
       PalvenorEngineWorker.plan.texts = null;
       PalvenorEngineWorker.end({kind: 'end', ok: true, json: json});
     },
+
+    // The answer's table as a workbook's bytes (an ArrayBuffer, handed over); empty where it
+    // could not be written.
+    workbook: function (bytes) {
+      PalvenorEngineWorker.plan.texts = null;
+      postMessage({kind: 'end', ok: bytes.byteLength > 0, workbook: bytes}, [bytes]);
+      PalvenorEngineWorker.running = false;
+      PalvenorEngineWorker.startNext();
+    },
   },
 
   // The batch calculator on a file: the messages say how far it has read and counted, hand
@@ -95,8 +112,60 @@ var PalvenorEngineWorker = {
     posted: 0,
 
     DECIMAL_CODES: {file: 0, comma: 1, point: 2},
+    // Bytes the C++ takes from here (palvenor_engine_held_copy): a file's first bytes to tell a
+    // workbook from a CSV text, then a whole workbook.
+    held: new Uint8Array(0),
+    // The job's file is a workbook, and so is its result.
+    workbook: false,
+    // What a file's first bytes and name make of it (palvenor_engine_list_kind).
+    LIST_KINDS: ['csv', 'workbook', 'not-zip'],
 
-    run: function (file, decimal) {
+    // A workbook (by its first bytes, as palvenor-calc tells one) is read whole, its zip's
+    // directory being at its end, and gives a workbook; any other file is read as CSV, piece by
+    // piece as it streams.
+    run: async function (file, decimal) {
+      const b = PalvenorEngineWorker.batch;
+      b.workbook = false;
+      let kind = 'csv';
+      try {
+        b.held = new Uint8Array(await file.slice(0, 8).arrayBuffer());
+        kind = b.LIST_KINDS[Module['_palvenor_engine_list_kind'](/\.xlsx$/i.test(file.name))];
+      } catch {
+        // Read as CSV, whose reads say why the file cannot be read.
+      }
+      b.held = new Uint8Array(0);
+      if (kind === 'workbook') {
+        await b.runWorkbook(file);
+      } else if (kind === 'not-zip') {
+        b.size = file.size;
+        b.end(false, 0, 0, 'The file is not an .xlsx workbook (it is not a zip file).');
+      } else {
+        b.runText(file, decimal);
+      }
+    },
+
+    runWorkbook: async function (file) {
+      const b = PalvenorEngineWorker.batch;
+      b.size = file.size;
+      b.nul = false;
+      b.workbook = true;
+      const lastModified = file.lastModified;
+      let bytes;
+      try {
+        bytes = new Uint8Array(await file.arrayBuffer());
+      } catch {
+        bytes = null;
+      }
+      if (!bytes || bytes.length !== b.size || file.lastModified !== lastModified) {
+        b.end(false, 0, 0, 'The file could not be read (it may have changed or been removed).');
+        return;
+      }
+      postMessage({kind: 'progress', bytes: bytes.length, computed: 0, refused: 0});
+      b.held = bytes;
+      Module['_palvenor_engine_batch_workbook']();
+    },
+
+    runText: function (file, decimal) {
       const b = PalvenorEngineWorker.batch;
       b.file = file;
       // The file as it was chosen: what is read is held to this.
@@ -192,6 +261,7 @@ var PalvenorEngineWorker = {
       b.file = null;
       b.reader = null;
       b.chunk = new Uint8Array(0);
+      b.held = new Uint8Array(0);
       PalvenorEngineWorker.end({
         kind: 'end',
         ok: ok,
@@ -200,6 +270,7 @@ var PalvenorEngineWorker = {
         diagnostic: diagnostic,
         empty: b.size === 0,
         nul: b.nul,
+        workbook: b.workbook,
       });
     },
   },

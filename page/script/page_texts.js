@@ -6,12 +6,12 @@
 var PalvenorTexts = {
   TEXTS: {
     en: {
-      'batch.title': 'Batch: a CSV file of coils',
+      'batch.title': 'Batch: a CSV file or workbook of coils',
       'batch.intro':
         'The same rows back with length, weight and any refusal, as palvenor-calc writes ' +
-        'them. The file is read as a stream and never leaves this computer; the calculator ' +
-        'above goes on answering meanwhile.',
-      'batch.drop': 'Choose or drop a CSV file',
+        'them: a CSV file gives a CSV file, a workbook (.xlsx, its first sheet) a workbook. ' +
+        'The file never leaves this computer; the calculator above goes on answering meanwhile.',
+      'batch.drop': 'Choose or drop a CSV file or a workbook (.xlsx)',
       'batch.decimal': 'Decimal sign',
       'batch.decimal-file': 'as the file shows',
       'batch.decimal-comma': 'comma (0,5)',
@@ -21,6 +21,7 @@ var PalvenorTexts = {
       'batch.forget': 'Offer it for download instead',
       'batch.cancel': 'Cancel',
       'batch.csv-file': 'CSV file',
+      'batch.xlsx-file': 'Workbook',
       'batch.target': 'The next result is written to {1} as it is calculated.',
       'batch.several': 'Drop one file at a time: {1} were dropped, none was taken.',
       'batch.folder': '{1} is a folder: drop one CSV file.',
@@ -81,6 +82,8 @@ var PalvenorTexts = {
       'planner.copy': 'Copy',
       'planner.copied': 'Copied.',
       'planner.copy-selected': 'Selected: press Ctrl+C to copy.',
+      'planner.xlsx': 'Download as a workbook (.xlsx)',
+      'planner.xlsx-failed': 'The workbook could not be written.',
       'column.piece': 'Piece',
       'column.start': 'From diameter',
       'column.cut': 'Cut at diameter',
@@ -102,14 +105,45 @@ var PalvenorTexts = {
       'summary.slit': '{1} slit coils; scrap {2}.',
       'refusal.slit': 'Slit {1}',
       'refusal.slits': 'Slits',
+      'book.title': 'Slitting plan: a book of orders from the masters in stock',
+      'book.intro':
+        'The plan with the least trim by weight, then the fewest masters, as palvenor-calc ' +
+        'slit-plan finds it. Paste the tables from a spreadsheet or type them, one row a line, ' +
+        'with the column names below.',
+      'book.orders': 'Orders',
+      'book.orders-help':
+        'order, width_mm, thickness_mm (optional), weight_min_kg and weight_max_kg, or ' +
+        'weight_kg with the tolerance.',
+      'book.masters': 'Masters in stock',
+      'book.masters-help':
+        'master, count, width_mm, thickness_mm, inner_diameter_mm, one of ' +
+        'outer_diameter_mm, length_m and weight_kg, metal (optional).',
+      'book.options': 'Options',
+      'book.tolerance': 'Tolerance above weight_kg (%)',
+      'book.trim-min': 'Least trim (mm)',
+      'book.trim-max': 'Largest trim (mm)',
+      'book.knives': 'Knives',
+      'book.time-limit': 'Time limit (s)',
+      'book.plan': 'Plan',
+      'book.cancel': 'Cancel',
+      'book.result': 'Plan',
+      'book.download': 'Download the plan (CSV)',
+      'book.planning': 'Planning ...',
+      'book.cancelled': 'Cancelled, no plan.',
+      'book.book': 'The book',
+      'book.row': 'row {1}',
+      'book.summary': '{1} masters used; trim {2} kg of {3} kg.',
+      'book.slits': '{1} × {2} mm ({3})',
+      'book.trim': 'trim {1} mm',
     },
     tr: {
-      'batch.title': 'Toplu hesap: rulolardan oluşan bir CSV dosyası',
+      'batch.title': 'Toplu hesap: rulolardan oluşan bir CSV dosyası ya da çalışma kitabı',
       'batch.intro':
         'Aynı satırlar uzunluk, ağırlık ve varsa ret nedeniyle, palvenor-calc nasıl ' +
-        'yazıyorsa öyle geri gelir. Dosya akış olarak okunur ve bu bilgisayardan çıkmaz; ' +
-        'yukarıdaki hesap makinesi bu arada yanıt vermeyi sürdürür.',
-      'batch.drop': 'Bir CSV dosyası seçin ya da buraya bırakın',
+        'yazıyorsa öyle geri gelir: CSV dosyası CSV dosyası, çalışma kitabı (.xlsx, ilk ' +
+        'sayfası) çalışma kitabı verir. Dosya bu bilgisayardan çıkmaz; yukarıdaki hesap ' +
+        'makinesi bu arada yanıt vermeyi sürdürür.',
+      'batch.drop': 'Bir CSV dosyası ya da çalışma kitabı (.xlsx) seçin ya da buraya bırakın',
       'batch.decimal': 'Ondalık işareti',
       'batch.decimal-file': 'dosyada görüldüğü gibi',
       'batch.decimal-comma': 'virgül (0,5)',
@@ -119,6 +153,7 @@ var PalvenorTexts = {
       'batch.forget': 'Bunun yerine indirmeye sun',
       'batch.cancel': 'İptal',
       'batch.csv-file': 'CSV dosyası',
+      'batch.xlsx-file': 'Çalışma kitabı',
       'batch.target': 'Sonraki sonuç hesaplandıkça {1} dosyasına yazılır.',
       'batch.several': 'Her seferinde tek dosya bırakın: {1} dosya bırakıldı, hiçbiri alınmadı.',
       'batch.folder': '{1} bir klasör: tek bir CSV dosyası bırakın.',
@@ -179,6 +214,8 @@ var PalvenorTexts = {
       'planner.copy': 'Kopyala',
       'planner.copied': 'Kopyalandı.',
       'planner.copy-selected': 'Seçildi: kopyalamak için Ctrl+C tuşlarına basın.',
+      'planner.xlsx': 'Çalışma kitabı olarak indir (.xlsx)',
+      'planner.xlsx-failed': 'Çalışma kitabı yazılamadı.',
       'column.piece': 'Parça',
       'column.start': 'Başlangıç çapı',
       'column.cut': 'Kesim çapı',
@@ -200,6 +237,36 @@ var PalvenorTexts = {
       'summary.slit': '{1} dilinmiş rulo; hurda {2}.',
       'refusal.slit': 'Dilim {1}',
       'refusal.slits': 'Dilimler',
+      'book.title': 'Dilme planı: stoktaki ana rulolardan bir sipariş defteri',
+      'book.intro':
+        'Ağırlıkça en az kenar kırpıntısı, sonra en az ana rulo ile plan; palvenor-calc ' +
+        'slit-plan nasıl buluyorsa öyle. Tabloları bir hesap tablosundan yapıştırın ya da ' +
+        'yazın: her satır bir satıra, aşağıdaki sütun adlarıyla.',
+      'book.orders': 'Siparişler',
+      'book.orders-help':
+        'order, width_mm, thickness_mm (isteğe bağlı), weight_min_kg ile weight_max_kg ya da ' +
+        'tolerans ile weight_kg.',
+      'book.masters': 'Stoktaki ana rulolar',
+      'book.masters-help':
+        'master, count, width_mm, thickness_mm, inner_diameter_mm, outer_diameter_mm, ' +
+        'length_m ve weight_kg sütunlarından biri, metal (isteğe bağlı).',
+      'book.options': 'Seçenekler',
+      'book.tolerance': 'weight_kg üzerinde tolerans (%)',
+      'book.trim-min': 'En az kırpma (mm)',
+      'book.trim-max': 'En çok kırpma (mm)',
+      'book.knives': 'Bıçak sayısı',
+      'book.time-limit': 'Süre sınırı (s)',
+      'book.plan': 'Planla',
+      'book.cancel': 'İptal',
+      'book.result': 'Plan',
+      'book.download': 'Planı indir (CSV)',
+      'book.planning': 'Planlanıyor ...',
+      'book.cancelled': 'İptal edildi, plan yok.',
+      'book.book': 'Defter',
+      'book.row': '{1}. satır',
+      'book.summary': '{1} ana rulo kullanıldı; {3} kg içinde kırpıntı {2} kg.',
+      'book.slits': '{1} × {2} mm ({3})',
+      'book.trim': 'kırpma {1} mm',
     },
   },
 

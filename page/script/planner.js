@@ -37,6 +37,12 @@ var PalvenorPlanner = {
   },
 
   engine: null,
+  // The workbooks' engine: a download asked while a question runs must not take its answer.
+  workbookEngine: null,
+  // The fields as typed for the answer shown, whose table a workbook holds.
+  askedTexts: null,
+  shownTexts: null,
+  XLSX_TYPE: 'application/vnd.openxmlformats-officedocument.spreadsheetml.sheet',
   // One question at a time in the queue: changes made meanwhile ask again once it is answered.
   pending: false,
   dirty: false,
@@ -55,6 +61,7 @@ var PalvenorPlanner = {
     const section = document.getElementById('planner');
     if (!section) return;
     PalvenorPlanner.engine = PalvenorEngine.create();
+    PalvenorPlanner.workbookEngine = PalvenorEngine.create();
     PalvenorPlanner.fromAddress();
     section.hidden = false;
     const form = PalvenorPlanner.form();
@@ -73,6 +80,9 @@ var PalvenorPlanner = {
       PalvenorPlanner.ask();
     });
     document.getElementById('planner-copy').addEventListener('click', PalvenorPlanner.copy);
+    document
+      .getElementById('planner-xlsx')
+      .addEventListener('click', PalvenorPlanner.downloadWorkbook);
     PalvenorPlanner.ask();
   },
 
@@ -174,6 +184,7 @@ var PalvenorPlanner = {
     PalvenorPlanner.KEYS.concat('units').forEach(key => {
       texts[key] = PalvenorPlanner.text(key);
     });
+    PalvenorPlanner.askedTexts = texts;
     PalvenorPlanner.engine.run({kind: 'plan', texts: texts}, message => {
       if (message.kind === 'end') PalvenorPlanner.answer(message);
     });
@@ -189,6 +200,7 @@ var PalvenorPlanner = {
       return;
     }
     if (end.ok) {
+      PalvenorPlanner.shownTexts = PalvenorPlanner.askedTexts;
       PalvenorPlanner.show(JSON.parse(end.json));
     } else {
       PalvenorPlanner.showStopped(end.diagnostic);
@@ -199,6 +211,7 @@ var PalvenorPlanner = {
 
   showStopped: function (diagnostic) {
     document.getElementById('planner-result').textContent = '';
+    document.getElementById('planner-xlsx').hidden = true;
     PalvenorPlanner.copyText = '';
     document.getElementById('planner-status').textContent = diagnostic;
     document.getElementById('planner').dataset.state = 'stopped';
@@ -222,6 +235,9 @@ var PalvenorPlanner = {
     form.querySelectorAll('[aria-invalid]').forEach(e => e.removeAttribute('aria-invalid'));
     result.textContent = '';
     PalvenorPlanner.copyText = '';
+    // A workbook of the cut plan or the slitting table, as palvenor-calc plan and slit write.
+    document.getElementById('planner-xlsx').hidden =
+      Boolean(answer.refusal) || answer.question === 'od';
     if (answer.refusal) {
       const refusal = answer.refusal;
       // The refused field, or where the question sets it: a target no diameter in range
@@ -343,5 +359,26 @@ var PalvenorPlanner = {
     navigator.clipboard.writeText(PalvenorPlanner.copyText).then(() => {
       status.textContent = PalvenorTexts.get('planner.copied');
     }, selectTable);
+  },
+
+  // The table shown as a workbook, made by the engine from the same fields, then offered as a
+  // download under the question's name.
+  downloadWorkbook: function () {
+    const texts = PalvenorPlanner.shownTexts;
+    if (!texts) return;
+    const status = document.getElementById('planner-status');
+    PalvenorPlanner.workbookEngine.run({kind: 'plan-workbook', texts: texts}, end => {
+      if (end.kind !== 'end') return;
+      if (!end.ok) {
+        PalvenorPlanner.workbookEngine.cancel();
+        status.textContent = end.diagnostic || PalvenorTexts.get('planner.xlsx-failed');
+        return;
+      }
+      const link = document.getElementById('planner-xlsx-link');
+      if (link.href) URL.revokeObjectURL(link.href);
+      link.href = URL.createObjectURL(new Blob([end.workbook], {type: PalvenorPlanner.XLSX_TYPE}));
+      link.download = (texts.q === 'slit' ? 'slits' : 'plan') + '.xlsx';
+      link.click();
+    });
   },
 };

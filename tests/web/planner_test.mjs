@@ -551,7 +551,7 @@ test("English and Turkish after the browser's languages; the window and the digi
       language: 'en-US',
       lang: ['en', 'en'],
       planner: 'Planner: before a coil is wound, cut or slit',
-      batch: 'Batch: a CSV file of coils',
+      batch: 'Batch: a CSV file or workbook of coils',
       width: 'Width',
       cancel: 'Cancel',
     });
@@ -559,7 +559,7 @@ test("English and Turkish after the browser's languages; the window and the digi
       language: 'tr-TR',
       lang: ['tr', 'tr'],
       planner: 'Planlayıcı: rulo sarılmadan, kesilmeden, dilinmeden önce',
-      batch: 'Toplu hesap: rulolardan oluşan bir CSV dosyası',
+      batch: 'Toplu hesap: rulolardan oluşan bir CSV dosyası ya da çalışma kitabı',
       width: 'Genişlik',
       cancel: 'İptal',
     });

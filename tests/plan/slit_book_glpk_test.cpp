@@ -330,9 +330,13 @@ class CSlitBookGlpk : public testing::Test {
   }
 };
 
+// A time limit well above what any of them takes natively: under an emulator or the sanitizers
+// the search runs many times slower, and this judges the plan, not the speed.
 TEST_F(CSlitBookGlpk, RandomSmallBooks) {
   for (std::uint32_t seed = 1; seed <= 300; ++seed) {
-    ExpectAsGlpsol(CRandomBook(seed).Make(), "seed " + std::to_string(seed));
+    SlitBook book = CRandomBook(seed).Make();
+    book.timeLimitSeconds = 120;
+    ExpectAsGlpsol(book, "seed " + std::to_string(seed));
     if (HasFatalFailure()) return;
   }
 }
@@ -343,7 +347,7 @@ TEST_F(CSlitBookGlpk, RandomSmallBooks) {
 TEST_F(CSlitBookGlpk, TightWindowsOnFourMastersAndSixOrders) {
   for (std::uint32_t seed : {10u, 46u}) {
     SlitBook book = CRandomBook(seed).MakeTight();
-    book.timeLimitSeconds = 30;
+    book.timeLimitSeconds = 120;
     ExpectAsGlpsol(book, "tight seed " + std::to_string(seed));
   }
 }

@@ -19,6 +19,9 @@ TOUCH_ICON = "apple-touch-icon.png"
 PNG_SIGNATURE = b"\x89PNG\r\n\x1a\n"
 
 
+# The libraries compiled into the page ask for their notices beside it.
+NOTICES = "THIRD-PARTY-NOTICES.txt"
+
 def fail(message):
     sys.exit("make_site: " + message)
 
@@ -47,6 +50,7 @@ def main():
     parser.add_argument("--register", required=True, help="the worker's registration script")
     parser.add_argument("--icon", action="append", default=[], help="a PNG the manifest names")
     parser.add_argument("--touch-icon", required=True, help="the home screen icon for iOS")
+    parser.add_argument("--notices", help="the licence notices of the libraries in the page")
     parser.add_argument("--output", required=True)
     args = parser.parse_args()
 
@@ -64,6 +68,8 @@ def main():
     files[MANIFEST] = manifest_text.encode("utf-8")
     files[TOUCH_ICON] = pathlib.Path(args.touch_icon).read_bytes()
     files["index.html"] = pathlib.Path(args.start_page).read_bytes()
+    if args.notices:
+        files[NOTICES] = pathlib.Path(args.notices).read_bytes()
 
     page = pathlib.Path(args.page).read_text(encoding="utf-8")
     head_end = page.find("</head>")

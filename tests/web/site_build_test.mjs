@@ -13,6 +13,7 @@ import {dirname, join} from 'node:path';
 const TOOL = process.env.PALVENOR_MAKE_SITE;
 const PYTHON = process.env.PALVENOR_PYTHON || 'python3';
 const SOURCES = TOOL ? dirname(TOOL) : '';
+const NOTICES = join(SOURCES, '..', '..', 'res', 'THIRD-PARTY-NOTICES.txt');
 const PAGE =
   '<!doctype html><html><head><title>t</title></head><body><script>1</script></body></html>';
 
@@ -64,6 +65,7 @@ function build({page = PAGE, manifestText = manifest(ICONS), icons = PNGS, outpu
       join(folder, 'touch.png'),
     ],
     ...iconArgs,
+    ...['--notices', NOTICES],
     ...['--output', output],
   ]);
   return {status: run.status, stderr: String(run.stderr), output};
@@ -94,6 +96,7 @@ test('the folder: the page with its head completed, everything else beside it', 
 
   const listed = readdirSync(site.output).sort();
   assert.deepEqual(listed, [
+    'THIRD-PARTY-NOTICES.txt',
     'a.png',
     'apple-touch-icon.png',
     'b.png',
@@ -103,6 +106,10 @@ test('the folder: the page with its head completed, everything else beside it', 
     'palvenor.html',
     'service_worker.js',
   ]);
+  assert.deepEqual(
+    readFileSync(join(site.output, 'THIRD-PARTY-NOTICES.txt')),
+    readFileSync(NOTICES)
+  );
   // The worker keeps every file but itself, the page first.
   const kept = worker(site.output);
   assert.equal(kept.files[0], 'palvenor.html');

@@ -1069,19 +1069,8 @@ SlitSolution OptimiseSlitting(const SlitInstance& instance,
   for (int variant = 0; variant < 3 && generated.feasible; ++variant) {
     if (std::chrono::steady_clock::now() > fixing) break;
     const auto fixed = FixPatterns(instance, scales, generated.columns, fixing, variant);
-    std::vector<std::size_t> uses(columns.size(), 0);
-    for (const SlitPattern& p : fixed) {
-      auto same = std::find_if(columns.begin(), columns.end(),
-                               [&](const SlitPattern& q) { return SameCounts(p, q); });
-      if (same == columns.end()) {
-        columns.push_back(p);
-        uses.push_back(0);
-        same = std::prev(columns.end());
-      }
-      uses[static_cast<std::size_t>(same - columns.begin())] += 1;
-    }
     std::optional<Plan> plan;
-    if (!fixed.empty()) plan = Evaluate(instance, columns, std::move(uses));
+    if (!fixed.empty()) plan = PlanOf(instance, columns, fixed);
     if (plan && plan->trim < fixedPlan.trim) fixedPlan = std::move(*plan);
   }
   // The plan's uses cover the columns as they are now.

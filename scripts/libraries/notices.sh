@@ -8,10 +8,15 @@
 set -euo pipefail
 SRC=$1
 
+# SKIP_COMMENT: leave out the file's Comment field, where it only tells the package's history.
 section() {
-  local title=$1 file=$2
+  local title=$1 file=$2 skip_comment=${3:-}
   printf '\n%s\n%s\n\n' "$title" "$(printf '%*s' ${#title} '' | tr ' ' '=')"
-  cat "$file"
+  if [[ -n $skip_comment ]]; then
+    awk '/^Comment:/ { skip = 1; next } skip && /^[ \t]/ { next } { skip = 0; print }' "$file"
+  else
+    cat "$file"
+  fi
 }
 
 cat <<'TEXT'
@@ -27,7 +32,8 @@ The MPL-2.0 files of libxlsxwriter (third_party/tmpfileplus) are unchanged; thei
 Debian's source package libxlsxwriter 1.1.4-2 (`apt-get source libxlsxwriter`), and the
 licence's text follows at the end.
 TEXT
-section "zlib 1.2.13 (Debian source package zlib 1:1.2.13.dfsg-1)" "$SRC/zlib/debian/copyright"
+section "zlib 1.2.13 (Debian source package zlib 1:1.2.13.dfsg-1)" "$SRC/zlib/debian/copyright" \
+  SKIP_COMMENT
 section "minizip 1.1 (Debian source package minizip 1.1-8+deb12u1)" "$SRC/minizip/debian/copyright"
 section "Expat 2.5.0 (Debian source package expat 2.5.0-1)" "$SRC/expat/debian/copyright"
 section "libxlsxwriter 1.1.4 (Debian source package libxlsxwriter 1.1.4-2)" \

@@ -270,11 +270,14 @@ class CXmlParser {
   std::string m_abort;
 };
 
-// Parses a whole part; false with `error` set when it is missing or bad.
-bool ParsePart(unzFile zip, const std::string& name, CXmlHandler& handler, std::string& error) {
+// Parses a whole part; false with `error` set when it is missing or bad. `parserSeen`, when
+// given, is pointed at the parser for the parse's length: a handler that aborts needs it.
+bool ParsePart(unzFile zip, const std::string& name, CXmlHandler& handler, std::string& error,
+               CXmlParser** parserSeen = nullptr) {
   CPart part(zip, name);
   if (!part.Open(error)) return false;
   CXmlParser parser(handler, name);
+  if (parserSeen != nullptr) *parserSeen = &parser;
   std::vector<char> buffer(CHUNK_SIZE);
   for (;;) {
     const std::size_t read = part.Read(buffer.data(), buffer.size(), error);
@@ -495,21 +498,7 @@ bool ParseSharedStrings(unzFile zip, const std::string& name, CSharedStrings& st
                         std::string& error) {
   CXmlParser* parser = nullptr;
   CSharedStringsHandler handler(strings, parser);
-  CPart part(zip, name);
-  if (!part.Open(error)) return false;
-  CXmlParser xml(handler, name);
-  parser = &xml;
-  std::vector<char> buffer(CHUNK_SIZE);
-  for (;;) {
-    const std::size_t read = part.Read(buffer.data(), buffer.size(), error);
-    if (!error.empty()) return false;
-    if (XML_Parse(xml.Get(), buffer.data(), static_cast<int>(read), read == 0) ==
-        XML_STATUS_ERROR) {
-      error = xml.Failure();
-      return false;
-    }
-    if (read == 0) return true;
-  }
+  return ParsePart(zip, name, handler, error, &parser);
 }
 
 // The column of a cell reference (B7: 1), or nothing past XFD or without letters.

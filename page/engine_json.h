@@ -5,7 +5,9 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "batch/plan_table.h"
 #include "numtext/number_text.h"
 #include "plan/plan_text.h"
 
@@ -73,5 +75,20 @@ class CJson {
   std::string m_text;
   bool m_first = true;
 };
+
+// A table as palvenor-calc writes it, cell for cell ("columns" and "rows"): the tests hold the
+// page to palvenor-calc's bytes through it.
+inline void WriteTableCells(CJson& json, const batch::ResultTable& table) {
+  json.Key("columns").Open('[');
+  for (const std::string& column : table.columns) json.Item(column);
+  json.Close(']');
+  json.Key("rows").Open('[');
+  for (const std::vector<std::string>& row : table.rows) {
+    json.Open('[');
+    for (const std::string& text : row) json.Item(text);
+    json.Close(']');
+  }
+  json.Close(']');
+}
 
 }  // namespace palvenor::web

@@ -105,20 +105,10 @@ void WriteSlitting(CJson& json, const SlittingPlan& plan) {
   json.Key("scrapWeight").Result(plan.scrapWeight);
 }
 
-// The answer as the table palvenor-calc writes, cell for cell: the tests hold the page to
-// palvenor-calc's bytes through it.
+// The answer as the table palvenor-calc writes.
 void WriteTable(CJson& json, const batch::ResultTable& table) {
   json.Key("table").Open('{');
-  json.Key("columns").Open('[');
-  for (const std::string& column : table.columns) json.Item(column);
-  json.Close(']');
-  json.Key("rows").Open('[');
-  for (const std::vector<std::string>& row : table.rows) {
-    json.Open('[');
-    for (const std::string& text : row) json.Item(text);
-    json.Close(']');
-  }
-  json.Close(']');
+  WriteTableCells(json, table);
   json.Close('}');
 }
 

@@ -112,19 +112,6 @@ void WritePatterns(CJson& json, const SlitBookAnswer& answer, const batch::Resul
   json.Close(']');
 }
 
-void WriteTable(CJson& json, const batch::ResultTable& table) {
-  json.Key("columns").Open('[');
-  for (const std::string& column : table.columns) json.Item(column);
-  json.Close(']');
-  json.Key("rows").Open('[');
-  for (const std::vector<std::string>& cells : table.rows) {
-    json.Open('[');
-    for (const std::string& text : cells) json.Item(text);
-    json.Close(']');
-  }
-  json.Close(']');
-}
-
 // The table as slit-plan writes it to its output: CSV, comma-separated, LF.
 std::string TableCsv(const batch::ResultTable& table) {
   batch::CStringSink sink;
@@ -166,7 +153,7 @@ void AnswerBook() {
     json.Key("optimal").Literal(answer.plan.optimal ? "true" : "false");
     WritePatterns(json, answer, table);
   }
-  WriteTable(json, table);
+  WriteTableCells(json, table);
   json.Key("csv").Item(TableCsv(table));
   json.Close('}');
   palvenor_book_answer(json.Text().data(), static_cast<int>(json.Text().size()));

@@ -7,6 +7,7 @@
 #include "batch/xlsx_reader.h"
 #include "cli/messages.h"
 #include "cli/platform.h"
+#include "numtext/ascii_case.h"
 
 namespace palvenor::cli {
 namespace {
@@ -81,7 +82,7 @@ int ReadOpenList(const ListInput& input, const OpenList& list, const ListReaders
   }
   if (!input.sheet.empty())
     return UsageError("--sheet applies to a workbook, and " + list.name + " is none");
-  if (list.name.ends_with(".xlsx") || list.name.ends_with(".XLSX")) {
+  if (EndsWithIgnoringCase(list.name, ".xlsx")) {
     return Fail(list.name + " is not an .xlsx workbook (it is not a zip file)");
   }
   CPrefixedSource source(head, list);

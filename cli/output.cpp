@@ -9,6 +9,7 @@
 #include "batch/csv_writer.h"
 #include "batch/xlsx_writer.h"
 #include "cli/platform.h"
+#include "numtext/ascii_case.h"
 
 namespace palvenor::cli {
 namespace {
@@ -16,16 +17,7 @@ namespace {
 using batch::ExitStatus;
 using batch::USAGE_OR_IO_ERROR;
 
-bool HasWorkbookName(std::string_view path) {
-  constexpr std::string_view EXTENSION = ".xlsx";
-  if (path.size() < EXTENSION.size()) return false;
-  const std::string_view end = path.substr(path.size() - EXTENSION.size());
-  for (std::size_t i = 0; i < EXTENSION.size(); ++i) {
-    const char c = end[i] >= 'A' && end[i] <= 'Z' ? static_cast<char>(end[i] - 'A' + 'a') : end[i];
-    if (c != EXTENSION[i]) return false;
-  }
-  return true;
-}
+bool HasWorkbookName(std::string_view path) { return EndsWithIgnoringCase(path, ".xlsx"); }
 
 // A new file beside `destination` (the same folder, so that putting it in place is a rename),
 // removed unless kept.

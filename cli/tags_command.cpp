@@ -8,6 +8,7 @@
 #include "cli/list_input.h"
 #include "cli/messages.h"
 #include "cli/platform.h"
+#include "numtext/ascii_case.h"
 #include "tags/coil_tags.h"
 #include "tags/pdf_writer.h"
 #include "tags/svg_writer.h"
@@ -23,22 +24,12 @@ struct TagTarget {
   bool svg = false;
 };
 
-bool EndsWith(const std::string& text, std::string_view end) {
-  if (text.size() < end.size()) return false;
-  for (std::size_t i = 0; i < end.size(); ++i) {
-    char c = text[text.size() - end.size() + i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-    if (c != end[i]) return false;
-  }
-  return true;
-}
-
 // The tags' file and label; an error text when they are not usable.
 std::string ReadTagTarget(const CommandLine& line, OptionId pathOption, TagTarget& target) {
   const std::string name(OptionName(pathOption));
   target.path = line.Value(pathOption);
-  target.svg = EndsWith(target.path, ".svg");
-  if (!target.svg && !EndsWith(target.path, ".pdf")) {
+  target.svg = EndsWithIgnoringCase(target.path, ".svg");
+  if (!target.svg && !EndsWithIgnoringCase(target.path, ".pdf")) {
     return name + ": expected a file name ending in .pdf or .svg, not '" + target.path + "'";
   }
   if (line.Has(OptionId::LABEL)) {

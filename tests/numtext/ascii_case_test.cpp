@@ -33,6 +33,20 @@ TEST(EqualIgnoringCase, FoldsAsciiLettersOnly) {
   }
 }
 
+TEST(EndsWithIgnoringCase, ComparesTheEndAlone) {
+  struct EndCase {
+    std::string_view text;
+    std::string_view end;
+    bool ends;
+  };
+  constexpr EndCase ENDS[] = {
+      {"list.XLSX", ".xlsx", true}, {"Tags.Pdf", ".pdf", true},        {".svg", ".svg", true},
+      {"svg", ".svg", false},       {"list.xlsx.csv", ".xlsx", false}, {"", ".pdf", false},
+      {"a.xls", ".xlsx", false},
+  };
+  for (const EndCase& c : ENDS) EXPECT_EQ(EndsWithIgnoringCase(c.text, c.end), c.ends) << c.text;
+}
+
 TEST(LowerAscii, ChangesCapitalsAlone) {
   EXPECT_EQ(LowerAscii('A'), 'a');
   EXPECT_EQ(LowerAscii('Z'), 'z');

@@ -381,6 +381,12 @@ TEST_F(CSlitBook, TenThousandOrdersAreRefused) {
   EXPECT_EQ(answer.refusal->message, "A book may hold at most 200 orders.");
 }
 
+#ifndef PALVENOR_TEST_SLOWDOWN
+#define PALVENOR_TEST_SLOWDOWN 1
+#endif
+// How many times slower than natively this build runs (an emulator's).
+constexpr double TEST_SLOWDOWN = PALVENOR_TEST_SLOWDOWN;
+
 // The largest book taken, every master serving every order: an answer (a plan, or a refusal
 // that none was found) within the time limit and what rounds its last step.
 TEST_F(CSlitBook, LargestBookEndsNearItsTimeLimit) {
@@ -402,7 +408,7 @@ TEST_F(CSlitBook, LargestBookEndsNearItsTimeLimit) {
   const SlitBookAnswer answer = AskSlitBookPlanner(texts);
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  EXPECT_LT(seconds, 10);
+  EXPECT_LT(seconds, 10 * TEST_SLOWDOWN);
   if (answer.refusal) {
     EXPECT_EQ(answer.refusal->part, BookPart::BOOK) << answer.refusal->message;
   }

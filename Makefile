@@ -71,7 +71,11 @@ package: web
 # palvenor-calc.exe and the browser page, packed as a zip and a per-user installer in the
 # project root.
 WINDOWS_BUILD_DIR ?= build-windows
-WINDOWS_CMAKE_FLAGS ?= -DPALVENOR_BUILD_BENCH=OFF
+# The cross builds optimise as the Linux one does (-O2), without its debug information: the
+# Windows programs ship stripped, and neither is debugged on this machine.
+CROSS_BUILD_TYPE := -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" \
+  "-DCMAKE_C_FLAGS_RELEASE=-O2 -DNDEBUG"
+WINDOWS_CMAKE_FLAGS ?= -DPALVENOR_BUILD_BENCH=OFF $(CROSS_BUILD_TYPE)
 VERSION := $(shell awk '/^project/ && /VERSION/ { print $$3; exit }' CMakeLists.txt)
 WINDOWS_PACKAGES := palvenor-$(VERSION)-windows-x64.zip palvenor-$(VERSION)-setup.exe
 # Each cross build links the C libraries (cmake/Libraries.cmake) built for it from Debian's
@@ -106,7 +110,7 @@ test-windows: windows configure
 # The core and palvenor-calc for 64-bit ARM Linux, cross-built with Debian's aarch64 compilers
 # into build-arm64 (no window: Qt stays on x86-64).
 ARM64_BUILD_DIR ?= build-arm64
-ARM64_CMAKE_FLAGS ?= -DPALVENOR_BUILD_GUI=OFF -DPALVENOR_BUILD_BENCH=OFF
+ARM64_CMAKE_FLAGS ?= -DPALVENOR_BUILD_GUI=OFF -DPALVENOR_BUILD_BENCH=OFF $(CROSS_BUILD_TYPE)
 ARM64_LIBRARY_PREFIX ?= $(CURDIR)/$(ARM64_BUILD_DIR)/libraries
 
 arm64:

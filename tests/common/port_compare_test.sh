@@ -4,8 +4,8 @@
 # generated list of a million coils, every CSV fixture and the example list (each by name and
 # through standard input), a file whose name is not ASCII, one coil given as four arguments;
 # and the planner: generated lists read by name (outer diameters solved from lengths and
-# weights, in millimetres and in inches), one coil from options, cut plans and slitting; and
-# workbooks read and written.
+# weights, in millimetres and in inches), one coil from options, cut plans, slitting and a
+# slitting plan for a book of orders; and workbooks read and written.
 # Usage: port_compare_test.sh [--million-by-name-only] PORT_PROGRAM HOST_PROGRAM SOURCE_DIR
 #        [RUNNER...]
 # RUNNER is what starts PORT_PROGRAM on this machine: the cross build's emulator. With
@@ -164,5 +164,10 @@ compare "a cut plan within a weight per width in lb/in" plan --units imperial --
 compare "a refused plan" plan --outer 1300 --inner 760 --width 1000 --thickness 2 --pieces 0
 compare "slitting in inches" slit --units in --outer 60 --inner 20 --width 48 \
   --thickness 0.0625 --slits 3x15,1x2.5 --trim 0.25
+# A plan proven optimal is the same plan everywhere; the time on standard error is not compared.
+book=(slit-plan --masters "$source_dir/examples/masters.csv" --orders "$source_dir/examples/orders.csv")
+compare "a slitting plan for a book of orders" "${book[@]}" --trim-min 10 --trim-max 100
+compare "a slitting plan with no plan at all" "${book[@]}" --trim-max 5
+compare_workbook "a slitting plan as a workbook" "${book[@]}" --trim-min 10 --trim-max 100
 
 finish port_compare_test

@@ -50,6 +50,7 @@ constexpr std::string_view USAGE =
     "       palvenor-calc tags [FILE] -o TAGS.pdf|TAGS.svg [--label 100x150|4x6|a4]\n"
     "       palvenor-calc slit-plan --masters FILE --orders FILE [--tolerance P]\n"
     "           [--trim-min MM] [--trim-max MM] [--knives N] [--time-limit S]\n"
+    "           [--tags TAGS.pdf|TAGS.svg [--label L]]\n"
     "\n"
     "Computes the sheet length (m) and the weight (kg) of coils of steel sheet.\n"
     "\n"
@@ -93,7 +94,8 @@ constexpr std::string_view USAGE =
     "(column coil, else the row's number) as a Code 128, its facts as a QR code and as\n"
     "text; -o TAGS.svg writes TAGS-1.svg, TAGS-2.svg... instead of one PDF. --label: a\n"
     "100x150 mm label (the default), a 4x6 in label, or A4 sheets of eight. plan and slit\n"
-    "with --tags TAGS.pdf --coil N also tag the pieces N-1, N-2... or slit coils N-S1...\n"
+    "with --tags TAGS.pdf --coil N also tag the pieces N-1, N-2... or slit coils N-S1...;\n"
+    "slit-plan with --tags TAGS.pdf each used master's slit coils M-S1, M-S2...\n"
     "\n"
     "Options, before or after the others:\n"
     "  --density N      the metal's density in kg/m3, 1000 to 25000 (steel: 7850)\n"
@@ -287,6 +289,7 @@ int RunSlitPlan(const CommandLine& line, const OutputChoice& output) {
   if (!line.operands.empty()) return UsageError(OperandError(line.operands[0]));
   std::string missing = MissingOptions(line, {OptionId::MASTERS, OptionId::ORDERS}, {});
   if (!missing.empty()) return UsageError("slit-plan: " + missing);
+  if (const std::optional<int> refused = palvenor::cli::RefuseBookTags(line)) return *refused;
   palvenor::SlitBookTexts texts;
   for (const auto& [id, table] :
        {std::pair{OptionId::MASTERS, &texts.masters}, std::pair{OptionId::ORDERS, &texts.orders}}) {
@@ -308,11 +311,10 @@ int RunSlitPlan(const CommandLine& line, const OutputChoice& output) {
       return palvenor::batch::WriteResultTable(table, {}, rows, diagnostic);
     });
   });
-  if (!answer.refusal && status != USAGE_OR_IO_ERROR) {
-    std::fprintf(stderr, "palvenor-calc: slit-plan: %s\n",
-                 palvenor::batch::SlitBookSummary(answer).c_str());
-  }
-  return status;
+  if (answer.refusal || status == USAGE_OR_IO_ERROR) return status;
+  std::fprintf(stderr, "palvenor-calc: slit-plan: %s\n",
+               palvenor::batch::SlitBookSummary(answer).c_str());
+  return palvenor::cli::TagSlitBook(line, answer, table, status);
 }
 
 int RunNamedCoil(const std::array<std::string, palvenor::batch::COIL_QUANTITY_COUNT>& texts,

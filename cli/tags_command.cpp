@@ -160,4 +160,26 @@ int TagTable(const CommandLine& line, const PlanTexts& texts, const batch::Resul
   return std::max(status, tagStatus);
 }
 
+std::optional<int> RefuseBookTags(const CommandLine& line) {
+  if (!line.Has(OptionId::TAGS_FILE)) {
+    if (line.Has(OptionId::LABEL)) return UsageError("--label goes with --tags");
+    return std::nullopt;
+  }
+  TagTarget target;
+  const std::string error = ReadTagTarget(line, OptionId::TAGS_FILE, target);
+  if (error.empty()) return std::nullopt;
+  return UsageError(error);
+}
+
+int TagSlitBook(const CommandLine& line, const SlitBookAnswer& answer,
+                const batch::ResultTable& table, int status) {
+  if (!line.Has(OptionId::TAGS_FILE) || answer.refusal) return status;
+  TagTarget target;
+  ReadTagTarget(line, OptionId::TAGS_FILE, target);
+  const int tagStatus = WriteTags(target, [&](tags::CTagBook& book, std::string&) -> int {
+    return tags::TagSlitBookPlan(answer, table, tags::TodayText(), book, Report);
+  });
+  return std::max(status, tagStatus);
+}
+
 }  // namespace palvenor::cli

@@ -1,4 +1,4 @@
-// palvenor-calc's coil tags: the tags command, and --tags on plan and slit.
+// palvenor-calc's coil tags: the tags command, and --tags on plan, slit and slit-plan.
 #pragma once
 
 #include <optional>
@@ -21,5 +21,13 @@ std::optional<int> RefuseTableTags(const CommandLine& line);
 // the tags' when theirs is worse.
 int TagTable(const CommandLine& line, const PlanTexts& texts, const batch::ResultTable& table,
              double density, int status);
+
+// slit-plan's --tags, checked before the plan is made: the exit status when it cannot be
+// honoured (reported); nothing when it can.
+std::optional<int> RefuseBookTags(const CommandLine& line);
+
+// With --tags, tags the slit coils of the plan; `status` as TagTable's.
+int TagSlitBook(const CommandLine& line, const SlitBookAnswer& answer,
+                const batch::ResultTable& table, int status);
 
 }  // namespace palvenor::cli

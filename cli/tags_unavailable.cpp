@@ -19,4 +19,11 @@ int TagTable(const CommandLine& /*line*/, const PlanTexts& /*texts*/,
   return status;
 }
 
+std::optional<int> RefuseBookTags(const CommandLine& line) { return RefuseTableTags(line); }
+
+int TagSlitBook(const CommandLine& /*line*/, const SlitBookAnswer& /*answer*/,
+                const batch::ResultTable& /*table*/, int status) {
+  return status;
+}
+
 }  // namespace palvenor::cli

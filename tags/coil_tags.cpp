@@ -8,6 +8,7 @@
 #include "batch/coil_row.h"
 #include "batch/csv_reader.h"
 #include "batch/csv_writer.h"
+#include "batch/double_text.h"
 #include "batch/turkish_names.h"
 #include "numtext/number_text.h"
 #include "numtext/utf.h"
@@ -285,6 +286,60 @@ ExitStatus TagPlan(const PlanTexts& texts, const batch::ResultTable& table,
       continue;
     }
     allTagged = TagOne(book, facts, "piece " + piece, report) && allTagged;
+  }
+  return allTagged ? batch::ALL_COMPUTED : batch::SOME_REFUSED;
+}
+
+namespace {
+
+// A master coil of the book as its row computes it, through the list's own arithmetic (the
+// book holds the row's numbers as read, and their shortest texts read back as the same).
+CoilFacts BookMasterFacts(const BookMaster& master) {
+  CoilFacts facts;
+  facts.inner = batch::ShortestDoubleText(master.innerDiameter);
+  facts.width = batch::ShortestDoubleText(master.width);
+  facts.thickness = batch::ShortestDoubleText(master.thickness);
+  facts.metal = MetalText(master.density);
+  const CoilQuantity given = master.given == MasterSize::OUTER_DIAMETER
+                                 ? CoilQuantity::OUTER_DIAMETER
+                             : master.given == MasterSize::LENGTH ? CoilQuantity::LENGTH
+                                                                  : CoilQuantity::WEIGHT;
+  *QuantityText(facts, given) = batch::ShortestDoubleText(master.size);
+  const batch::CoilRowResult row = batch::ComputeCoilRow(
+      {facts.outer, facts.inner, facts.width, facts.thickness, facts.length, facts.weight},
+      {PlanUnits{}, master.density}, given);
+  for (std::size_t q = 0; q < batch::COIL_QUANTITY_COUNT; ++q) {
+    if (!row.computed[q].empty())
+      *QuantityText(facts, static_cast<CoilQuantity>(q)) = row.computed[q];
+  }
+  return facts;
+}
+
+}  // namespace
+
+ExitStatus TagSlitBookPlan(const SlitBookAnswer& answer, const batch::ResultTable& table,
+                           const std::string& date, CTagBook& book, const TagReport& report) {
+  if (answer.refusal) return batch::SOME_REFUSED;
+  bool allTagged = true;
+  std::size_t row = 0;
+  for (const PlannedMaster& planned : answer.plan.masters) {
+    CoilFacts facts = BookMasterFacts(answer.book.masters[planned.master]);
+    facts.date = date;
+    // The table gives each used master its rows in the plan's order: its slits, then its trim.
+    facts.parent = Cell(table, table.rows[row], "master");
+    unsigned long long slitNumber = 0;
+    for (std::size_t group = 0; group < planned.slits.size(); ++group, ++row) {
+      const std::vector<std::string>& cells = table.rows[row];
+      facts.width = Cell(table, cells, "width_mm");
+      facts.weight = Cell(table, cells, "weight_kg");
+      facts.carried = {{"order", Cell(table, cells, "order")}};
+      for (std::size_t k = 0; k < planned.slits[group].count; ++k) {
+        facts.coil = facts.parent + "-S" + std::to_string(++slitNumber);
+        allTagged =
+            TagOne(book, facts, "slit coil " + std::to_string(slitNumber), report) && allTagged;
+      }
+    }
+    ++row;  // the trim
   }
   return allTagged ? batch::ALL_COMPUTED : batch::SOME_REFUSED;
 }

@@ -46,4 +46,12 @@ batch::ExitStatus TagPlan(const PlanTexts& texts, const batch::ResultTable& tabl
                           const std::string& master, double density, const std::string& date,
                           CTagBook& book, const TagReport& report);
 
+// The slit coils of a slitting plan for a book of orders: each used master coil as the table
+// names it (M1, or M1#2 for the second of a row's coils) gives M1#2-S1, M1#2-S2..., the
+// master its parent and the order each is for as a carried line; the trims not. Sizes as the
+// master's row computes them, widths and weights as the table's.
+batch::ExitStatus TagSlitBookPlan(const SlitBookAnswer& answer, const batch::ResultTable& table,
+                                  const std::string& date, CTagBook& book,
+                                  const TagReport& report);
+
 }  // namespace palvenor::tags

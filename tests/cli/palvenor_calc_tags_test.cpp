@@ -25,6 +25,8 @@ namespace palvenor::test {
 namespace {
 
 const std::string EXAMPLE = std::string(PALVENOR_SOURCE_DIR) + "/examples/tags.csv";
+const std::string EXAMPLE_MASTERS = std::string(PALVENOR_SOURCE_DIR) + "/examples/masters.csv";
+const std::string EXAMPLE_ORDERS = std::string(PALVENOR_SOURCE_DIR) + "/examples/orders.csv";
 
 using palvenor::test::Have;
 using palvenor::test::Shell;
@@ -383,6 +385,48 @@ TEST(Tags, SlitCoilsNumberedFromTheMaster) {
   EXPECT_EQ(Decode(RenderPdf(dir + "/S.pdf", dir)), expected);
 }
 
+// One coil's outer diameter and length as palvenor-calc computes it from the given options.
+std::pair<std::string, std::string> CoilDiameterAndLength(const std::vector<std::string>& args) {
+  const std::vector<std::string> row =
+      Split(Split(RunCalc(args, "/dev/null").out, '\n').at(1), ',');
+  return {row.at(0), row.at(4)};  // outer_diameter_mm, ..., length_m
+}
+
+TEST(Tags, SlitPlanTagsEachUsedMastersSlitCoils) {
+  REQUIRE_TOOLS("pdftoppm", "zbarimg");
+  const CScratchDir scratch("slit_plan");
+  const std::string& dir = scratch.Path();
+  const RunResult run =
+      RunCalc({"slit-plan", "--masters", EXAMPLE_MASTERS, "--orders", EXAMPLE_ORDERS, "--trim-max",
+               "100", "--tags", dir + "/P.pdf", "--label", "a4"},
+              "/dev/null");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  // The masters of 2 mm are given by their outer diameter, those of 1.5 mm by their weight.
+  const auto [d2, l2] = CoilDiameterAndLength({"1300", "760", "1000", "2"});
+  const auto [d15, l15] = CoilDiameterAndLength(
+      {"--inner", "610", "--width", "1500", "--thickness", "1.5", "--weight", "12000"});
+  std::vector<std::string> expected;
+  std::map<std::string, int> slitsOf;
+  const std::vector<std::string> lines = Split(run.out, '\n');
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    // master,order,width_mm,count,weight_kg,error
+    const std::vector<std::string> cell = Split(lines[i], ',');
+    if (cell.at(1) == "trim") continue;
+    const bool thin = cell[0].starts_with("M-1500");
+    const std::string sizes = thin ? ";D=" + d15 + ";d=610;G=" + cell[2] + ";t=1.5;L=" + l15
+                                   : ";D=" + d2 + ";d=760;G=" + cell[2] + ";t=2;L=" + l2;
+    for (int k = 0; k < std::stoi(cell.at(3)); ++k) {
+      const std::string coil = cell[0] + "-S" + std::to_string(++slitsOf[cell[0]]);
+      expected.push_back(coil);
+      expected.push_back("coil=" + coil + ";parent=" + cell[0] + sizes + ";W=" + cell[4] +
+                         ";metal=steel;order=" + cell[1]);
+    }
+  }
+  ASSERT_EQ(slitsOf.size(), 4u) << run.out;  // two masters of each thickness
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(Decode(RenderPdf(dir + "/P.pdf", dir)), expected);
+}
+
 TEST(Tags, CutPiecesRewoundOnTheCore) {
   REQUIRE_TOOLS("pdftoppm", "zbarimg");
   const CScratchDir scratch("plan");
@@ -478,6 +522,16 @@ const UsageCase USAGE_CASES[] = {
     {"InchList",
      {"tags", "{inches}", "-o", "{dir}/t.pdf"},
      "palvenor-calc: tags give sizes in mm, m and kg; the list has outer_diameter_in\n"},
+    {"SlitPlanLabelWithoutTags",
+     {"slit-plan", "--masters", "{masters}", "--orders", "{orders}", "--label", "a4"},
+     "palvenor-calc: --label goes with --tags\n"},
+    {"SlitPlanTagsNotPdfOrSvg",
+     {"slit-plan", "--masters", "{masters}", "--orders", "{orders}", "--tags", "{dir}/t.png"},
+     "palvenor-calc: --tags: expected a file name ending in .pdf or .svg, not '{dir}/t.png'\n"},
+    {"SlitPlanCoil",
+     {"slit-plan", "--masters", "{masters}", "--orders", "{orders}", "--tags", "{dir}/t.pdf",
+      "--coil", "M"},
+     "palvenor-calc: option --coil does not apply to 'palvenor-calc slit-plan'\n"},
 };
 
 std::string Fill(std::string text, const std::map<std::string, std::string>& values) {
@@ -497,8 +551,11 @@ TEST(Tags, UsageErrorsWriteNothing) {
     std::fputs("outer_diameter_in,inner_diameter_in,width_in,thickness_in\n50,30,40,0.1\n", file);
     std::fclose(file);
   }
-  const std::map<std::string, std::string> values = {
-      {"{list}", EXAMPLE}, {"{dir}", dir}, {"{inches}", inches}};
+  const std::map<std::string, std::string> values = {{"{list}", EXAMPLE},
+                                                     {"{dir}", dir},
+                                                     {"{inches}", inches},
+                                                     {"{masters}", EXAMPLE_MASTERS},
+                                                     {"{orders}", EXAMPLE_ORDERS}};
   for (const UsageCase& c : USAGE_CASES) {
     std::vector<std::string> args;
     for (const std::string& arg : c.args) args.push_back(Fill(arg, values));

@@ -1,7 +1,11 @@
 #include "cli/tags_command.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "batch/batch.h"
@@ -42,6 +46,74 @@ std::string ReadTagTarget(const CommandLine& line, OptionId pathOption, TagTarge
   return {};
 }
 
+// The tags are written under a name of their own beside the target (TAGS.1a2b3c4d~.pdf, then
+// its numbered files) and renamed into place only when every file was written, so that a
+// failed run leaves the tags of an earlier one as they were.
+class CPendingTags {
+ public:
+  explicit CPendingTags(const TagTarget& target) : m_target(target) {
+    const std::filesystem::path place(target.path);
+    const std::string stem = (place.parent_path() / place.stem()).string();
+    std::random_device random;
+    for (int attempt = 0; attempt < 100 && m_path.empty(); ++attempt) {
+      char suffix[16];
+      std::snprintf(suffix, sizeof suffix, ".%08x~", static_cast<unsigned>(random()));
+      const std::string path = stem + suffix + place.extension().string();
+      const OpenedFile opened = CreateNewFile(path);
+      if (opened.file != nullptr) {
+        std::fclose(opened.file);
+        m_path = path;
+        m_suffix = suffix;
+      } else if (errno != EEXIST) {
+        m_error = "cannot write " + target.path + ": " + opened.error;
+        break;
+      }
+    }
+    if (m_path.empty() && m_error.empty()) m_error = "cannot write " + target.path;
+  }
+  ~CPendingTags() {
+    if (m_files != nullptr) {
+      for (std::size_t i = m_kept; i < m_files->size(); ++i) std::remove((*m_files)[i].c_str());
+    }
+    if (!m_path.empty()) std::remove(m_path.c_str());
+  }
+  CPendingTags(const CPendingTags&) = delete;
+  CPendingTags& operator=(const CPendingTags&) = delete;
+
+  const std::string& Path() const { return m_path; }
+  const std::string& Error() const { return m_error; }
+  // A writer's message with the files' own names in it.
+  std::string Named(std::string text) const {
+    for (std::size_t at; !m_suffix.empty() && (at = text.find(m_suffix)) != std::string::npos;) {
+      text.erase(at, m_suffix.size());
+    }
+    return text;
+  }
+  // The writer's files, in order: removed unless kept.
+  void Track(const std::vector<std::string>& files) { m_files = &files; }
+  // Puts each file in its place (TAGS.pdf, TAGS-2.pdf...; TAGS-1.svg...); why not, or empty.
+  // Those put in place before a failure stay: the earlier tags are gone by then either way.
+  std::string Keep() {
+    const std::vector<std::string>& files = *m_files;
+    for (; m_kept < files.size(); ++m_kept) {
+      const std::string place = m_kept == 0 && !m_target.svg
+                                    ? m_target.path
+                                    : tags::NumberedPath(m_target.path, m_kept + 1);
+      const std::string error = ReplaceFile(files[m_kept], place);
+      if (!error.empty()) return "cannot write " + place + ": " + error;
+    }
+    return {};
+  }
+
+ private:
+  const TagTarget& m_target;
+  std::string m_path;
+  std::string m_suffix;
+  std::string m_error;
+  const std::vector<std::string>* m_files = nullptr;
+  std::size_t m_kept = 0;  // of m_files, put in place
+};
+
 // Makes the tags with `tag` (which returns the status of the coils) and writes the file.
 template <class TagCoils>
 int WriteTags(const TagTarget& target, const TagCoils& tag) {
@@ -51,20 +123,24 @@ int WriteTags(const TagTarget& target, const TagCoils& tag) {
         "cannot find the font DejaVuSans.ttf (beside the program, or the package "
         "fonts-dejavu-core)");
   }
-  std::unique_ptr<tags::CTagWriter> writer;
+  std::unique_ptr<tags::CTagWriter> writer;  // outlives `pending`, which tracks its files
+  CPendingTags pending(target);
+  if (pending.Path().empty()) return Fail(pending.Error());
   const tags::CPdfTagWriter* pdfWriter = nullptr;
   std::string openError;
   if (target.svg) {
-    auto svg = std::make_unique<tags::CSvgTagWriter>(target.path, font);
+    auto svg = std::make_unique<tags::CSvgTagWriter>(pending.Path(), font);
     openError = svg->OpenError();
+    pending.Track(svg->Files());
     writer = std::move(svg);
   } else {
-    auto pdf = std::make_unique<tags::CPdfTagWriter>(target.path, font);
+    auto pdf = std::make_unique<tags::CPdfTagWriter>(pending.Path(), font);
     openError = pdf->OpenError();
     pdfWriter = pdf.get();
+    pending.Track(pdf->Files());
     writer = std::move(pdf);
   }
-  if (!openError.empty()) return Fail(openError);
+  if (!openError.empty()) return Fail(pending.Named(openError));
   tags::CTagBook book(target.label, *writer);
   std::string diagnostic;
   const int status = tag(book, diagnostic);
@@ -74,11 +150,13 @@ int WriteTags(const TagTarget& target, const TagCoils& tag) {
     return status;
   }
   std::string error;
-  if (!writer->Finish(error)) return Fail(error);
+  if (!writer->Finish(error)) return Fail(pending.Named(error));
+  error = pending.Keep();
+  if (!error.empty()) return Fail(error);
   if (pdfWriter != nullptr && pdfWriter->Files().size() > 1) {
     Report(std::to_string(book.Made()) + " tags, at most " + std::to_string(tags::TAGS_PER_PDF) +
-           " a file: written as " + pdfWriter->Files().front() + " to " +
-           pdfWriter->Files().back());
+           " a file: written as " + target.path + " to " +
+           tags::NumberedPath(target.path, pdfWriter->Files().size()));
   }
   return status;
 }

@@ -84,7 +84,7 @@ void CSvgTagWriter::Draw(const Placement& placement) {
            XmlText(text.text) + "</text>\n";
   }
   svg += "</g>\n</svg>\n";
-  const std::string path = NumberedPath(m_path, ++m_written);
+  const std::string& path = m_files.emplace_back(NumberedPath(m_path, m_files.size() + 1));
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) {
     m_error = "cannot write " + path + ": " + std::strerror(errno);

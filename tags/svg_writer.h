@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "tags/tag_book.h"
 #include "tags/tag_font.h"
@@ -20,11 +21,13 @@ class CSvgTagWriter : public CTagWriter {
   void StartPage(const Sheet&) override {}
   void Draw(const Placement& placement) override;
   bool Finish(std::string& error) override;
+  // The files begun, in order, each with its number.
+  const std::vector<std::string>& Files() const { return m_files; }
 
  private:
   std::string m_path;
   CTagDocument m_metrics;
-  unsigned long long m_written = 0;
+  std::vector<std::string> m_files;
   std::string m_error;
 };
 

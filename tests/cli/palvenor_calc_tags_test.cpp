@@ -485,6 +485,29 @@ TEST(Tags, FontEmbeddedFromBesideTheProgramOrTheSystem) {
   EXPECT_EQ(fields[4], "yes") << FontRow(dir + "/SYSTEM.pdf");
 }
 
+// The tags are put in place only once all are written: a place that cannot take them gets a
+// message, and no file of the run is left behind.
+TEST(Tags, PlaceThatCannotBeReplacedKeepsNoPartFiles) {
+  const CScratchDir scratch("unreplaceable");
+  const std::string& dir = scratch.Path();
+  for (const std::string name : {"T.pdf", "T-1.svg"}) {
+    std::filesystem::create_directory(dir + "/" + name);
+  }
+  for (const std::string target : {"T.pdf", "T.svg"}) {
+    const RunResult run = RunCalc({"tags", EXAMPLE, "-o", dir + "/" + target}, "/dev/null");
+    EXPECT_EQ(run.exitCode, 2) << target;
+    const std::string place = dir + (target == "T.pdf" ? "/T.pdf" : "/T-1.svg");
+    EXPECT_NE(run.err.find("palvenor-calc: cannot write " + place + ": "), std::string::npos)
+        << run.err;
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+      left.push_back(entry.path().filename().string());
+    }
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"T-1.svg", "T.pdf"})) << target;
+  }
+}
+
 struct UsageCase {
   const char* name;
   std::vector<std::string> args;

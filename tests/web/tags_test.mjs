@@ -16,6 +16,7 @@ import {join} from 'node:path';
 import {fileURLToPath} from 'node:url';
 import {BROWSER, PAGE_PATH, launch, openPage} from './browsers.mjs';
 import {coil} from './scenarios.mjs';
+import {rowXml, sheetXml, workbookParts, zipBytes} from './workbook_parts.mjs';
 
 const TOOLS = ['pdfinfo', 'pdftoppm', 'zbarimg'];
 const missing = TOOLS.filter(tool => spawnSync('sh', ['-c', `command -v ${tool}`]).status !== 0);
@@ -105,9 +106,10 @@ async function open(options) {
   return page;
 }
 
-async function calculate(page, name, text) {
+async function calculate(page, name, text, decimal = 'file') {
   const file = join(scratch(), name);
   writeFileSync(file, text);
+  await page.select('#batch-decimal', decimal);
   await (await page.$('#batch-file')).uploadFile(file);
   await page.waitForFunction(() => document.getElementById('batch').dataset.state === 'done', {
     timeout: 30000,
@@ -212,6 +214,65 @@ test(
     await page.close();
   }
 );
+
+// The other forms of a list, each tagged as palvenor-calc tags it: a workbook (its numbers are
+// numbers) and a list with the decimal comma chosen, as --decimal comma.
+const LISTS = [
+  {
+    name: 'coils.xlsx',
+    bytes: () =>
+      zipBytes(
+        workbookParts(
+          sheetXml(
+            [
+              [
+                'coil',
+                'outer_diameter_mm',
+                'inner_diameter_mm',
+                'width_mm',
+                'thickness_mm',
+                'müşteri',
+              ],
+              ['W-1', 1300, 760, 1000, 2, 'Öztürk Metal'],
+              ['W-2', 1300, 'x', 1000, 2, 'refused'],
+              ['W-3', 1800, 610, 1500, 3, 'Kaya İnşaat'],
+            ]
+              .map((r, i) => rowXml(i + 1, r))
+              .join('')
+          )
+        )
+      ),
+    decimal: 'file',
+    args: [],
+    tags: 2,
+  },
+  {
+    name: 'virgul.csv',
+    bytes: () =>
+      'coil;outer_diameter_mm;inner_diameter_mm;width_mm;thickness_mm\nK-1;1300;760;1000;2,5\n' +
+      'K-2;1000,5;500;1250;1,5\n',
+    decimal: 'comma',
+    args: ['--decimal', 'comma'],
+    tags: 2,
+  },
+];
+
+for (const list of LISTS) {
+  test(`${list.name} is tagged as palvenor-calc tags it`, {skip: NO_CALC}, async () => {
+    const page = await open();
+    const bytes = list.bytes();
+    await calculate(page, list.name, bytes, list.decimal);
+    const view = await printTags(page, 'batch', '100x150');
+    const file = join(scratch(), list.name);
+    writeFileSync(file, bytes);
+    const expected = calcSvgTags(['tags', file, ...list.args, '-o']);
+    assert.equal(view.state, 'done');
+    assert.equal(view.files.length, list.tags);
+    assert.deepEqual(view.reports, expected.reports);
+    assert.deepEqual(view.files, expected.files);
+    await page.close();
+  });
+}
 
 for (const label of Object.keys(LABELS)) {
   test(`the print view on ${label}: each tag read back with palvenor-calc's digits`, async () => {

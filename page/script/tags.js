@@ -137,6 +137,8 @@ var PalvenorTags = {
     PalvenorTags.setPageSize(PalvenorTags.PAGE_SIZES[label]);
     section.dataset.state = 'done';
     section.dataset.label = label;
+    // The tags stand below the cards: in view when the print dialog closes.
+    section.scrollIntoView({block: 'start'});
     window.print();
   },
 

@@ -30,9 +30,6 @@ EM_JS(void, palvenor_planner_text, (const char* key, char* buffer, int size), {
 EM_JS(void, palvenor_planner_answer, (const char* json, int size), {
   PalvenorEngineWorker.plan.answer(UTF8ToString(json, size));
 });
-EM_JS(void, palvenor_planner_tags, (const char* json, int size), {
-  PalvenorEngineWorker.plan.answer(UTF8ToString(json, size));
-});
 EM_JS(void, palvenor_planner_workbook, (const char* bytes, int size), {
   PalvenorEngineWorker.plan.workbook(HEAPU8.slice(bytes, bytes + size).buffer);
 });
@@ -157,7 +154,7 @@ void AnswerTags() {
                            tags::TodayText(), book, job.Report());
   }
   const std::string json = TagAnswer(job, label, status, {});
-  palvenor_planner_tags(json.data(), static_cast<int>(json.size()));
+  palvenor_planner_answer(json.data(), static_cast<int>(json.size()));
 }
 
 void Answer() {

@@ -105,6 +105,13 @@ void EndBatch(batch::ExitStatus status, const batch::BatchCounts& counts,
 // The sheet a workbook of results names, as palvenor-calc names a list's.
 constexpr std::string_view LIST_SHEET = "Coils";
 
+// The batch card's decimal sign: 0 as the file shows, 1 comma, 2 point (--decimal).
+batch::DecimalChoice DecimalOf(int decimal) {
+  return decimal == 1   ? batch::DecimalChoice::COMMA
+         : decimal == 2 ? batch::DecimalChoice::POINT
+                        : batch::DecimalChoice::FROM_FILE;
+}
+
 std::string HeldBytes() {
   std::string bytes(static_cast<std::size_t>(palvenor_engine_held_size()), '\0');
   palvenor_engine_held_copy(bytes.data());
@@ -123,11 +130,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void palvenor_engine_batch(int decimal) {
   web::CWorkerFileSource input(counts);
   web::CWorkerResultSink output;
   std::string diagnostic;
-  const batch::DecimalChoice choice = decimal == 1   ? batch::DecimalChoice::COMMA
-                                      : decimal == 2 ? batch::DecimalChoice::POINT
-                                                     : batch::DecimalChoice::FROM_FILE;
   const batch::ExitStatus status =
-      batch::RunBatch(input, output, diagnostic, &counts, STEEL_DENSITY, choice);
+      batch::RunBatch(input, output, diagnostic, &counts, STEEL_DENSITY, web::DecimalOf(decimal));
   output.Flush();
   web::EndBatch(status, counts, diagnostic);
 }
@@ -202,9 +206,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void palvenor_engine_tags_list(int decimal) {
   batch::BatchCounts counts;
   web::CWorkerFileSource input(counts);
   tags::ListTagOptions options;
-  options.decimal = decimal == 1   ? batch::DecimalChoice::COMMA
-                    : decimal == 2 ? batch::DecimalChoice::POINT
-                                   : batch::DecimalChoice::FROM_FILE;
+  options.decimal = web::DecimalOf(decimal);
   options.date = tags::TodayText();
   std::string diagnostic;
   const batch::ExitStatus status =

@@ -451,6 +451,29 @@ test('on a phone, "Print tags" and its label are large enough and on the screen'
   await page.close();
 });
 
+test('a list with no coil to tag says so and prints nothing', async () => {
+  const page = await open();
+  await calculate(
+    page,
+    'refused.csv',
+    'coil,outer_diameter_mm,inner_diameter_mm,width_mm,thickness_mm\nR-1,100,760,1000,2\n'
+  );
+  const view = await printTags(page, 'batch', '100x150');
+  assert.deepEqual(
+    {state: view.state, status: view.status, reports: view.reports, printed: view.printed},
+    {
+      state: 'empty',
+      status: 'No coil was tagged.',
+      reports: [
+        'row 1 (coil R-1): no tag: outer_diameter_mm: Please enter a number between 300 and 2150.',
+      ],
+      printed: 0,
+    }
+  );
+  assert.deepEqual(view.links, []);
+  await page.close();
+});
+
 test('closing the tags gives the page its own printing back', async () => {
   const page = await open();
   await calculate(

@@ -170,6 +170,28 @@ async function printedPages(page) {
 // A QR line's pairs by key (its escapes undone: none of these values holds one).
 const qrPairs = line => Object.fromEntries(line.split(';').map(pair => pair.split('=')));
 
+// The QR line of the list's coil, as the manual page sets it out: coil, parent when there is
+// one, D, d, G, t, L, W, metal, then the carried columns by their names.
+function expectedQrLine(number, {L, W}) {
+  const [head, ...rows] = LIST.trim().split('\n');
+  const columns = head.split(',');
+  const row = rows.map(r => r.split(',')).find(cells => cells[0] === number);
+  const cell = name => row[columns.indexOf(name)];
+  const pairs = [['coil', number]];
+  if (cell('parent')) pairs.push(['parent', cell('parent')]);
+  pairs.push(
+    ['D', cell('outer_diameter_mm')],
+    ['d', cell('inner_diameter_mm')],
+    ['G', cell('width_mm')],
+    ['t', cell('thickness_mm')],
+    ['L', L],
+    ['W', W],
+    ['metal', 'steel']
+  );
+  for (const name of ['heat', 'grade', 'customer']) pairs.push([name, cell(name)]);
+  return pairs.map(([key, value]) => key + '=' + value).join(';');
+}
+
 // Each page the label's size, holding at most its tags, every tag's Code 128 and QR code read
 // back: returns the QR lines by coil, in the order printed.
 function readTags(pages, label) {
@@ -275,7 +297,7 @@ for (const list of LISTS) {
 }
 
 for (const label of Object.keys(LABELS)) {
-  test(`the print view on ${label}: each tag read back with palvenor-calc's digits`, async () => {
+  test(`the print view on ${label}: each tag's coil number and QR line read back, with palvenor-calc's digits`, async () => {
     const page = await open();
     await calculate(page, 'coils.csv', LIST);
     const view = await printTags(page, 'batch', label);
@@ -294,6 +316,7 @@ for (const label of Object.keys(LABELS)) {
       for (const [number, line] of lines) {
         const pairs = qrPairs(line);
         assert.deepEqual({L: pairs.L, W: pairs.W}, digits[number], number);
+        assert.equal(line, expectedQrLine(number, digits[number]));
       }
     }
     await page.close();

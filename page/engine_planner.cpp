@@ -16,6 +16,7 @@
 #include "numtext/number_text.h"
 #include "page/engine_file.h"
 #include "page/engine_json.h"
+#include "page/engine_tags.h"
 #include "plan/plan_text.h"
 #include "plan/request.h"
 
@@ -139,6 +140,23 @@ void WriteWorkbook() {
   palvenor_planner_workbook(bytes.data(), static_cast<int>(bytes.size()));
 }
 
+// The tags of the plan's pieces or slit coils, as palvenor-calc plan|slit --tags --coil makes
+// them: the master's number is the card's, its units mm, m and kg (the card asks for them).
+void AnswerTags() {
+  const PlanTexts texts = CardTexts();
+  const batch::ResultTable table = batch::TabulatePlan(AskPlanner(texts));
+  const tags::LabelKind label = LabelOf(FieldText("label"));
+  TagJob job;
+  tags::CTagBook book(label, job.writer);
+  batch::ExitStatus status = batch::SOME_REFUSED;
+  if (!table.refusal) {
+    status = tags::TagPlan(texts, table, FieldText("coil"), ReadMetal(texts.metal).density,
+                           tags::TodayText(), book, job.Report());
+  }
+  const std::string json = TagAnswer(job, label, status, {});
+  palvenor_planner_answer(json.data(), static_cast<int>(json.size()));
+}
+
 void Answer() {
   const PlanAnswer answer = AskPlanner(CardTexts());
   CJson json;
@@ -171,4 +189,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE void palvenor_engine_plan() {
 extern "C" EMSCRIPTEN_KEEPALIVE void palvenor_engine_plan_workbook() {
   palvenor::InitFloatingPoint();
   palvenor::web::WriteWorkbook();
+}
+
+// The same question's pieces or slit coils as tags.
+extern "C" EMSCRIPTEN_KEEPALIVE void palvenor_engine_plan_tags() {
+  palvenor::InitFloatingPoint();
+  palvenor::web::AnswerTags();
 }

@@ -14,6 +14,7 @@
 #include "batch/xlsx_writer.h"
 #include "calc/fpu.h"
 #include "page/engine_file.h"
+#include "page/engine_tags.h"
 
 // clang-format off
 EM_ASYNC_JS(int, palvenor_engine_read, (char* buffer, int size, double computed, double refused), {
@@ -33,6 +34,12 @@ EM_JS(int, palvenor_engine_held_size, (), {
 });
 EM_JS(void, palvenor_engine_held_copy, (char* buffer), {
   HEAPU8.set(PalvenorEngineWorker.batch.held, buffer);
+});
+EM_JS(void, palvenor_engine_tags_label, (char* buffer, int size), {
+  stringToUTF8(PalvenorEngineWorker.batch.label, buffer, size);
+});
+EM_JS(void, palvenor_engine_tags_answer, (const char* json, int size), {
+  PalvenorEngineWorker.batch.tagsEnd(UTF8ToString(json, size));
 });
 // clang-format on
 
@@ -98,6 +105,13 @@ void EndBatch(batch::ExitStatus status, const batch::BatchCounts& counts,
 // The sheet a workbook of results names, as palvenor-calc names a list's.
 constexpr std::string_view LIST_SHEET = "Coils";
 
+// The batch card's decimal sign: 0 as the file shows, 1 comma, 2 point (--decimal).
+batch::DecimalChoice DecimalOf(int decimal) {
+  return decimal == 1   ? batch::DecimalChoice::COMMA
+         : decimal == 2 ? batch::DecimalChoice::POINT
+                        : batch::DecimalChoice::FROM_FILE;
+}
+
 std::string HeldBytes() {
   std::string bytes(static_cast<std::size_t>(palvenor_engine_held_size()), '\0');
   palvenor_engine_held_copy(bytes.data());
@@ -116,11 +130,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void palvenor_engine_batch(int decimal) {
   web::CWorkerFileSource input(counts);
   web::CWorkerResultSink output;
   std::string diagnostic;
-  const batch::DecimalChoice choice = decimal == 1   ? batch::DecimalChoice::COMMA
-                                      : decimal == 2 ? batch::DecimalChoice::POINT
-                                                     : batch::DecimalChoice::FROM_FILE;
   const batch::ExitStatus status =
-      batch::RunBatch(input, output, diagnostic, &counts, STEEL_DENSITY, choice);
+      batch::RunBatch(input, output, diagnostic, &counts, STEEL_DENSITY, web::DecimalOf(decimal));
   output.Flush();
   web::EndBatch(status, counts, diagnostic);
 }
@@ -162,4 +173,63 @@ extern "C" EMSCRIPTEN_KEEPALIVE void palvenor_engine_batch_workbook() {
     output.Flush();
   }
   web::EndBatch(status, counts, diagnostic);
+}
+
+namespace palvenor::web {
+namespace {
+
+// The tag job's label as the card chose it.
+tags::LabelKind JobLabel() {
+  char name[16] = {};
+  palvenor_engine_tags_label(name, sizeof name);
+  return LabelOf(name);
+}
+
+void EndTags(const TagJob& job, tags::LabelKind label, batch::ExitStatus status,
+             const std::string& diagnostic) {
+  const std::string json = TagAnswer(job, label, status, diagnostic);
+  palvenor_engine_tags_answer(json.data(), static_cast<int>(json.size()));
+}
+
+}  // namespace
+}  // namespace palvenor::web
+
+// The tags of the list a batch calculated: the same file again, through palvenor-calc's tags
+// command (its rows computed as the batch computed them, each computed row a tag). decimal as
+// the batch's.
+extern "C" EMSCRIPTEN_KEEPALIVE void palvenor_engine_tags_list(int decimal) {
+  using namespace palvenor;
+  InitFloatingPoint();
+  const tags::LabelKind label = web::JobLabel();
+  web::TagJob job;
+  tags::CTagBook book(label, job.writer);
+  batch::BatchCounts counts;
+  web::CWorkerFileSource input(counts);
+  tags::ListTagOptions options;
+  options.decimal = web::DecimalOf(decimal);
+  options.date = tags::TodayText();
+  std::string diagnostic;
+  const batch::ExitStatus status =
+      tags::TagCoilList(input, options, book, job.Report(), diagnostic);
+  web::EndTags(job, label, status, diagnostic);
+}
+
+// The same for a workbook the worker's script holds, its first sheet as palvenor-calc reads it.
+extern "C" EMSCRIPTEN_KEEPALIVE void palvenor_engine_tags_workbook() {
+  using namespace palvenor;
+  InitFloatingPoint();
+  const tags::LabelKind label = web::JobLabel();
+  web::TagJob job;
+  tags::CTagBook book(label, job.writer);
+  tags::ListTagOptions options;
+  options.date = tags::TodayText();
+  std::string diagnostic;
+  batch::ExitStatus status;
+  {
+    const std::string bytes = web::HeldBytes();
+    batch::CMemoryBytes input(bytes);
+    batch::CXlsxReader sheet(input, {});
+    status = tags::TagSheetRows(sheet, options, book, job.Report(), diagnostic);
+  }
+  web::EndTags(job, label, status, diagnostic);
 }

@@ -93,6 +93,8 @@ WEB_PACKAGES=(
   # the end-to-end test drives the page in headless Chromium and Firefox through
   # puppeteer-core (npm); the Turkish run in Firefox needs the system's tr_TR (generated below)
   chromium firefox-esr locales
+  # the page's printed tags read back: pdfinfo and pdftoppm render its PDF, zbarimg decodes it
+  poppler-utils zbar-tools
 )
 
 # clang-tidy checks the C++ names (scripts/check-names.sh, over a compile database that

@@ -5,13 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "tags/svg_text.h"
 #include "tags/tag_book.h"
 #include "tags/tag_font.h"
 
 namespace palvenor::tags {
-
-// The file of the tag numbered `number` (from 1): "-N" before the extension.
-std::string NumberedPath(const std::string& path, unsigned long long number);
 
 class CSvgTagWriter : public CTagWriter {
  public:

@@ -12,6 +12,8 @@ var PalvenorBatch = {
   running: null,
   // The file the next result goes to as it comes (a FileSystemFileHandle), if one was chosen.
   target: null,
+  // The last file calculated to its end and its decimal sign, whose coils "Print tags" tags.
+  calculated: null,
   // The counts are spoken politely, not at every step: at most one change in this time.
   COUNTS_MS: 1000,
   countsShown: 0,
@@ -142,6 +144,8 @@ var PalvenorBatch = {
     PalvenorBatch.countsShown = 0;
     PalvenorBatch.element('batch-cancel').hidden = false;
     PalvenorBatch.element('batch-download').hidden = true;
+    PalvenorBatch.element('batch-tags-line').hidden = true;
+    PalvenorBatch.calculated = null;
     PalvenorBatch.element('batch-status').textContent = PalvenorTexts.get(
       'batch.calculating',
       file.name
@@ -165,6 +169,7 @@ var PalvenorBatch = {
     }
     // The decimal sign as chosen when the file was taken, as palvenor-calc's --decimal.
     const decimal = PalvenorBatch.element('batch-decimal').value;
+    run.decimal = decimal;
     PalvenorBatch.engine.run({kind: 'batch', file: file, decimal: decimal}, message =>
       PalvenorBatch.receive(run, message)
     );
@@ -283,5 +288,7 @@ var PalvenorBatch = {
     PalvenorBatch.element('batch-counts').textContent = '';
     PalvenorBatch.element('batch-status').textContent = status;
     PalvenorBatch.element('batch').dataset.state = state;
+    if (state === 'done') PalvenorBatch.calculated = {file: run.file, decimal: run.decimal};
+    PalvenorBatch.element('batch-tags-line').hidden = state !== 'done';
   },
 };

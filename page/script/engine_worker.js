@@ -47,7 +47,16 @@ var PalvenorEngineWorker = {
   // Each kind of job: what the page sends, and the entry point that runs it.
   jobs: {
     batch: function (job) {
-      PalvenorEngineWorker.batch.run(job.file, job.decimal);
+      PalvenorEngineWorker.batch.run(job.file, job.decimal, PalvenorEngineWorker.batch.RESULTS);
+    },
+    // The tags of a list the batch calculated: the same file read again the same way.
+    'list-tags': function (job) {
+      PalvenorEngineWorker.batch.label = job.label;
+      PalvenorEngineWorker.batch.run(job.file, job.decimal, PalvenorEngineWorker.batch.TAGS);
+    },
+    'plan-tags': function (job) {
+      PalvenorEngineWorker.plan.texts = job.texts;
+      Module['_palvenor_engine_plan_tags']();
     },
     plan: function (job) {
       PalvenorEngineWorker.plan.run(job.texts);
@@ -119,11 +128,16 @@ var PalvenorEngineWorker = {
     workbook: false,
     // What a file's first bytes and name make of it (palvenor_engine_list_kind).
     LIST_KINDS: ['csv', 'workbook', 'not-zip'],
+    // The entry points a file goes through, as CSV text or as a workbook: the batch's result,
+    // or the tags of the coils it computes (on the label a tag job names).
+    RESULTS: {text: '_palvenor_engine_batch', workbook: '_palvenor_engine_batch_workbook'},
+    TAGS: {text: '_palvenor_engine_tags_list', workbook: '_palvenor_engine_tags_workbook'},
+    label: '',
 
     // A workbook (by its first bytes, as palvenor-calc tells one) is read whole, its zip's
     // directory being at its end, and gives a workbook; any other file is read as CSV, piece by
     // piece as it streams.
-    run: async function (file, decimal) {
+    run: async function (file, decimal, entries) {
       const b = PalvenorEngineWorker.batch;
       b.workbook = false;
       let kind = 'csv';
@@ -135,16 +149,16 @@ var PalvenorEngineWorker = {
       }
       b.held = new Uint8Array(0);
       if (kind === 'workbook') {
-        await b.runWorkbook(file);
+        await b.runWorkbook(file, entries.workbook);
       } else if (kind === 'not-zip') {
         b.size = file.size;
         b.end(false, 0, 0, 'The file is not an .xlsx workbook (it is not a zip file).');
       } else {
-        b.runText(file, decimal);
+        b.runText(file, decimal, entries.text);
       }
     },
 
-    runWorkbook: async function (file) {
+    runWorkbook: async function (file, entry) {
       const b = PalvenorEngineWorker.batch;
       b.size = file.size;
       b.nul = false;
@@ -162,10 +176,10 @@ var PalvenorEngineWorker = {
       }
       postMessage({kind: 'progress', bytes: bytes.length, computed: 0, refused: 0});
       b.held = bytes;
-      Module['_palvenor_engine_batch_workbook']();
+      Module[entry]();
     },
 
-    runText: function (file, decimal) {
+    runText: function (file, decimal, entry) {
       const b = PalvenorEngineWorker.batch;
       b.file = file;
       // The file as it was chosen: what is read is held to this.
@@ -181,7 +195,7 @@ var PalvenorEngineWorker = {
       b.nul = false;
       b.posted = 0;
       b.checked = performance.now();
-      Module['_palvenor_engine_batch'](b.DECIMAL_CODES[decimal] || 0);
+      Module[entry](b.DECIMAL_CODES[decimal] || 0);
     },
 
     // The next piece of the file, or false when it cannot be read as it was when chosen: a
@@ -256,12 +270,24 @@ var PalvenorEngineWorker = {
       postMessage({kind: 'part', part: part}, [part]);
     },
 
-    end: function (ok, computed, refused, diagnostic) {
+    // The file let go, whichever way the job ends.
+    release: function () {
       const b = PalvenorEngineWorker.batch;
       b.file = null;
       b.reader = null;
       b.chunk = new Uint8Array(0);
       b.held = new Uint8Array(0);
+    },
+
+    // A tag job's answer: JSON of the tags' SVG texts, the sheet and the reports.
+    tagsEnd: function (json) {
+      PalvenorEngineWorker.batch.release();
+      PalvenorEngineWorker.end({kind: 'end', ok: true, json: json});
+    },
+
+    end: function (ok, computed, refused, diagnostic) {
+      const b = PalvenorEngineWorker.batch;
+      b.release();
       PalvenorEngineWorker.end({
         kind: 'end',
         ok: ok,

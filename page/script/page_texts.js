@@ -1,4 +1,4 @@
-// The page's own texts around the window (the batch and planner cards) in English and Turkish,
+// The page's own texts around the window (the batch, planner and tag cards) in English and Turkish,
 // after the browser's languages. The window keeps its own texts, and the refusals keep the
 // window's words in every language: they are the program's, as on the desktop (so do the
 // batch's diagnostics from palvenor-calc's engine).
@@ -37,6 +37,24 @@ var PalvenorTexts = {
       'batch.cancelled': '{1}: cancelled, no result.',
       'engine.stopped': 'The calculation stopped ({1}).',
       'engine.worker-failed': 'its worker failed',
+
+      'tags.print': 'Print tags',
+      'tags.label': 'Label',
+      'tags.label-100x150': '100 × 150 mm, a tag each',
+      'tags.label-4x6': '4 × 6 in, a tag each',
+      'tags.label-a4': 'A4 sheets of eight',
+      'tags.master': "Master coil's number",
+      'tags.title': 'Coil tags',
+      'tags.making': 'Making the tags ...',
+      'tags.made': 'Tags made: {1}; printed pages: {2}.',
+      'tags.none': 'No coil was tagged.',
+      'tags.print-again': 'Print',
+      'tags.close': 'Close',
+      'tags.svg': 'Each tag as SVG, as palvenor-calc tags -o tags.svg writes it',
+      'tags.link': 'Tag {1}: coil {2}',
+      'tags.no-coil':
+        "Type the master coil's number: its pieces and slit coils are numbered after it.",
+      'tags.metric': 'Tags give sizes in mm, m and kg: choose those units.',
 
       'planner.title': 'Planner: before a coil is wound, cut or slit',
       'planner.intro':
@@ -169,6 +187,24 @@ var PalvenorTexts = {
       'batch.cancelled': '{1}: iptal edildi, sonuç yok.',
       'engine.stopped': 'Hesap durdu ({1}).',
       'engine.worker-failed': 'arka plan işçisi çöktü',
+
+      'tags.print': 'Etiketleri yazdır',
+      'tags.label': 'Etiket',
+      'tags.label-100x150': '100 × 150 mm, her biri bir etiket',
+      'tags.label-4x6': '4 × 6 inç, her biri bir etiket',
+      'tags.label-a4': 'A4, sayfada sekiz etiket',
+      'tags.master': 'Ana rulonun numarası',
+      'tags.title': 'Rulo etiketleri',
+      'tags.making': 'Etiketler hazırlanıyor ...',
+      'tags.made': 'Yapılan etiket: {1}; basılı sayfa: {2}.',
+      'tags.none': 'Hiçbir ruloya etiket yapılmadı.',
+      'tags.print-again': 'Yazdır',
+      'tags.close': 'Kapat',
+      'tags.svg': 'Her etiket SVG olarak, palvenor-calc tags -o tags.svg gibi',
+      'tags.link': 'Etiket {1}: rulo {2}',
+      'tags.no-coil':
+        'Ana rulonun numarasını yazın: parçalar ve dilinmiş rulolar onun ardından numaralanır.',
+      'tags.metric': 'Etiketler ölçüleri mm, m ve kg ile verir: bu birimleri seçin.',
 
       'planner.title': 'Planlayıcı: rulo sarılmadan, kesilmeden, dilinmeden önce',
       'planner.intro':

@@ -212,6 +212,7 @@ var PalvenorPlanner = {
   showStopped: function (diagnostic) {
     document.getElementById('planner-result').textContent = '';
     document.getElementById('planner-xlsx').hidden = true;
+    document.getElementById('planner-tags-line').hidden = true;
     PalvenorPlanner.copyText = '';
     document.getElementById('planner-status').textContent = diagnostic;
     document.getElementById('planner').dataset.state = 'stopped';
@@ -238,6 +239,9 @@ var PalvenorPlanner = {
     // A workbook of the cut plan or the slitting table, as palvenor-calc plan and slit write.
     document.getElementById('planner-xlsx').hidden =
       Boolean(answer.refusal) || answer.question === 'od';
+    // And its pieces or slit coils as tags.
+    document.getElementById('planner-tags-line').hidden =
+      document.getElementById('planner-xlsx').hidden;
     if (answer.refusal) {
       const refusal = answer.refusal;
       // The refused field, or where the question sets it: a target no diameter in range

@@ -14,6 +14,7 @@ import {fileURLToPath} from 'node:url';
 import {BROWSER, PAGE_PATH, launch, openPage} from './browsers.mjs';
 import {coil} from './scenarios.mjs';
 import {planQuestions} from './plan_questions.mjs';
+import {column, rowXml, sheetXml, workbookParts, zipBytes} from './workbook_parts.mjs';
 
 const CALC =
   process.env.PALVENOR_CALC ||
@@ -35,65 +36,6 @@ after(async () => {
 
 const open = options => openPage(browser, '', errors, options);
 const scratch = () => mkdtempSync(join(tmpdir(), 'palvenor-web-'));
-
-// A zip of parts [{name, text, stored}], in order, made by Python's zipfile (an independent
-// writer: the page reads what any spreadsheet might write).
-function zipBytes(parts) {
-  const script =
-    'import sys, json, zipfile, io\n' +
-    'out = io.BytesIO()\n' +
-    'with zipfile.ZipFile(out, "w") as z:\n' +
-    '    for p in json.load(sys.stdin):\n' +
-    '        z.writestr(p["name"], p["text"], zipfile.ZIP_STORED if p.get("stored") ' +
-    'else zipfile.ZIP_DEFLATED)\n' +
-    'sys.stdout.buffer.write(out.getvalue())\n';
-  return execFileSync('python3', ['-c', script], {
-    input: JSON.stringify(parts),
-    maxBuffer: 1 << 26,
-  });
-}
-
-const MAIN = 'http://schemas.openxmlformats.org/spreadsheetml/2006/main';
-const RELS = 'http://schemas.openxmlformats.org/package/2006/relationships';
-const TYPE = 'http://schemas.openxmlformats.org/officeDocument/2006/relationships';
-const sheetXml = rows =>
-  `<?xml version="1.0" encoding="UTF-8"?><worksheet xmlns="${MAIN}"><sheetData>${rows}` +
-  '</sheetData></worksheet>';
-// The parts of a one-sheet workbook as a spreadsheet saves it.
-const workbookParts = sheet => [
-  {name: '[Content_Types].xml', text: '<Types/>'},
-  {
-    name: '_rels/.rels',
-    text:
-      `<Relationships xmlns="${RELS}"><Relationship Id="rId1" Type="${TYPE}/officeDocument" ` +
-      'Target="xl/workbook.xml"/></Relationships>',
-  },
-  {name: 'xl/worksheets/sheet1.xml', text: sheet},
-  {
-    name: 'xl/workbook.xml',
-    text:
-      `<workbook xmlns="${MAIN}" xmlns:r="${TYPE}"><sheets>` +
-      '<sheet name="Coils" sheetId="1" r:id="rId1"/></sheets></workbook>',
-  },
-  {
-    name: 'xl/_rels/workbook.xml.rels',
-    text:
-      `<Relationships xmlns="${RELS}"><Relationship Id="rId1" Type="${TYPE}/worksheet" ` +
-      'Target="worksheets/sheet1.xml"/></Relationships>',
-  },
-];
-const column = i => String.fromCharCode(65 + i);
-// A row of cells: a number as a number cell, anything else as an inline string.
-const rowXml = (r, cells) =>
-  `<row r="${r}">` +
-  cells
-    .map((c, i) =>
-      typeof c === 'number'
-        ? `<c r="${column(i)}${r}"><v>${c}</v></c>`
-        : `<c r="${column(i)}${r}" t="inlineStr"><is><t>${c}</t></is></c>`
-    )
-    .join('') +
-  '</row>';
 
 // A workbook's parts as texts, by name: every part but docProps/core.xml, which holds the time
 // it was written.

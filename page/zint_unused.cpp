@@ -3,7 +3,7 @@
 // Code 128 and QR codes alone (tags/barcode.cpp), in neither's GS1 mode, and writes no file: the
 // other encoders, GS1's checks and the file writers are defined here as refusals, so that the
 // linker leaves their parts of libzint.a out. The names and their WebAssembly signatures are
-// those libzint.a's library.c, code128.c, qr.c, vector.c and output.c call (zint 2.12, as
+// those libzint.a's library.c, code128.c, qr.c, vector.c and output.c call (zint 2.11, as
 // scripts/build-libraries.sh builds it); one more there fails the link (a duplicate) rather than
 // go unnoticed, and one fewer only links its encoder in again.
 #include <zint.h>

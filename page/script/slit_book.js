@@ -40,8 +40,9 @@ var PalvenorSlitBook = {
     PalvenorSlitBook.KEYS.forEach(key => {
       texts[key] = PalvenorSlitBook.element(key).value;
     });
-    // A new plan replaces the one running.
-    PalvenorSlitBook.engine.cancel();
+    // A new plan replaces the one running; an idle engine is kept, as starting one again
+    // (its script and WebAssembly) took longer than a small book's whole plan.
+    if (PalvenorSlitBook.running) PalvenorSlitBook.engine.cancel();
     PalvenorSlitBook.setRunning(true);
     PalvenorSlitBook.element('status').textContent = PalvenorTexts.get('book.planning');
     PalvenorSlitBook.engine.run({kind: 'slit-book', texts: texts}, message => {

@@ -755,13 +755,12 @@ void Remove(SlitInstance& rest, const SlitPattern& p) {
 }
 
 // A plan for a book too large to enumerate, found by fixing the linear programme's patterns
-// one master at a time: the first candidate pattern of the rest of the book (the orders less what
-// is fixed, the stock less the masters fixed) is fixed when the rest still has a fractional
-// plan (found by column generation), else the next, up to a few; the rounds go on until nothing
-// is left to make. The candidates are the patterns the linear programme uses, ordered by
-// `variant`: 0 the most used first, 1 the least trim for their weight, 2 the largest fraction
-// of a master. Empty when no candidate leaves a rest with a plan, or past
-// the deadline.
+// one master at a time: of the first few candidate patterns, the one after which the rest of
+// the book (the orders less what is fixed, the stock less the masters fixed) still has a
+// fractional plan (found by column generation) and the estimate rises least; the rounds go on
+// until nothing is left to make. The candidates are the patterns the linear programme uses, ordered
+// by `variant`: 0 the most used first, 1 the least trim for their weight, 2 the largest fraction of
+// a master. Empty when no candidate leaves a rest with a plan, or past the deadline.
 std::vector<SlitPattern> FixPatterns(const SlitInstance& instance, const Scales& scales,
                                      std::vector<SlitPattern> pool,
                                      std::chrono::steady_clock::time_point deadline, int variant) {
@@ -791,8 +790,16 @@ std::vector<SlitPattern> FixPatterns(const SlitInstance& instance, const Scales&
           return lp.x[a] > lp.x[b];
       }
     });
-    bool taken = false;
-    for (std::size_t k = 0; k < order.size() && k < CANDIDATES && !taken; ++k) {
+    // The first candidate whose rest keeps the estimate (the trim fixed and the rest's linear
+    // trim) is taken at once, so the cheap rounds stay cheap; when every one raises it, the one
+    // that raises it least.
+    double fixedTrim = 0;
+    for (const SlitPattern& f : fixed) fixedTrim += f.trimWeight;
+    const double estimate = fixedTrim + lp.objective * scales.cost;
+    std::optional<std::size_t> pick;
+    double pickEstimate = INF;
+    std::optional<std::pair<SlitInstance, ColumnGeneration>> picked;
+    for (std::size_t k = 0; k < order.size() && k < CANDIDATES; ++k) {
       if (std::chrono::steady_clock::now() > deadline) return {};
       const SlitPattern& p = generated.columns[order[k]];
       SlitInstance trial = rest;
@@ -800,12 +807,18 @@ std::vector<SlitPattern> FixPatterns(const SlitInstance& instance, const Scales&
       ColumnGeneration next =
           GenerateColumns(trial, scales, deadline, Usable(trial, generated.columns));
       if (!next.feasible) continue;
-      fixed.push_back(p);
-      rest = std::move(trial);
-      generated = std::move(next);
-      taken = true;
+      const double after = fixedTrim + p.trimWeight + next.bound;
+      if (!pick || after < pickEstimate - 1e-9 * scales.cost) {
+        pick = k;
+        pickEstimate = after;
+        picked.emplace(std::move(trial), std::move(next));
+      }
+      if (after <= estimate + 1e-9 * scales.cost) break;
     }
-    if (!taken) return {};
+    if (!pick) return {};
+    fixed.push_back(generated.columns[order[*pick]]);
+    rest = std::move(picked->first);
+    generated = std::move(picked->second);
   }
   return {};
 }

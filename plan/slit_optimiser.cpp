@@ -754,13 +754,29 @@ void Remove(SlitInstance& rest, const SlitPattern& p) {
   }
 }
 
+// Every pattern the linear programme uses at least once, fixed as many whole times: what is
+// left of its solution is a fractional plan of the rest, so the estimate cannot rise. False
+// when none is used that often.
+bool FixWholeUses(SlitInstance& rest, const std::vector<SlitPattern>& columns,
+                  const std::vector<double>& x, std::vector<SlitPattern>& fixed) {
+  bool any = false;
+  for (std::size_t j = 0; j < x.size(); ++j) {
+    for (double n = std::floor(x[j] + INTEGRALITY); n >= 1; --n) {
+      Remove(rest, columns[j]);
+      fixed.push_back(columns[j]);
+      any = true;
+    }
+  }
+  return any;
+}
+
 // A plan for a book too large to enumerate, found by fixing the linear programme's patterns
-// one master at a time: of the first few candidate patterns, the one after which the rest of
-// the book (the orders less what is fixed, the stock less the masters fixed) still has a
-// fractional plan (found by column generation) and the estimate rises least; the rounds go on
-// until nothing is left to make. The candidates are the patterns the linear programme uses, ordered
-// by `variant`: 0 the most used first, 1 the least trim for their weight, 2 the largest fraction of
-// a master. Empty when no candidate leaves a rest with a plan, or past the deadline.
+// one master at a time: of the first few candidate patterns, one after which the rest of the
+// book (the orders less what is fixed, the stock less the masters fixed) still has a fractional
+// plan (found by column generation), the rounds going on until nothing is left to make. The
+// candidates are the patterns the linear programme uses, ordered by `variant`: 0 the most used
+// first, 1 the least trim for their weight, 2 the largest fraction of a master. Empty when no
+// candidate leaves a rest with a plan, or past the deadline.
 std::vector<SlitPattern> FixPatterns(const SlitInstance& instance, const Scales& scales,
                                      std::vector<SlitPattern> pool,
                                      std::chrono::steady_clock::time_point deadline, int variant) {
@@ -772,6 +788,11 @@ std::vector<SlitPattern> FixPatterns(const SlitInstance& instance, const Scales&
     const LpSolution lp = SolveLinearProgramme(
         BuildProgramme(rest, generated.columns, Objective::TRIM, scales), deadline);
     if (lp.status != LpStatus::OPTIMAL) return {};
+    // Variant 0 first fixes at once every pattern used whole: the fastest of the three.
+    if (variant == 0 && FixWholeUses(rest, generated.columns, lp.x, fixed)) {
+      generated = GenerateColumns(rest, scales, deadline, Usable(rest, generated.columns));
+      continue;
+    }
     std::vector<std::size_t> order;
     for (std::size_t j = 0; j < lp.x.size(); ++j) {
       if (lp.x[j] > INTEGRALITY) order.push_back(j);
@@ -792,7 +813,8 @@ std::vector<SlitPattern> FixPatterns(const SlitInstance& instance, const Scales&
     });
     // The first candidate whose rest keeps the estimate (the trim fixed and the rest's linear
     // trim) is taken at once, so the cheap rounds stay cheap; when every one raises it, the one
-    // that raises it least.
+    // that raises it least. Variant 0 takes the first with a rest at all: about half the time,
+    // so that a short limit on a busy machine still ends with a plan.
     double fixedTrim = 0;
     for (const SlitPattern& f : fixed) fixedTrim += f.trimWeight;
     const double estimate = fixedTrim + lp.objective * scales.cost;
@@ -813,7 +835,7 @@ std::vector<SlitPattern> FixPatterns(const SlitInstance& instance, const Scales&
         pickEstimate = after;
         picked.emplace(std::move(trial), std::move(next));
       }
-      if (after <= estimate + 1e-9 * scales.cost) break;
+      if (variant == 0 || after <= estimate + 1e-9 * scales.cost) break;
     }
     if (!pick) return {};
     fixed.push_back(generated.columns[order[*pick]]);
@@ -1084,6 +1106,12 @@ SlitSolution OptimiseSlitting(const SlitInstance& instance,
     const auto fixed = FixPatterns(instance, scales, generated.columns, fixing, variant);
     std::optional<Plan> plan;
     if (!fixed.empty()) plan = PlanOf(instance, columns, fixed);
+    // Each plan improved, not just the best: the moves take milliseconds, and on the bench
+    // book the plan with the most trim before them has the least after.
+    if (plan) {
+      plan->uses.resize(columns.size(), 0);
+      plan = Improved(instance, columns, std::move(*plan), fixing);
+    }
     if (plan && plan->trim < fixedPlan.trim) fixedPlan = std::move(*plan);
   }
   // The plan's uses cover the columns as they are now.

@@ -1080,6 +1080,49 @@ Plan Improved(const SlitInstance& instance, std::vector<SlitPattern>& columns, P
   return plan;
 }
 
+// The plan with the masters of one type at a time planned again: the rest of the book (the
+// orders less what the other masters make, the stock less them) fixed afresh in each order of
+// candidates, the fastest first, the whole improved by moves and kept when its trim is less.
+// Fixing loses nothing over its first masters and overshoots over its last; holding most of a
+// plan and fixing a few masters again gives its end another start. Types in the book's order,
+// from the first again after each change; past the deadline it stops where it is.
+Plan Replanned(const SlitInstance& instance, const Scales& scales,
+               const std::vector<SlitPattern>& pool, std::vector<SlitPattern>& columns, Plan plan,
+               std::chrono::steady_clock::time_point deadline) {
+  for (bool changed = true; changed;) {
+    changed = false;
+    plan.uses.resize(columns.size(), 0);
+    const std::vector<SlitPattern> masters = MastersOf(columns, plan);
+    for (std::size_t m = 0; m < instance.types.size() && !changed; ++m) {
+      SlitInstance rest = instance;
+      std::vector<SlitPattern> kept;
+      for (const SlitPattern& p : masters) {
+        if (p.type == m) continue;
+        Remove(rest, p);
+        kept.push_back(p);
+      }
+      if (kept.size() == masters.size()) continue;
+      for (int variant : {0, 1, 2}) {
+        if (std::chrono::steady_clock::now() > deadline) return plan;
+        std::vector<SlitPattern> all = kept;
+        const std::vector<SlitPattern> fixed =
+            FixPatterns(rest, scales, Usable(rest, pool), deadline, variant);
+        all.insert(all.end(), fixed.begin(), fixed.end());
+        std::optional<Plan> replanned = PlanOf(instance, columns, all);
+        if (!replanned) continue;
+        replanned->uses.resize(columns.size(), 0);
+        replanned = Improved(instance, columns, std::move(*replanned), deadline);
+        if (replanned->trim < plan.trim - 1e-9 * scales.cost) {
+          plan = std::move(*replanned);
+          changed = true;
+          break;
+        }
+      }
+    }
+  }
+  return plan;
+}
+
 }  // namespace
 
 SlitSolution OptimiseSlitting(const SlitInstance& instance,
@@ -1100,7 +1143,7 @@ SlitSolution OptimiseSlitting(const SlitInstance& instance,
   const std::optional<std::vector<SlitPattern>> all = EnumerateAll(instance);
   std::vector<SlitPattern> columns = all ? *all : generated.columns;
   Plan fixedPlan;
-  const auto fixing = Share(start, timeLimitSeconds, 0.6);
+  const auto fixing = Share(start, timeLimitSeconds, 0.7);
   for (int variant = 0; variant < 3 && generated.feasible; ++variant) {
     if (std::chrono::steady_clock::now() > fixing) break;
     const auto fixed = FixPatterns(instance, scales, generated.columns, fixing, variant);
@@ -1112,15 +1155,19 @@ SlitSolution OptimiseSlitting(const SlitInstance& instance,
       plan->uses.resize(columns.size(), 0);
       plan = Improved(instance, columns, std::move(*plan), fixing);
     }
+    // The first plan, the soonest, planned again a type at a time before the other orders.
+    if (plan && variant == 0 && !all) {
+      plan = Replanned(instance, scales, generated.columns, columns, std::move(*plan), fixing);
+    }
     if (plan && plan->trim < fixedPlan.trim) fixedPlan = std::move(*plan);
   }
   // The plan's uses cover the columns as they are now.
   fixedPlan.uses.resize(columns.size(), 0);
   fixedPlan =
-      Improved(instance, columns, std::move(fixedPlan), Share(start, timeLimitSeconds, 0.7));
+      Improved(instance, columns, std::move(fixedPlan), Share(start, timeLimitSeconds, 0.75));
   const double tolerance = 1e-8 * scales.cost;
   CBranchAndBound trim(instance, columns, scales, Objective::TRIM, fixedPlan,
-                       Share(start, timeLimitSeconds, 0.75));
+                       Share(start, timeLimitSeconds, 0.85));
   if (generated.proven) trim.StopAt(generated.bound + tolerance);
   const bool trimComplete = trim.Run();
   Plan best = trim.Best();
@@ -1129,7 +1176,7 @@ SlitSolution OptimiseSlitting(const SlitInstance& instance,
     return result;
   }
   CBranchAndBound masters(instance, columns, scales, Objective::MASTERS, best,
-                          Share(start, timeLimitSeconds, 0.875));
+                          Share(start, timeLimitSeconds, 0.925));
   masters.Hold(Objective::TRIM, best.trim + tolerance);
   masters.Run();
   best = masters.Best();

@@ -1080,12 +1080,27 @@ Plan Improved(const SlitInstance& instance, std::vector<SlitPattern>& columns, P
   return plan;
 }
 
-// The plan with the masters of one type at a time planned again: the rest of the book (the
-// orders less what the other masters make, the stock less them) fixed afresh in each order of
-// candidates, the fastest first, the whole improved by moves and kept when its trim is less.
-// Fixing loses nothing over its first masters and overshoots over its last; holding most of a
-// plan and fixing a few masters again gives its end another start. Types in the book's order,
-// from the first again after each change; past the deadline it stops where it is.
+// The types of the plan's masters, alone and then in pairs: what Replanned plans again.
+std::vector<std::pair<std::size_t, std::size_t>> TypeGroups(
+    const std::vector<SlitPattern>& masters) {
+  std::vector<std::size_t> types;
+  for (const SlitPattern& p : masters) types.push_back(p.type);
+  std::sort(types.begin(), types.end());
+  types.erase(std::unique(types.begin(), types.end()), types.end());
+  std::vector<std::pair<std::size_t, std::size_t>> groups;
+  for (std::size_t m : types) groups.emplace_back(m, m);
+  for (std::size_t a = 0; a < types.size(); ++a) {
+    for (std::size_t b = a + 1; b < types.size(); ++b) groups.emplace_back(types[a], types[b]);
+  }
+  return groups;
+}
+
+// The plan with the masters of one type, then of two, at a time planned again: the rest of the
+// book (the orders less what the other masters make, the stock less them) fixed afresh in each
+// order of candidates, the fastest first, the whole improved by moves and kept when its trim is
+// less. Fixing loses nothing over its first masters and overshoots over its last; holding most
+// of a plan and fixing a few masters again gives its end another start. From the first group
+// again after each change; past the deadline it stops where it is.
 Plan Replanned(const SlitInstance& instance, const Scales& scales,
                const std::vector<SlitPattern>& pool, std::vector<SlitPattern>& columns, Plan plan,
                std::chrono::steady_clock::time_point deadline) {
@@ -1093,15 +1108,14 @@ Plan Replanned(const SlitInstance& instance, const Scales& scales,
     changed = false;
     plan.uses.resize(columns.size(), 0);
     const std::vector<SlitPattern> masters = MastersOf(columns, plan);
-    for (std::size_t m = 0; m < instance.types.size() && !changed; ++m) {
+    for (const auto& [first, second] : TypeGroups(masters)) {
       SlitInstance rest = instance;
       std::vector<SlitPattern> kept;
       for (const SlitPattern& p : masters) {
-        if (p.type == m) continue;
+        if (p.type == first || p.type == second) continue;
         Remove(rest, p);
         kept.push_back(p);
       }
-      if (kept.size() == masters.size()) continue;
       for (int variant : {0, 1, 2}) {
         if (std::chrono::steady_clock::now() > deadline) return plan;
         std::vector<SlitPattern> all = kept;
@@ -1118,6 +1132,7 @@ Plan Replanned(const SlitInstance& instance, const Scales& scales,
           break;
         }
       }
+      if (changed) break;
     }
   }
   return plan;

@@ -1122,11 +1122,15 @@ Plan Replanned(const SlitInstance& instance, const Scales& scales,
         const std::vector<SlitPattern> fixed =
             FixPatterns(rest, scales, Usable(rest, pool), deadline, variant);
         all.insert(all.end(), fixed.begin(), fixed.end());
-        std::optional<Plan> replanned = PlanOf(instance, columns, all);
+        // New patterns join the columns only with a plan kept: over a long limit the rejected
+        // ones would pile up in the branch and bound's programmes.
+        std::vector<SlitPattern> extended = columns;
+        std::optional<Plan> replanned = PlanOf(instance, extended, all);
         if (!replanned) continue;
-        replanned->uses.resize(columns.size(), 0);
-        replanned = Improved(instance, columns, std::move(*replanned), deadline);
+        replanned->uses.resize(extended.size(), 0);
+        replanned = Improved(instance, extended, std::move(*replanned), deadline);
         if (replanned->trim < plan.trim - 1e-9 * scales.cost) {
+          columns = std::move(extended);
           plan = std::move(*replanned);
           changed = true;
           break;

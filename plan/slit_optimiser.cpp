@@ -1174,7 +1174,7 @@ SlitSolution OptimiseSlitting(const SlitInstance& instance,
       plan->uses.resize(columns.size(), 0);
       plan = Improved(instance, columns, std::move(*plan), fixing);
     }
-    // The first plan, the soonest, planned again a type at a time before the other orders.
+    // The first plan, the soonest, planned again a type or two at a time before the other orders.
     if (plan && variant == 0 && !all) {
       plan = Replanned(instance, scales, generated.columns, columns, std::move(*plan), fixing);
     }

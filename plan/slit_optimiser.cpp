@@ -754,14 +754,29 @@ void Remove(SlitInstance& rest, const SlitPattern& p) {
   }
 }
 
+// Every pattern the linear programme uses at least once, fixed as many whole times: what is
+// left of its solution is a fractional plan of the rest, so the estimate cannot rise. False
+// when none is used that often.
+bool FixWholeUses(SlitInstance& rest, const std::vector<SlitPattern>& columns,
+                  const std::vector<double>& x, std::vector<SlitPattern>& fixed) {
+  bool any = false;
+  for (std::size_t j = 0; j < x.size(); ++j) {
+    for (double n = std::floor(x[j] + INTEGRALITY); n >= 1; --n) {
+      Remove(rest, columns[j]);
+      fixed.push_back(columns[j]);
+      any = true;
+    }
+  }
+  return any;
+}
+
 // A plan for a book too large to enumerate, found by fixing the linear programme's patterns
-// one master at a time: the first candidate pattern of the rest of the book (the orders less what
-// is fixed, the stock less the masters fixed) is fixed when the rest still has a fractional
-// plan (found by column generation), else the next, up to a few; the rounds go on until nothing
-// is left to make. The candidates are the patterns the linear programme uses, ordered by
-// `variant`: 0 the most used first, 1 the least trim for their weight, 2 the largest fraction
-// of a master. Empty when no candidate leaves a rest with a plan, or past
-// the deadline.
+// one master at a time: of the first few candidate patterns, one after which the rest of the
+// book (the orders less what is fixed, the stock less the masters fixed) still has a fractional
+// plan (found by column generation), the rounds going on until nothing is left to make. The
+// candidates are the patterns the linear programme uses, ordered by `variant`: 0 the most used
+// first, 1 the least trim for their weight, 2 the largest fraction of a master. Empty when no
+// candidate leaves a rest with a plan, or past the deadline.
 std::vector<SlitPattern> FixPatterns(const SlitInstance& instance, const Scales& scales,
                                      std::vector<SlitPattern> pool,
                                      std::chrono::steady_clock::time_point deadline, int variant) {
@@ -773,6 +788,11 @@ std::vector<SlitPattern> FixPatterns(const SlitInstance& instance, const Scales&
     const LpSolution lp = SolveLinearProgramme(
         BuildProgramme(rest, generated.columns, Objective::TRIM, scales), deadline);
     if (lp.status != LpStatus::OPTIMAL) return {};
+    // Variant 0 first fixes at once every pattern used whole: the fastest of the three.
+    if (variant == 0 && FixWholeUses(rest, generated.columns, lp.x, fixed)) {
+      generated = GenerateColumns(rest, scales, deadline, Usable(rest, generated.columns));
+      continue;
+    }
     std::vector<std::size_t> order;
     for (std::size_t j = 0; j < lp.x.size(); ++j) {
       if (lp.x[j] > INTEGRALITY) order.push_back(j);
@@ -791,8 +811,17 @@ std::vector<SlitPattern> FixPatterns(const SlitInstance& instance, const Scales&
           return lp.x[a] > lp.x[b];
       }
     });
-    bool taken = false;
-    for (std::size_t k = 0; k < order.size() && k < CANDIDATES && !taken; ++k) {
+    // The first candidate whose rest keeps the estimate (the trim fixed and the rest's linear
+    // trim) is taken at once, so the cheap rounds stay cheap; when every one raises it, the one
+    // that raises it least. Variant 0 takes the first with a rest at all: about half the time,
+    // so that a short limit on a busy machine still ends with a plan.
+    double fixedTrim = 0;
+    for (const SlitPattern& f : fixed) fixedTrim += f.trimWeight;
+    const double estimate = fixedTrim + lp.objective * scales.cost;
+    std::optional<std::size_t> pick;
+    double pickEstimate = INF;
+    std::optional<std::pair<SlitInstance, ColumnGeneration>> picked;
+    for (std::size_t k = 0; k < order.size() && k < CANDIDATES; ++k) {
       if (std::chrono::steady_clock::now() > deadline) return {};
       const SlitPattern& p = generated.columns[order[k]];
       SlitInstance trial = rest;
@@ -800,12 +829,18 @@ std::vector<SlitPattern> FixPatterns(const SlitInstance& instance, const Scales&
       ColumnGeneration next =
           GenerateColumns(trial, scales, deadline, Usable(trial, generated.columns));
       if (!next.feasible) continue;
-      fixed.push_back(p);
-      rest = std::move(trial);
-      generated = std::move(next);
-      taken = true;
+      const double after = fixedTrim + p.trimWeight + next.bound;
+      if (!pick || after < pickEstimate - 1e-9 * scales.cost) {
+        pick = k;
+        pickEstimate = after;
+        picked.emplace(std::move(trial), std::move(next));
+      }
+      if (variant == 0 || after <= estimate + 1e-9 * scales.cost) break;
     }
-    if (!taken) return {};
+    if (!pick) return {};
+    fixed.push_back(generated.columns[order[*pick]]);
+    rest = std::move(picked->first);
+    generated = std::move(picked->second);
   }
   return {};
 }
@@ -1045,6 +1080,68 @@ Plan Improved(const SlitInstance& instance, std::vector<SlitPattern>& columns, P
   return plan;
 }
 
+// The types of the plan's masters, alone and then in pairs: what Replanned plans again.
+std::vector<std::pair<std::size_t, std::size_t>> TypeGroups(
+    const std::vector<SlitPattern>& masters) {
+  std::vector<std::size_t> types;
+  for (const SlitPattern& p : masters) types.push_back(p.type);
+  std::sort(types.begin(), types.end());
+  types.erase(std::unique(types.begin(), types.end()), types.end());
+  std::vector<std::pair<std::size_t, std::size_t>> groups;
+  for (std::size_t m : types) groups.emplace_back(m, m);
+  for (std::size_t a = 0; a < types.size(); ++a) {
+    for (std::size_t b = a + 1; b < types.size(); ++b) groups.emplace_back(types[a], types[b]);
+  }
+  return groups;
+}
+
+// The plan with the masters of one type, then of two, at a time planned again: the rest of the
+// book (the orders less what the other masters make, the stock less them) fixed afresh in each
+// order of candidates, the fastest first, the whole improved by moves and kept when its trim is
+// less. Fixing loses nothing over its first masters and overshoots over its last; holding most
+// of a plan and fixing a few masters again gives its end another start. From the first group
+// again after each change; past the deadline it stops where it is.
+Plan Replanned(const SlitInstance& instance, const Scales& scales,
+               const std::vector<SlitPattern>& pool, std::vector<SlitPattern>& columns, Plan plan,
+               std::chrono::steady_clock::time_point deadline) {
+  for (bool changed = true; changed;) {
+    changed = false;
+    plan.uses.resize(columns.size(), 0);
+    const std::vector<SlitPattern> masters = MastersOf(columns, plan);
+    for (const auto& [first, second] : TypeGroups(masters)) {
+      SlitInstance rest = instance;
+      std::vector<SlitPattern> kept;
+      for (const SlitPattern& p : masters) {
+        if (p.type == first || p.type == second) continue;
+        Remove(rest, p);
+        kept.push_back(p);
+      }
+      for (int variant : {0, 1, 2}) {
+        if (std::chrono::steady_clock::now() > deadline) return plan;
+        std::vector<SlitPattern> all = kept;
+        const std::vector<SlitPattern> fixed =
+            FixPatterns(rest, scales, Usable(rest, pool), deadline, variant);
+        all.insert(all.end(), fixed.begin(), fixed.end());
+        // New patterns join the columns only with a plan kept: over a long limit the rejected
+        // ones would pile up in the branch and bound's programmes.
+        std::vector<SlitPattern> extended = columns;
+        std::optional<Plan> replanned = PlanOf(instance, extended, all);
+        if (!replanned) continue;
+        replanned->uses.resize(extended.size(), 0);
+        replanned = Improved(instance, extended, std::move(*replanned), deadline);
+        if (replanned->trim < plan.trim - 1e-9 * scales.cost) {
+          columns = std::move(extended);
+          plan = std::move(*replanned);
+          changed = true;
+          break;
+        }
+      }
+      if (changed) break;
+    }
+  }
+  return plan;
+}
+
 }  // namespace
 
 SlitSolution OptimiseSlitting(const SlitInstance& instance,
@@ -1065,21 +1162,31 @@ SlitSolution OptimiseSlitting(const SlitInstance& instance,
   const std::optional<std::vector<SlitPattern>> all = EnumerateAll(instance);
   std::vector<SlitPattern> columns = all ? *all : generated.columns;
   Plan fixedPlan;
-  const auto fixing = Share(start, timeLimitSeconds, 0.6);
+  const auto fixing = Share(start, timeLimitSeconds, 0.7);
   for (int variant = 0; variant < 3 && generated.feasible; ++variant) {
     if (std::chrono::steady_clock::now() > fixing) break;
     const auto fixed = FixPatterns(instance, scales, generated.columns, fixing, variant);
     std::optional<Plan> plan;
     if (!fixed.empty()) plan = PlanOf(instance, columns, fixed);
+    // Each plan improved, not just the best: the moves take milliseconds, and on the bench
+    // book the plan with the most trim before them has the least after.
+    if (plan) {
+      plan->uses.resize(columns.size(), 0);
+      plan = Improved(instance, columns, std::move(*plan), fixing);
+    }
+    // The first plan, the soonest, planned again a type or two at a time before the other orders.
+    if (plan && variant == 0 && !all) {
+      plan = Replanned(instance, scales, generated.columns, columns, std::move(*plan), fixing);
+    }
     if (plan && plan->trim < fixedPlan.trim) fixedPlan = std::move(*plan);
   }
   // The plan's uses cover the columns as they are now.
   fixedPlan.uses.resize(columns.size(), 0);
   fixedPlan =
-      Improved(instance, columns, std::move(fixedPlan), Share(start, timeLimitSeconds, 0.7));
+      Improved(instance, columns, std::move(fixedPlan), Share(start, timeLimitSeconds, 0.75));
   const double tolerance = 1e-8 * scales.cost;
   CBranchAndBound trim(instance, columns, scales, Objective::TRIM, fixedPlan,
-                       Share(start, timeLimitSeconds, 0.75));
+                       Share(start, timeLimitSeconds, 0.85));
   if (generated.proven) trim.StopAt(generated.bound + tolerance);
   const bool trimComplete = trim.Run();
   Plan best = trim.Best();
@@ -1088,7 +1195,7 @@ SlitSolution OptimiseSlitting(const SlitInstance& instance,
     return result;
   }
   CBranchAndBound masters(instance, columns, scales, Objective::MASTERS, best,
-                          Share(start, timeLimitSeconds, 0.875));
+                          Share(start, timeLimitSeconds, 0.925));
   masters.Hold(Objective::TRIM, best.trim + tolerance);
   masters.Run();
   best = masters.Best();

@@ -352,5 +352,49 @@ TEST_F(CSlitBookGlpk, TightWindowsOnFourMastersAndSixOrders) {
   }
 }
 
+#ifndef PALVENOR_TEST_SLOWDOWN
+#define PALVENOR_TEST_SLOWDOWN 1
+#endif
+
+// A book with far too many patterns to list (20 orders of 60 to 500 mm on 10 master rows of
+// 1000 to 1550 mm, 16 knives), planned from the linear programme's patterns within a time limit:
+// the plan must still meet every window when re-checked here, and its proven bound stay below
+// its scrap. Needs no glpsol.
+TEST(CSlitBookLarge, PlanOfABookTooLargeToListMeetsEveryWindow) {
+  InitFloatingPoint();
+  std::mt19937 random(7);
+  auto pick = [&](int least, int most) {
+    return least + static_cast<int>(random() % static_cast<std::uint32_t>(most - least + 1));
+  };
+  SlitBook book;
+  for (int m = 0; m < 10; ++m) {
+    BookMaster master;
+    master.id = "M" + std::to_string(m + 1);
+    master.width = pick(100, 155) * 10;
+    master.thickness = pick(0, 3) == 0 ? 1.5 : 2;
+    master.innerDiameter = 610;
+    master.size = pick(130, 180) * 10;
+    master.count = pick(2, 6);
+    book.masters.push_back(master);
+  }
+  for (int i = 0; i < 20; ++i) {
+    BookOrder order;
+    order.id = "O" + std::to_string(i + 1);
+    order.width = pick(12, 100) * 5;
+    if (pick(0, 4) == 0) order.thickness = 2;
+    order.weightMin = pick(60, 300) * 100;
+    order.weightMax = order.weightMin * 1.2;
+    book.orders.push_back(order);
+  }
+  book.trimMin = 10;
+  book.trimMax = 100;
+  book.timeLimitSeconds = 2 * PALVENOR_TEST_SLOWDOWN;
+  const SlitBookPlan plan = PlanSlitBook(book);
+  ASSERT_FALSE(plan.refusal) << plan.refusal->message;
+  ExpectFeasible(book, plan);
+  EXPECT_LE(plan.provenBound, plan.scrapWeight + 1e-6);
+  EXPECT_GE(plan.provenBound, plan.linearBound - 1e-6);
+}
+
 }  // namespace
 }  // namespace palvenor

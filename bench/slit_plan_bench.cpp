@@ -4,44 +4,15 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <random>
-#include <string>
 
 #include "calc/fpu.h"
 #include "plan/slit_book.h"
+#include "tests/common/mixed_slit_book.h"
 
 namespace {
 
-// A fixed book: std::mt19937's sequence is the same everywhere; plain remainders draw from it.
-palvenor::SlitBook MixedBook() {
-  std::mt19937 random(20261218);
-  auto pick = [&](int least, int most) {
-    return least + static_cast<int>(random() % static_cast<unsigned>(most - least + 1));
-  };
-  palvenor::SlitBook book;
-  for (int m = 0; m < 20; ++m) {
-    palvenor::BookMaster master;
-    master.id = "M" + std::to_string(m + 1);
-    master.width = pick(100, 155) * 10;
-    master.thickness = pick(0, 3) == 0 ? 1.5 : 2;
-    master.innerDiameter = 610;
-    master.size = pick(130, 180) * 10;
-    master.count = pick(2, 6);
-    book.masters.push_back(master);
-  }
-  for (int i = 0; i < 30; ++i) {
-    palvenor::BookOrder order;
-    order.id = "O" + std::to_string(i + 1);
-    order.width = pick(12, 100) * 5;
-    if (pick(0, 4) == 0) order.thickness = 2;
-    order.weightMin = pick(60, 400) * 100;
-    order.weightMax = order.weightMin * 1.2;
-    book.orders.push_back(order);
-  }
-  book.trimMin = 10;
-  book.trimMax = 100;
-  return book;
-}
+// The fixed book of 30 orders and 20 master rows.
+palvenor::SlitBook MixedBook() { return palvenor::test::MixedSlitBook(20261218, 20, 30, 400); }
 
 }  // namespace
 

@@ -25,6 +25,7 @@
 #include "calc/fpu.h"
 #include "plan/slit_book.h"
 #include "plan/slitting.h"
+#include "tests/common/mixed_slit_book.h"
 
 namespace palvenor {
 namespace {
@@ -362,32 +363,7 @@ TEST_F(CSlitBookGlpk, TightWindowsOnFourMastersAndSixOrders) {
 // its scrap. Needs no glpsol.
 TEST(CSlitBookLarge, PlanOfABookTooLargeToListMeetsEveryWindow) {
   InitFloatingPoint();
-  std::mt19937 random(7);
-  auto pick = [&](int least, int most) {
-    return least + static_cast<int>(random() % static_cast<std::uint32_t>(most - least + 1));
-  };
-  SlitBook book;
-  for (int m = 0; m < 10; ++m) {
-    BookMaster master;
-    master.id = "M" + std::to_string(m + 1);
-    master.width = pick(100, 155) * 10;
-    master.thickness = pick(0, 3) == 0 ? 1.5 : 2;
-    master.innerDiameter = 610;
-    master.size = pick(130, 180) * 10;
-    master.count = pick(2, 6);
-    book.masters.push_back(master);
-  }
-  for (int i = 0; i < 20; ++i) {
-    BookOrder order;
-    order.id = "O" + std::to_string(i + 1);
-    order.width = pick(12, 100) * 5;
-    if (pick(0, 4) == 0) order.thickness = 2;
-    order.weightMin = pick(60, 300) * 100;
-    order.weightMax = order.weightMin * 1.2;
-    book.orders.push_back(order);
-  }
-  book.trimMin = 10;
-  book.trimMax = 100;
+  SlitBook book = test::MixedSlitBook(7, 10, 20, 300);
   book.timeLimitSeconds = 2 * PALVENOR_TEST_SLOWDOWN;
   const SlitBookPlan plan = PlanSlitBook(book);
   ASSERT_FALSE(plan.refusal) << plan.refusal->message;

@@ -58,8 +58,9 @@ WINDOWS_PACKAGES=(
   nsis zip unzip
   # the window's test under Wine: a display, real keys, the Turkish locale (generated below)
   xvfb xauth xdotool procps locales
-  # the coil tags' typeface, shipped beside palvenor-calc.exe
-  fonts-dejavu-core
+  # the coil tags' typeface, shipped beside palvenor-calc.exe; the comparison with the Linux
+  # program reads the tags' barcodes back from their PDFs
+  fonts-dejavu-core poppler-utils zbar-tools
 )
 
 ARM64_PACKAGES=(
@@ -74,8 +75,9 @@ ARM64_PACKAGES=(
   googletest
   # the number text's test under the Turkish locale (generated below; qemu reads the host's)
   locales
-  # the comparison with the host's program reads the workbooks both write, part by part
-  unzip
+  # the comparison with the host's program reads the workbooks both write, part by part, and
+  # the tags' barcodes back from their PDFs; the tags' typeface
+  unzip poppler-utils zbar-tools fonts-dejavu-core
 )
 
 WEB_PACKAGES=(

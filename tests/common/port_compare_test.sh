@@ -5,7 +5,8 @@
 # through standard input), a file whose name is not ASCII, one coil given as four arguments;
 # and the planner: generated lists read by name (outer diameters solved from lengths and
 # weights, in millimetres and in inches), one coil from options, cut plans, slitting and a
-# slitting plan for a book of orders; and workbooks read and written.
+# slitting plan for a book of orders; workbooks read and written; and coil tags (SVGs byte for
+# byte, PDFs by their barcodes).
 # Usage: port_compare_test.sh [--million-by-name-only] PORT_PROGRAM HOST_PROGRAM SOURCE_DIR
 #        [RUNNER...]
 # RUNNER is what starts PORT_PROGRAM on this machine: the cross build's emulator. With
@@ -77,6 +78,52 @@ compare_workbook() {
     fi
   done
   echo "ok   $what (exit $host_status, $(unzip -Z1 "$work/host.xlsx" | wc -l) parts)"
+}
+
+# Every barcode of a PDF's tags as zbarimg reads them at 300 dpi, sorted; nothing without the
+# tools.
+pdf_barcodes() {
+  command -v pdftoppm >/dev/null && command -v zbarimg >/dev/null || return 0
+  local pages
+  pages=$(mktemp -d)
+  pdftoppm -r 300 -png "$1" "$pages/page" 2>/dev/null
+  zbarimg --raw -q "$pages"/page*.png 2>/dev/null | sort
+  rm -rf "$pages"
+}
+
+# Runs both making tags in a folder of their own, and compares exit status, standard output and
+# the files: SVGs byte for byte, a PDF by what its barcodes read back as (with the tools).
+compare_tags() {
+  local what=$1
+  shift
+  local host_status=0 port_status=0 file name
+  rm -rf "$work/tags-host" "$work/tags-port"
+  mkdir "$work/tags-host" "$work/tags-port"
+  (cd "$work/tags-host" && "$host_program" "$@" >../host.out 2>../host.err) || host_status=$?
+  (cd "$work/tags-port" && "${runner[@]}" "$port_program" "$@" >../port.out 2>../port.err) ||
+    port_status=$?
+  if [ "$host_status" != "$port_status" ]; then
+    fail "$what: exit status $port_status here, $host_status on the host: $(cat "$work/port.err")"
+    return
+  elif ! cmp -s "$work/host.out" "$work/port.out"; then
+    fail "$what: standard output differs"
+    return
+  elif [ "$(ls "$work/tags-host")" != "$(ls "$work/tags-port")" ]; then
+    fail "$what: the files differ: $(ls "$work/tags-port" | paste -sd ' ')"
+    return
+  fi
+  for file in "$work/tags-host"/*; do
+    name=$(basename "$file")
+    if [[ $name == *.svg ]] && ! cmp -s "$file" "$work/tags-port/$name"; then
+      fail "$what: $name differs"
+      return
+    elif [[ $name == *.pdf ]] &&
+      [ "$(pdf_barcodes "$file")" != "$(pdf_barcodes "$work/tags-port/$name")" ]; then
+      fail "$what: the barcodes of $name differ"
+      return
+    fi
+  done
+  echo "ok   $what (exit $host_status, $(ls "$work/tags-host" | wc -l) files)"
 }
 
 awk -v rows=1000000 -f "$here/coil_list.awk" >"$work/million.csv"
@@ -169,5 +216,13 @@ book=(slit-plan --masters "$source_dir/examples/masters.csv" --orders "$source_d
 compare "a slitting plan for a book of orders" "${book[@]}" --trim-min 10 --trim-max 100
 compare "a slitting plan with no plan at all" "${book[@]}" --trim-max 5
 compare_workbook "a slitting plan as a workbook" "${book[@]}" --trim-min 10 --trim-max 100
+
+# Coil tags, made the same day on both sides: their dates agree.
+tag_list=$source_dir/examples/tags.csv
+compare_tags "the example list's tags as SVG" tags "$tag_list" -o T.svg
+compare_tags "the example list's tags on A4 sheets" tags "$tag_list" -o T.pdf --label a4
+compare_tags "a slit coil's tags on 4x6 in labels" slit --outer 1300 --inner 760 --width 1000 \
+  --thickness 2 --slits 2x300,1x350 --trim 10 --tags S.pdf --coil M7 --label 4x6
+compare_tags "a slitting plan's tags as SVG" "${book[@]}" --trim-max 100 --tags P.svg
 
 finish port_compare_test

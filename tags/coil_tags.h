@@ -51,7 +51,6 @@ batch::ExitStatus TagPlan(const PlanTexts& texts, const batch::ResultTable& tabl
 // master its parent and the order each is for as a carried line; the trims not. Sizes as the
 // master's row computes them, widths and weights as the table's.
 batch::ExitStatus TagSlitBookPlan(const SlitBookAnswer& answer, const batch::ResultTable& table,
-                                  const std::string& date, CTagBook& book,
-                                  const TagReport& report);
+                                  const std::string& date, CTagBook& book, const TagReport& report);
 
 }  // namespace palvenor::tags

@@ -188,8 +188,8 @@ void AnswerTags() {
   }
   TagJob job;
   tags::CTagBook book(label, job.writer);
-  const batch::ExitStatus status = tags::TagSlitBookPlan(
-      KeptPlan()->answer, KeptPlan()->table, tags::TodayText(), book, job.Report());
+  const batch::ExitStatus status = tags::TagSlitBookPlan(KeptPlan()->answer, KeptPlan()->table,
+                                                         tags::TodayText(), book, job.Report());
   const std::string json = TagAnswer(job, label, status, {});
   palvenor_book_answer(json.data(), static_cast<int>(json.size()));
 }

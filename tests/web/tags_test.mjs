@@ -521,6 +521,28 @@ test(
   }
 );
 
+test('the slitting plan card asks to plan again once its engine has lost the plan', async () => {
+  const page = await open();
+  assert.equal((await planBook(page)).state, 'done');
+  // A worker that failed is ended, and the plan it kept with it; the card still shows the plan.
+  await page.evaluate(() => window.PalvenorSlitBook.engine.cancel());
+  const lost = await printTags(page, 'slitbook', '100x150');
+  assert.deepEqual(
+    {state: lost.state, status: lost.status, printed: lost.printed, links: lost.links},
+    {
+      state: 'failed',
+      status: 'The plan is no longer at hand: press Plan again, then Print tags.',
+      printed: 0,
+      links: [],
+    }
+  );
+  assert.equal((await planBook(page)).state, 'done');
+  const again = await printTags(page, 'slitbook', '100x150');
+  assert.equal(again.state, 'done');
+  assert.equal(again.links.length, 15);
+  await page.close();
+});
+
 // The examples' masters: M-1000 and M-1250 of the worked coil's D, d and t, M-1500 given its
 // weight, whose length is W / (G t 7.85 kg/(m mm²)) = 12000 / 17.6625 m.
 const BOOK_MASTERS = {

@@ -657,8 +657,9 @@ test('on a phone, "Print tags" and its label are large enough and on the screen'
     viewport: {width: 360, height: 740, isMobile: true, hasTouch: true},
   });
   await calculate(page, 'coils.csv', LIST);
+  assert.equal((await planBook(page)).state, 'done');
   const boxes = await page.evaluate(() =>
-    ['batch-tags', 'batch-tag-label'].map(id => {
+    ['batch-tags', 'batch-tag-label', 'slitbook-tags', 'slitbook-tag-label'].map(id => {
       document.getElementById(id).scrollIntoView();
       const box = document.getElementById(id).getBoundingClientRect();
       return {id, left: box.left, right: box.right, height: box.height};

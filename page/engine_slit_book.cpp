@@ -2,11 +2,14 @@
 // (tab-, ';'- or comma-separated, with slit-plan's column names) and the options go through the
 // planner's one door (plan/request.h) as palvenor-calc slit-plan's files and options do. The
 // answer in JSON: the plan's table and its CSV bytes as slit-plan writes them, and each used
-// master's slits across its width for the card's picture.
+// master's slits across its width for the card's picture. The engine keeps the plan it answered
+// with, whose slit coils its tags job then tags as slit-plan --tags does.
 #include <emscripten.h>
 
 #include <cstddef>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "batch/batch.h"
 #include "batch/byte_stream.h"
@@ -15,6 +18,7 @@
 #include "calc/fpu.h"
 #include "numtext/number_text.h"
 #include "page/engine_json.h"
+#include "page/engine_tags.h"
 #include "plan/request.h"
 
 // clang-format off
@@ -31,6 +35,18 @@ EM_JS(void, palvenor_book_answer, (const char* json, int size), {
 
 namespace palvenor::web {
 namespace {
+
+struct ShownPlan {
+  SlitBookAnswer answer;
+  batch::ResultTable table;
+};
+
+// The plan the card shows, for its tags: asked again, a plan cut short by its time limit may
+// come out otherwise, and a long one would cost its seconds twice.
+std::optional<ShownPlan>& KeptPlan() {
+  static std::optional<ShownPlan> kept;
+  return kept;
+}
 
 std::string BookText(const char* key) {
   const int size = palvenor_book_text_size(key);
@@ -122,6 +138,7 @@ std::string TableCsv(const batch::ResultTable& table) {
 }
 
 void AnswerBook() {
+  KeptPlan().reset();
   SlitBookTexts texts;
   CJson json;
   json.Open('{');
@@ -139,11 +156,11 @@ void AnswerBook() {
   texts.trimMax = BookText("trim-max");
   texts.knives = BookText("knives");
   texts.timeLimit = BookText("time-limit");
-  const SlitBookAnswer answer = AskSlitBookPlanner(texts);
+  SlitBookAnswer answer = AskSlitBookPlanner(texts);
   const std::string error = answer.refusal
                                 ? batch::BookRefusalPlace(answer) + ": " + answer.refusal->message
                                 : std::string();
-  const batch::ResultTable table = batch::TabulateSlitBook(answer, error);
+  batch::ResultTable table = batch::TabulateSlitBook(answer, error);
   if (answer.refusal) {
     WriteRefusal(json, answer);
   } else {
@@ -156,7 +173,25 @@ void AnswerBook() {
   WriteTableCells(json, table);
   json.Key("csv").Item(TableCsv(table));
   json.Close('}');
+  if (!answer.refusal) KeptPlan() = ShownPlan{std::move(answer), std::move(table)};
   palvenor_book_answer(json.Text().data(), static_cast<int>(json.Text().size()));
+}
+
+// The slit coils of the plan kept, as palvenor-calc slit-plan --tags --label makes them for the
+// same book. No plan kept (its worker ended since): the card must plan again.
+void AnswerTags() {
+  const tags::LabelKind label = LabelOf(BookText("label"));
+  if (!KeptPlan()) {
+    const std::string json = R"({"unplanned":true})";
+    palvenor_book_answer(json.data(), static_cast<int>(json.size()));
+    return;
+  }
+  TagJob job;
+  tags::CTagBook book(label, job.writer);
+  const batch::ExitStatus status = tags::TagSlitBookPlan(KeptPlan()->answer, KeptPlan()->table,
+                                                         tags::TodayText(), book, job.Report());
+  const std::string json = TagAnswer(job, label, status, {});
+  palvenor_book_answer(json.data(), static_cast<int>(json.size()));
 }
 
 }  // namespace
@@ -166,4 +201,10 @@ void AnswerBook() {
 extern "C" EMSCRIPTEN_KEEPALIVE void palvenor_engine_slit_book() {
   palvenor::InitFloatingPoint();
   palvenor::web::AnswerBook();
+}
+
+// The slit coils of the plan the card shows, as tags.
+extern "C" EMSCRIPTEN_KEEPALIVE void palvenor_engine_slit_book_tags() {
+  palvenor::InitFloatingPoint();
+  palvenor::web::AnswerTags();
 }

@@ -65,6 +65,12 @@ var PalvenorEngineWorker = {
       PalvenorEngineWorker.plan.texts = job.texts;
       Module['_palvenor_engine_slit_book']();
     },
+    // The slit coils of the plan the slitting plan card's engine answered with last, on the
+    // label the job names.
+    'slit-book-tags': function (job) {
+      PalvenorEngineWorker.plan.texts = {label: job.label};
+      Module['_palvenor_engine_slit_book_tags']();
+    },
     'plan-workbook': function (job) {
       PalvenorEngineWorker.plan.texts = job.texts;
       Module['_palvenor_engine_plan_workbook']();

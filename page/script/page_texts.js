@@ -55,6 +55,7 @@ var PalvenorTexts = {
       'tags.no-coil':
         "Type the master coil's number: its pieces and slit coils are numbered after it.",
       'tags.metric': 'Tags give sizes in mm, m and kg: choose those units.',
+      'tags.unplanned': 'The plan is no longer at hand: press Plan again, then Print tags.',
 
       'planner.title': 'Planner: before a coil is wound, cut or slit',
       'planner.intro':
@@ -205,6 +206,8 @@ var PalvenorTexts = {
       'tags.no-coil':
         'Ana rulonun numarasını yazın: parçalar ve dilinmiş rulolar onun ardından numaralanır.',
       'tags.metric': 'Etiketler ölçüleri mm, m ve kg ile verir: bu birimleri seçin.',
+      'tags.unplanned':
+        "Plan artık elde değil: yeniden Planla'ya, ardından Etiketleri yazdır'a basın.",
 
       'planner.title': 'Planlayıcı: rulo sarılmadan, kesilmeden, dilinmeden önce',
       'planner.intro':

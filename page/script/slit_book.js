@@ -3,7 +3,8 @@
 // planned on request by an engine of the card's own (page/engine.js, engine_slit_book.cpp) in
 // a Web Worker, so that a plan's seconds never hold up the window. The answer is the plan as a
 // table, its CSV as slit-plan writes it, and each used master's slits across its width to scale.
-/* global PalvenorEngine, PalvenorTexts */
+// Its engine keeps the plan it answered with, whose slit coils "Print tags" tags (tags.js).
+/* global PalvenorEngine, PalvenorTags, PalvenorTexts */
 /* exported PalvenorSlitBook */
 var PalvenorSlitBook = {
   engine: null,
@@ -40,9 +41,16 @@ var PalvenorSlitBook = {
     PalvenorSlitBook.KEYS.forEach(key => {
       texts[key] = PalvenorSlitBook.element(key).value;
     });
-    // A new plan replaces the one running; an idle engine is kept, as starting one again
-    // (its script and WebAssembly) took longer than a small book's whole plan.
-    if (PalvenorSlitBook.running) PalvenorSlitBook.engine.cancel();
+    // A new plan replaces the one running, and the plan its engine kept: tags of it still being
+    // made are dropped, and none are offered until the new one is shown. An idle engine is kept,
+    // as starting one again (its script and WebAssembly) took longer than a small book's whole
+    // plan; one still busy, planning or making tags, is ended.
+    const engine = PalvenorSlitBook.engine;
+    const busy =
+      PalvenorSlitBook.running || PalvenorTags.maker === engine || PalvenorTags.dropping > 0;
+    PalvenorTags.forget(engine);
+    if (busy) engine.cancel();
+    PalvenorSlitBook.element('tags-line').hidden = true;
     PalvenorSlitBook.setRunning(true);
     PalvenorSlitBook.element('status').textContent = PalvenorTexts.get('book.planning');
     PalvenorSlitBook.engine.run({kind: 'slit-book', texts: texts}, message => {
@@ -77,6 +85,7 @@ var PalvenorSlitBook = {
     PalvenorSlitBook.element('result').textContent = '';
     PalvenorSlitBook.element('pictures').textContent = '';
     PalvenorSlitBook.element('download').hidden = true;
+    PalvenorSlitBook.element('tags-line').hidden = true;
     PalvenorSlitBook.element('status').textContent = status;
     document.getElementById('slitbook').dataset.state = state;
   },
@@ -112,6 +121,7 @@ var PalvenorSlitBook = {
     link.href = URL.createObjectURL(new Blob([answer.csv], {type: 'text/csv'}));
     link.download = 'slitting-plan.csv';
     link.hidden = false;
+    PalvenorSlitBook.element('tags-line').hidden = false;
     PalvenorSlitBook.element('status').textContent = PalvenorTexts.get(
       'book.summary',
       answer.patterns.length,

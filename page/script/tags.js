@@ -1,9 +1,10 @@
 // The page's coil tags: "Print tags" beside the batch's result and the planner's cut and
 // slitting tables has an engine of its own make the tags palvenor-calc makes (the same C++,
-// page/engine_tags.h), then shows them in a print view: the tags alone, one label a printed page
-// (eight to an A4 sheet), the printed page's size set for the label, so that the browser prints
-// them or saves a PDF. Each tag is offered as an SVG file too, byte for byte palvenor-calc's.
-/* global PalvenorBatch, PalvenorEngine, PalvenorPlanner, PalvenorTexts */
+// page/engine_tags.h), and under the slitting plan card's table the card's engine makes those of
+// the plan it keeps. They stand in a print view: the tags alone, one label a printed page (eight
+// to an A4 sheet), the printed page's size set for the label, so that the browser prints them or
+// saves a PDF. Each tag is offered as an SVG file too, byte for byte palvenor-calc's.
+/* global PalvenorBatch, PalvenorEngine, PalvenorPlanner, PalvenorSlitBook, PalvenorTexts */
 /* exported PalvenorTags */
 var PalvenorTags = {
   engine: null,
@@ -11,6 +12,12 @@ var PalvenorTags = {
   PAGE_SIZES: {'100x150': '100mm 150mm', '4x6': '4in 6in', a4: '210mm 297mm'},
   // The SVG files' object URLs, let go when the tags are.
   urls: [],
+  // The engine making the tags asked for last, until they are made: this one's own, or the
+  // slitting plan card's.
+  maker: null,
+  // Tags asked of the slitting plan card's engine and given up before they came: its worker
+  // must not end (it keeps the plan), so their answers, which come first, are let pass.
+  dropping: 0,
 
   element: function (id) {
     return document.getElementById('tags-' + id);
@@ -22,6 +29,7 @@ var PalvenorTags = {
     PalvenorTags.engine = PalvenorEngine.create();
     document.getElementById('batch-tags').addEventListener('click', PalvenorTags.fromBatch);
     document.getElementById('planner-tags').addEventListener('click', PalvenorTags.fromPlanner);
+    document.getElementById('slitbook-tags').addEventListener('click', PalvenorTags.fromSlitBook);
     PalvenorTags.element('print').addEventListener('click', () => window.print());
     PalvenorTags.element('close').addEventListener('click', PalvenorTags.close);
   },
@@ -67,17 +75,43 @@ var PalvenorTags = {
     );
   },
 
-  // A new request replaces the tags shown and any still being made.
-  make: function (job, label, stem) {
+  // The slit coils of the plan the slitting plan card shows, made by the card's engine from the
+  // plan it keeps: exactly the plan shown, which one cut short by its time limit might not be if
+  // asked again.
+  fromSlitBook: function () {
+    if (document.getElementById('slitbook').dataset.state !== 'done') return;
+    const label = document.getElementById('slitbook-tag-label').value;
+    PalvenorTags.make(
+      {kind: 'slit-book-tags', label: label},
+      label,
+      'slitting-plan-tags',
+      PalvenorSlitBook.engine
+    );
+  },
+
+  // A new request replaces the tags shown and any still being made. engine: the one to make
+  // them, this one's own when not given.
+  make: function (job, label, stem, engine) {
     PalvenorTags.close();
+    const maker = engine || PalvenorTags.engine;
+    PalvenorTags.maker = maker;
     const section = document.getElementById('tags');
     section.hidden = false;
     section.dataset.state = 'busy';
     PalvenorTags.element('status').textContent = PalvenorTexts.get('tags.making');
-    PalvenorTags.engine.run(job, message => {
+    maker.run(job, message => {
       if (message.kind !== 'end') return;
       if (!message.ok) {
-        PalvenorTags.engine.cancel();
+        // A worker that failed answers no job behind: the next one starts a new worker.
+        maker.cancel();
+        PalvenorTags.dropping = 0;
+      } else if (maker !== PalvenorTags.engine && PalvenorTags.dropping > 0) {
+        --PalvenorTags.dropping;
+        return;
+      }
+      if (PalvenorTags.maker !== maker) return;
+      PalvenorTags.maker = null;
+      if (!message.ok) {
         PalvenorTags.element('status').textContent = message.diagnostic;
         section.dataset.state = 'failed';
         return;
@@ -91,6 +125,11 @@ var PalvenorTags = {
     const section = document.getElementById('tags');
     const status = PalvenorTags.element('status');
     const reports = PalvenorTags.element('reports');
+    if (answer.unplanned) {
+      status.textContent = t('tags.unplanned');
+      section.dataset.state = 'failed';
+      return;
+    }
     // What palvenor-calc reports of the coils: rows refused, lines shortened.
     answer.reports.forEach(text => {
       const item = document.createElement('li');
@@ -184,8 +223,17 @@ var PalvenorTags = {
     document.documentElement.classList.add('printing-tags');
   },
 
+  // The slitting plan card's engine about to end its worker, to plan anew: tags it is still
+  // making are given up, those made stay.
+  forget: function (engine) {
+    if (PalvenorTags.maker === engine) PalvenorTags.close();
+    PalvenorTags.dropping = 0;
+  },
+
   close: function () {
     PalvenorTags.engine.cancel();
+    if (PalvenorTags.maker && PalvenorTags.maker !== PalvenorTags.engine) ++PalvenorTags.dropping;
+    PalvenorTags.maker = null;
     PalvenorTags.setPageSize(null);
     PalvenorTags.urls.forEach(url => URL.revokeObjectURL(url));
     PalvenorTags.urls = [];

@@ -1,10 +1,11 @@
-// The page's coil tags end to end in a headless browser: "Print tags" under the batch's result
-// and the planner's tables makes palvenor-calc's SVG tags byte for byte, reports the rows it
-// refuses in palvenor-calc's words, and prints the tags alone, a label a page (eight to an A4
-// sheet) of the label's size: the browser's PDF of the print view, rendered by pdftoppm at 300
-// dpi, gives back through zbarimg every tag's coil number and QR line, whose L and W are
-// palvenor-calc's digits. Usage: node --test tags_test.mjs, with PALVENOR_PAGE naming the built
-// page and PALVENOR_BROWSER the browser; palvenor-calc from the Linux build (PALVENOR_CALC, or
+// The page's coil tags end to end in a headless browser: "Print tags" under the batch's result,
+// the planner's tables and the slitting plan's makes palvenor-calc's SVG tags byte for byte
+// (a tag carries today's date: a run across midnight may differ), reports the rows it refuses in
+// palvenor-calc's words, and prints the tags alone, a label a page (eight to an A4 sheet) of the
+// label's size: the browser's PDF of the print view, rendered by pdftoppm at 300 dpi, gives back
+// through zbarimg every tag's coil number and QR line, whose L and W are palvenor-calc's digits.
+// Usage: node --test tags_test.mjs, with PALVENOR_PAGE naming the built page and
+// PALVENOR_BROWSER the browser; palvenor-calc from the Linux build (PALVENOR_CALC, or
 // build/cli/palvenor-calc) is the reference. Exits 77 (skipped) without pdfinfo, pdftoppm or
 // zbarimg (poppler-utils, zbar-tools).
 import assert from 'node:assert/strict';
@@ -406,6 +407,208 @@ for (const plan of PLANS) {
   });
 }
 
+// The slitting plan card's book: the example files of docs/palvenor-calc.md as they are, typed
+// into the card, with the largest trim 100 mm.
+const EXAMPLES = {
+  masters: fileURLToPath(new URL('../../examples/masters.csv', import.meta.url)),
+  orders: fileURLToPath(new URL('../../examples/orders.csv', import.meta.url)),
+};
+const BOOK_ARGS = ['slit-plan', '--masters', EXAMPLES.masters, '--orders', EXAMPLES.orders];
+BOOK_ARGS.push('--trim-max', '100');
+
+// Plans the book on the card; the plan's table as the card shows it.
+async function planBook(page) {
+  await page.evaluate(
+    (masters, orders) => {
+      document.getElementById('slitbook-masters').value = masters;
+      document.getElementById('slitbook-orders').value = orders;
+      document.getElementById('slitbook-trim-max').value = '100';
+      document.getElementById('slitbook').dataset.state = '';
+    },
+    readFileSync(EXAMPLES.masters, 'utf8'),
+    readFileSync(EXAMPLES.orders, 'utf8')
+  );
+  await page.focus('#slitbook-plan');
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(
+    () =>
+      ['done', 'refused', 'stopped'].includes(document.getElementById('slitbook').dataset.state),
+    {timeout: 60000}
+  );
+  return page.evaluate(() => ({
+    state: document.getElementById('slitbook').dataset.state,
+    tagsShown: !document.getElementById('slitbook-tags-line').hidden,
+    rows: Array.from(document.querySelectorAll('#slitbook-result tbody tr'), r =>
+      Array.from(r.cells, c => c.textContent)
+    ),
+  }));
+}
+
+// The slit coils a plan's table makes, in its order: each master's slits numbered S1, S2...
+// across its rows (a row's count of them), each with its row; the trims none.
+function slitCoils(rows) {
+  const coils = [];
+  const numbers = {};
+  for (const [master, order, width, count, weight] of rows) {
+    if (order === 'trim') continue;
+    for (let i = 0; i < Number(count); ++i) {
+      numbers[master] = (numbers[master] || 0) + 1;
+      coils.push({coil: `${master}-S${numbers[master]}`, master, order, width, weight});
+    }
+  }
+  return coils;
+}
+
+test(
+  'the slitting plan card tags the plan it shows as palvenor-calc slit-plan --tags does',
+  {skip: NO_CALC},
+  async () => {
+    const page = await open();
+    const plan = await planBook(page);
+    assert.equal(plan.state, 'done');
+    assert.equal(plan.tagsShown, true);
+    // The plan shown is slit-plan's (a proven optimum: the same on every run).
+    const table = calc(BOOK_ARGS).stdout.trim().split('\n').slice(1);
+    assert.deepEqual(
+      plan.rows,
+      table.map(line => line.split(',').slice(0, 5))
+    );
+    // The card's fields changed after the plan: the tags are still the plan's shown.
+    await page.evaluate(() => {
+      document.getElementById('slitbook-orders').value = 'order,width_mm,weight_min_kg\nZ,99,1\n';
+    });
+    const names = slitCoils(plan.rows).map((_, i) => `slitting-plan-tags-${i + 1}.svg`);
+    for (const [label, args] of [
+      ['100x150', []],
+      ['4x6', ['--label', '4x6']],
+      ['a4', ['--label', 'a4']],
+    ]) {
+      const view = await printTags(page, 'slitbook', label);
+      const expected = calcSvgTags([...BOOK_ARGS, ...args, '--tags']);
+      assert.equal(view.state, 'done', label);
+      assert.equal(view.printed, 1, label);
+      assert.deepEqual(
+        view.reports,
+        expected.reports.filter(line => !line.startsWith('slit-plan: ')),
+        label
+      );
+      assert.equal(view.files.length, 15, label);
+      assert.equal(view.files.length, expected.files.length, label);
+      view.files.forEach((svg, i) => assert.equal(svg, expected.files[i], `${label} tag ${i + 1}`));
+      assert.deepEqual(
+        view.links.map(l => l.name),
+        names,
+        label
+      );
+      await page.evaluate(() => {
+        window.printed = 0;
+      });
+    }
+    // A plan refused offers no tags; the tags made stay until closed.
+    await page.evaluate(() => {
+      document.getElementById('slitbook-knives').value = 'x';
+    });
+    const refused = await planBook(page);
+    assert.deepEqual(
+      {state: refused.state, tagsShown: refused.tagsShown},
+      {
+        state: 'refused',
+        tagsShown: false,
+      }
+    );
+    assert.equal(await page.$eval('#tags', e => e.dataset.state), 'done');
+    await page.close();
+  }
+);
+
+test('the slitting plan card asks to plan again once its engine has lost the plan', async () => {
+  const page = await open();
+  assert.equal((await planBook(page)).state, 'done');
+  // A worker that failed is ended, and the plan it kept with it; the card still shows the plan.
+  await page.evaluate(() => window.PalvenorSlitBook.engine.cancel());
+  const lost = await printTags(page, 'slitbook', '100x150');
+  assert.deepEqual(
+    {state: lost.state, status: lost.status, printed: lost.printed, links: lost.links},
+    {
+      state: 'failed',
+      status: 'The plan is no longer at hand: press Plan again, then Print tags.',
+      printed: 0,
+      links: [],
+    }
+  );
+  assert.equal((await planBook(page)).state, 'done');
+  const again = await printTags(page, 'slitbook', '100x150');
+  assert.equal(again.state, 'done');
+  assert.equal(again.links.length, 15);
+  await page.close();
+});
+
+// The examples' masters: M-1000 and M-1250 of the worked coil's D, d and t, M-1500 given its
+// weight, whose length is W / (G t 7.85 kg/(m mm²)) = 12000 / 17.6625 m.
+const BOOK_MASTERS = {
+  'M-1000': {D: '1300', d: '760', t: '2', L: START.length},
+  'M-1250': {D: '1300', d: '760', t: '2', L: START.length},
+  'M-1500': {d: '610', t: '1.5', L: 12000 / (1.5 * 1.5 * 7.85)},
+};
+
+for (const label of ['100x150', 'a4']) {
+  test(`the slitting plan's tags on ${label}: each slit coil's number and QR line read back`, async () => {
+    const page = await open();
+    const plan = await planBook(page);
+    assert.equal(plan.state, 'done');
+    const view = await printTags(page, 'slitbook', label);
+    assert.equal(view.state, 'done');
+    const pages = await printedPages(page);
+    assert.equal(pages.length, label === 'a4' ? 2 : 15);
+    const lines = readTags(pages, label);
+    const coils = slitCoils(plan.rows);
+    assert.deepEqual([...lines.keys()].sort(), coils.map(c => c.coil).sort());
+    for (const slit of coils) {
+      const pairs = qrPairs(lines.get(slit.coil));
+      const master = BOOK_MASTERS[slit.master.split('#')[0]];
+      assert.deepEqual(
+        Object.keys(pairs),
+        ['coil', 'parent', 'D', 'd', 'G', 't', 'L', 'W', 'metal', 'order'],
+        slit.coil
+      );
+      assert.deepEqual(
+        [pairs.parent, pairs.d, pairs.G, pairs.t, pairs.W, pairs.metal, pairs.order],
+        [slit.master, master.d, slit.width, master.t, slit.weight, 'steel', slit.order],
+        slit.coil
+      );
+      const near = (got, want, what) =>
+        assert.ok(Math.abs(Number(got) / Number(want) - 1) < 1e-13, `${slit.coil} ${what} ${got}`);
+      near(pairs.L, master.L, 'L');
+      // The slit's weight: its width, the master's L and t, steel's 7.85 kg/(m mm²).
+      near(pairs.W, Number(slit.width) * Number(master.L) * Number(master.t) * 7.85e-3, 'W');
+      if (master.D) {
+        assert.deepEqual([pairs.D, pairs.L], [master.D, master.L], slit.coil);
+      } else {
+        // Within the spiral's few tenths of a mm of the plain ring's sqrt(d² + 4 L t / π).
+        const ring = Math.sqrt(master.d ** 2 + (4 * master.L * 1000 * master.t) / Math.PI);
+        assert.ok(Math.abs(Number(pairs.D) - ring) < 1, `${slit.coil} D ${pairs.D} ${ring}`);
+      }
+    }
+    if (!NO_CALC) {
+      // M-1500's D and L as palvenor-calc computes the coil.
+      const list =
+        'coil,inner_diameter_mm,width_mm,thickness_mm,weight_kg\nM-1500,610,1500,1.5,12000\n';
+      const file = join(scratch(), 'm1500.csv');
+      writeFileSync(file, list);
+      const [head, row] = calc([file])
+        .stdout.trim()
+        .split('\n')
+        .map(l => l.split(','));
+      const digits = {D: row[head.indexOf('outer_diameter_mm')], L: row[head.indexOf('length_m')]};
+      for (const slit of coils.filter(c => c.master.startsWith('M-1500'))) {
+        const pairs = qrPairs(lines.get(slit.coil));
+        assert.deepEqual({D: pairs.D, L: pairs.L}, digits, slit.coil);
+      }
+    }
+    await page.close();
+  });
+}
+
 test('the planner card asks for the master coil and metric units before it tags', async () => {
   const page = await openPage(
     browser,
@@ -454,8 +657,9 @@ test('on a phone, "Print tags" and its label are large enough and on the screen'
     viewport: {width: 360, height: 740, isMobile: true, hasTouch: true},
   });
   await calculate(page, 'coils.csv', LIST);
+  assert.equal((await planBook(page)).state, 'done');
   const boxes = await page.evaluate(() =>
-    ['batch-tags', 'batch-tag-label'].map(id => {
+    ['batch-tags', 'batch-tag-label', 'slitbook-tags', 'slitbook-tag-label'].map(id => {
       document.getElementById(id).scrollIntoView();
       const box = document.getElementById(id).getBoundingClientRect();
       return {id, left: box.left, right: box.right, height: box.height};

@@ -23,12 +23,15 @@ std::string Fixed(double value, int decimals) {
 
 }  // namespace
 
-bool ReadBookTable(CByteSource& input, BookTable& table, std::string& diagnostic) {
-  CCsvReader reader(input);
-  reader.ReadDialect();
+namespace {
+
+// The first record as the column names and the others as rows; false with a diagnostic at a
+// record too long or a quote left open.
+template <class Records>
+bool ReadBookRecords(Records& records, BookTable& table, std::string& diagnostic) {
   CCsvRecord record;
   bool header = true;
-  while (reader.ReadRecord(record)) {
+  while (records.ReadRecord(record)) {
     if (record.TooLong() || record.UnterminatedQuote()) {
       diagnostic = record.TooLong() ? "a line is too long" : "a quoted field is not closed";
       return false;
@@ -42,12 +45,25 @@ bool ReadBookTable(CByteSource& input, BookTable& table, std::string& diagnostic
       table.rows.push_back(std::move(cells));
     }
   }
-  const std::string error = input.Error();
-  if (!error.empty()) {
-    diagnostic = error;
-    return false;
-  }
   return true;
+}
+
+bool NoError(const std::string& error, std::string& diagnostic) {
+  if (error.empty()) return true;
+  diagnostic = error;
+  return false;
+}
+
+}  // namespace
+
+bool ReadBookTable(CByteSource& input, BookTable& table, std::string& diagnostic) {
+  CCsvReader reader(input);
+  reader.ReadDialect();
+  return ReadBookRecords(reader, table, diagnostic) && NoError(input.Error(), diagnostic);
+}
+
+bool ReadBookSheet(CRecordSource& sheet, BookTable& table, std::string& diagnostic) {
+  return ReadBookRecords(sheet, table, diagnostic) && NoError(sheet.Error(), diagnostic);
 }
 
 ResultTable TabulateSlitBook(const SlitBookAnswer& answer, const std::string& refusalError) {

@@ -6,6 +6,7 @@
 
 #include "batch/byte_stream.h"
 #include "batch/plan_table.h"
+#include "batch/row_io.h"
 #include "plan/request.h"
 
 namespace palvenor::batch {
@@ -14,6 +15,9 @@ namespace palvenor::batch {
 // from the first line, as a coil list's). False with a diagnostic when a record is too long or
 // a quote is left open.
 bool ReadBookTable(CByteSource& input, BookTable& table, std::string& diagnostic);
+
+// The same from a workbook's sheet, its records already split.
+bool ReadBookSheet(CRecordSource& sheet, BookTable& table, std::string& diagnostic);
 
 // master, order, width_mm, count, weight_kg, error: per used master, one row per order slit
 // from it (the count of its slit coils, the weight of one) and one whose order is "trim" (the

@@ -81,7 +81,7 @@ constexpr std::string_view USAGE =
     "Column names end in the units of --units.\n"
     "slit-plan chooses which masters to slit into which order widths for the least edge\n"
     "trim by weight, then the fewest masters, then the least weight above the orders'\n"
-    "minimums. --masters is a CSV of master, count, width_mm, thickness_mm,\n"
+    "minimums. --masters is a CSV or workbook of master, count, width_mm, thickness_mm,\n"
     "inner_diameter_mm, one of outer_diameter_mm, length_m and weight_kg, and metal;\n"
     "--orders one of order, width_mm, thickness_mm, weight_min_kg and weight_max_kg, or\n"
     "weight_kg with --tolerance P per cent above it (10). Each used master has one pattern\n"
@@ -274,15 +274,22 @@ int RunSlit(const CommandLine& line, double density, const OutputChoice& output)
   return RunTable(line, texts, OptionId::SLITS, density, output);
 }
 
-// A CSV file's cells for a book; a file that cannot be read is a message.
-std::string ReadBookFile(const std::string& path, palvenor::BookTable& table) {
-  const palvenor::cli::OpenedFile opened = palvenor::cli::OpenForReading(path);
-  if (opened.file == nullptr) return "cannot open " + path + ": " + opened.error;
-  palvenor::batch::CFileSource input(opened.file, path);
+// A book's cells from a CSV file or a workbook's first sheet (told apart by their first bytes,
+// as a coil list is); 0, or the status of a file that cannot be read, reported.
+int ReadBookFile(const std::string& path, palvenor::BookTable& table) {
+  palvenor::cli::ListInput input;
+  input.path = path;
   std::string diagnostic;
-  const bool read = palvenor::batch::ReadBookTable(input, table, diagnostic);
-  std::fclose(opened.file);
-  return read ? std::string() : path + ": " + diagnostic;
+  const auto status = [&](bool read) {
+    return read ? 0 : palvenor::cli::Fail(path + ": " + diagnostic);
+  };
+  return palvenor::cli::ReadList(
+      input, {[&](palvenor::batch::CByteSource& csv) {
+                return status(palvenor::batch::ReadBookTable(csv, table, diagnostic));
+              },
+              [&](palvenor::batch::CRecordSource& sheet) {
+                return status(palvenor::batch::ReadBookSheet(sheet, table, diagnostic));
+              }});
 }
 
 int RunSlitPlan(const CommandLine& line, const OutputChoice& output) {
@@ -293,8 +300,8 @@ int RunSlitPlan(const CommandLine& line, const OutputChoice& output) {
   palvenor::SlitBookTexts texts;
   for (const auto& [id, table] :
        {std::pair{OptionId::MASTERS, &texts.masters}, std::pair{OptionId::ORDERS, &texts.orders}}) {
-    const std::string error = ReadBookFile(line.Value(id), *table);
-    if (!error.empty()) return Fail(error);
+    const int status = ReadBookFile(line.Value(id), *table);
+    if (status != 0) return status;
   }
   texts.tolerance = Text(line, OptionId::TOLERANCE);
   texts.trimMin = Text(line, OptionId::TRIM_MIN);

@@ -10,12 +10,14 @@
 // leave at least 660. The plan: 90 mm of trim, 617.151801... kg (90 x L x 2 x 0.00785).
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "process.h"
+#include "tests/batch/workbook_fixture.h"
 
 namespace palvenor::test {
 namespace {
@@ -80,6 +82,44 @@ TEST(PalvenorCalcSlitPlan, LeastTrimPlan) {
   EXPECT_NE(result.err.find("scrap 617.2 kg"), std::string::npos) << result.err;
   EXPECT_NE(result.err.find("2 masters used"), std::string::npos) << result.err;
   EXPECT_NE(result.err.find("(optimal)"), std::string::npos) << result.err;
+}
+
+// A CSV text's rows as a workbook's sheet: numbers as number cells, the rest inline strings.
+std::string SheetOf(const std::string& csv) {
+  std::string rows;
+  const std::vector<Row> records = ReadCsv(csv);
+  for (std::size_t r = 0; r < records.size(); ++r) {
+    rows += "<row r=\"" + std::to_string(r + 1) + "\">";
+    for (const std::string& cell : records[r]) {
+      const bool number =
+          !cell.empty() && cell.find_first_not_of("0123456789.") == std::string::npos;
+      rows += number ? "<c><v>" + cell + "</v></c>"
+                     : "<c t=\"inlineStr\"><is><t>" + cell + "</t></is></c>";
+    }
+    rows += "</row>";
+  }
+  return OneSheetWorkbook(rows);
+}
+
+TEST(PalvenorCalcSlitPlan, WorkbooksGiveTheCsvFilesPlan) {
+  const std::string masters = WriteTempFile("m.xlsx", SheetOf(MASTERS));
+  const std::string orders = WriteTempFile("o.xlsx", SheetOf(ORDERS));
+  const RunResult csv = RunCalc({"slit-plan", "--masters", WriteTempFile("m.csv", MASTERS),
+                                 "--orders", WriteTempFile("o.csv", ORDERS)},
+                                "/dev/null");
+  for (const auto& [m, o] : {std::pair{masters, orders}, std::pair{masters, std::string("-")}}) {
+    const RunResult workbook =
+        RunCalc({"slit-plan", "--masters", m, "--orders", o}, o == "-" ? orders : "/dev/null");
+    EXPECT_EQ(workbook.exitCode, 0) << workbook.err;
+    EXPECT_EQ(workbook.out, csv.out);
+  }
+  // A damaged workbook is refused naming the file, with nothing planned.
+  const std::string damaged = WriteTempFile("d.xlsx", SheetOf(MASTERS).substr(0, 200));
+  const RunResult refused =
+      RunCalc({"slit-plan", "--masters", damaged, "--orders", orders}, "/dev/null");
+  EXPECT_EQ(refused.exitCode, 2);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_NE(refused.err.find(damaged), std::string::npos) << refused.err;
 }
 
 TEST(PalvenorCalcSlitPlan, RefusalIsOneRowNamingItsPlace) {

@@ -7,20 +7,24 @@
 # aarch64, WebAssembly) link the same versions built from Debian's sources for that target into
 # PALVENOR_LIBRARY_PREFIX (scripts/build-libraries.sh; the Makefile's cross targets run it), as
 # static libraries. libxlsxwriter is built that way on Linux too, so that every platform writes
-# the same workbooks (its numbers' shortest exact text, the fastest deflate: the script says
-# why): configuring runs the script for it into <build dir>/libraries unless told another
-# prefix, and it returns at once when that prefix is up to date.
+# the same workbooks (numbers that read back exactly, the fastest deflate: the script says
+# why): configuring runs the script for it into PALVENOR_LIBRARY_PREFIX, by default the
+# environment's PALVENOR_LINUX_LIBRARY_PREFIX (the Makefile's: one for all its Linux build
+# folders) or else <build dir>/libraries; it returns at once when that prefix is up to date.
 set(PALVENOR_LIBRARY_PREFIX "" CACHE PATH
-    "Where the C libraries built from Debian's sources are installed (include/, lib/); empty: \
-<build dir>/libraries on Linux, built when configuring")
+    "Where the C libraries built from Debian's sources are installed (include/, lib/)")
 if(CMAKE_CROSSCOMPILING AND NOT PALVENOR_LIBRARY_PREFIX)
   message(FATAL_ERROR "A cross build needs its C libraries: run scripts/build-libraries.sh "
                       "windows|arm64|web PREFIX and configure with -DPALVENOR_LIBRARY_PREFIX=PREFIX")
 endif()
 if(NOT CMAKE_CROSSCOMPILING)
   if(NOT PALVENOR_LIBRARY_PREFIX)
-    set(PALVENOR_LIBRARY_PREFIX ${CMAKE_BINARY_DIR}/libraries CACHE PATH
-        "Where the C libraries built from Debian's sources are installed" FORCE)
+    set(prefix ${CMAKE_BINARY_DIR}/libraries)
+    if(DEFINED ENV{PALVENOR_LINUX_LIBRARY_PREFIX})
+      set(prefix $ENV{PALVENOR_LINUX_LIBRARY_PREFIX})
+    endif()
+    set(PALVENOR_LIBRARY_PREFIX ${prefix} CACHE PATH
+        "Where the C libraries built from Debian's sources are installed (include/, lib/)" FORCE)
   endif()
   execute_process(COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/build-libraries.sh linux
                           ${PALVENOR_LIBRARY_PREFIX} RESULT_VARIABLE palvenor_libraries_status)

@@ -63,7 +63,8 @@ TEST(ReadShownNumber, ValueAndDecimalsThatShowTheText) {
   }
 }
 
-// Values whose shortest text has 17 significant digits, which "%.16G" does not give back.
+// Values at the ends of the doubles' range and with 16 and 17 significant digits, which "%.16G"
+// would not all give back (0.30000000000000004 comes back from it as 0.3).
 struct ExactCase {
   const char* text;
   double value;

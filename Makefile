@@ -2,6 +2,9 @@
 BUILD_DIR ?= build
 JOBS ?= 2
 CMAKE_FLAGS ?=
+# libxlsxwriter as every Linux build folder here links it (cmake/Libraries.cmake), built once
+# for all of them: this one, the sanitizers', the fuzzers' and the names' check's.
+export PALVENOR_LINUX_LIBRARY_PREFIX ?= $(CURDIR)/$(BUILD_DIR)/libraries
 
 .PHONY: all deps configure build run test check format-check test-sanitize fuzz bench package \
         windows test-windows arm64 test-arm64 web test-web clean

@@ -17,13 +17,13 @@ namespace palvenor::batch {
 struct ShownNumber {
   double value;
   std::optional<int> decimals;
-  int digits;  // of its text's mantissa, leading zeros left out
 };
 std::optional<ShownNumber> ReadShownNumber(std::string_view text);
 
 // The first row is the header: bold, and frozen so that it stays in view. A NUMBER field that
-// reads as a number is a number cell showing its text's digits; any other field is a text
-// cell (a Windows-1254 text in UTF-8). Columns are as wide as their longest text.
+// reads as a number is a number cell showing its text's digits, its value stored in a text
+// that reads back as the same double; any other field is a text cell (a Windows-1254 text in
+// UTF-8). Columns are as wide as their longest text.
 class CXlsxWriter : public CRowSink {
  public:
   // Writes to `path` (replaced) on Finish; without it, nothing is left there.

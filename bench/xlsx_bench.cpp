@@ -1,6 +1,7 @@
 // palvenor-calc on a million-row list as a workbook against the same list as CSV: reading a
-// workbook, writing one, and both, each timed (best of three, wall clock) with its peak memory,
-// as ratios to the CSV run.
+// workbook, writing one, and both, each timed (best of three) with its peak memory, as ratios
+// to the CSV run. Wall clock and processor time (user and system) both: on a machine shared
+// with other work the wall clock grows with the load, the processor time much less.
 //   bench_xlsx PALVENOR_CALC LIST.csv    (bench/run.sh makes the list with coil_list.awk)
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -21,11 +22,17 @@ namespace {
 
 struct Measure {
   double seconds = 0;
+  double cpuSeconds = 0;
   long peakKb = 0;
   int status = -1;
 };
 
-// One run of `args` (standard output to /dev/null): its wall time and peak resident memory.
+double Seconds(const timeval& time) {
+  return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
+}
+
+// One run of `args` (standard output to /dev/null): its wall and processor time and peak
+// resident memory.
 Measure RunOnce(const std::vector<std::string>& args) {
   std::vector<char*> argv;
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
@@ -43,6 +50,7 @@ Measure RunOnce(const std::vector<std::string>& args) {
   wait4(child, &status, 0, &usage);
   Measure measure;
   measure.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  measure.cpuSeconds = Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
   measure.peakKb = usage.ru_maxrss;
   measure.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return measure;
@@ -53,6 +61,7 @@ Measure BestOfThree(const std::vector<std::string>& args) {
   for (int i = 0; i < 3; ++i) {
     const Measure measure = RunOnce(args);
     if (i == 0 || measure.seconds < best.seconds) best.seconds = measure.seconds;
+    if (i == 0 || measure.cpuSeconds < best.cpuSeconds) best.cpuSeconds = measure.cpuSeconds;
     best.peakKb = std::max(best.peakKb, measure.peakKb);
     best.status = measure.status;
   }
@@ -103,13 +112,15 @@ int main(int argc, char** argv) {
       {"xlsx in, xlsx out", {calc, xlsx, "-o", out}},
   };
   std::printf("palvenor-calc on the list as CSV and as a workbook, best of 3 runs:\n");
-  double csvSeconds = 0;
+  std::printf("  %-18s %16s %16s\n", "", "wall clock", "processor");
+  Measure csvRun;
   int status = 0;
   for (const Case& c : cases) {
     const Measure measure = BestOfThree(c.args);
-    if (csvSeconds == 0) csvSeconds = measure.seconds;
-    std::printf("  %-18s %7.2f s  %5.2fx  peak %6.1f MB%s\n", c.name, measure.seconds,
-                measure.seconds / csvSeconds, measure.peakKb / 1024.0,
+    if (csvRun.seconds == 0) csvRun = measure;
+    std::printf("  %-18s %7.2f s %6.2fx %7.2f s %6.2fx  peak %6.1f MB%s\n", c.name, measure.seconds,
+                measure.seconds / csvRun.seconds, measure.cpuSeconds,
+                measure.cpuSeconds / csvRun.cpuSeconds, measure.peakKb / 1024.0,
                 measure.status == 0 ? "" : "  (FAILED)");
     if (measure.status != 0) status = 1;
   }

@@ -2,19 +2,22 @@
 # Builds the C libraries of cmake/Libraries.cmake as static libraries for a cross target, from
 # Debian's sources of the versions the Linux build links: zlib, minizip, expat, libxlsxwriter
 # (against that one minizip), zint's library (no PNG, no front ends) and libharu (no PNG).
-# Usage: scripts/build-libraries.sh windows|arm64|web PREFIX
+# For `linux` only libxlsxwriter, against Debian's zlib and minizip: Debian's own package prints
+# numbers with "%.16G" and deflates at the default level, where every platform's build here
+# prints a text that reads back as the same double and deflates at the fastest level (below).
+# Usage: scripts/build-libraries.sh linux|windows|arm64|web PREFIX
 # PREFIX receives include/ and lib/. A PREFIX built from the same versions by the same script
 # is left as it is, so a machine builds them once.
-# Needs Debian's source entries in APT (scripts/install-deps.sh --windows|--arm64|--web).
+# Needs Debian's source entries in APT (scripts/install-deps.sh adds them).
 set -euo pipefail
 
 if [ $# -ne 2 ]; then
-  echo "usage: $0 windows|arm64|web PREFIX" >&2
+  echo "usage: $0 linux|windows|arm64|web PREFIX" >&2
   exit 2
 fi
 TARGET=$1
-if [[ ! "$TARGET" =~ ^(windows|arm64|web)$ ]]; then
-  echo "$0: unknown target '$TARGET' (windows, arm64 or web)" >&2
+if [[ ! "$TARGET" =~ ^(linux|windows|arm64|web)$ ]]; then
+  echo "$0: unknown target '$TARGET' (linux, windows, arm64 or web)" >&2
   exit 2
 fi
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -32,6 +35,9 @@ SOURCES=(
   zint=2.11.1-1
   libharu=2.3.0+dfsg-1
 )
+if [ "$TARGET" = linux ]; then
+  SOURCES=(libxlsxwriter=1.1.4-2)
+fi
 
 CMAKE_ARGS=(-DCMAKE_BUILD_TYPE=Release "-DCMAKE_C_FLAGS_RELEASE=-O2 -DNDEBUG"
   -DCMAKE_INSTALL_PREFIX="$PREFIX" -DBUILD_SHARED_LIBS=OFF
@@ -127,6 +133,37 @@ for spec in "${SOURCES[@]}"; do
   fetch "$spec"
 done
 SRC=$WORK/src
+
+# libxlsxwriter, changed in two ways, on every target:
+# - numbers through the Milo Yip dtoa it carries (USE_DTOA_LIBRARY), whose text reads back as
+#   the same double (17 digits where needed, the fewest nearly always), where its default,
+#   "%.16G", loses the 17th digit some doubles need, and is slower too;
+# - each part deflated at zlib's fastest level rather than its default, which 1.1.4 fixes with
+#   no option to change it: a big sheet deflates in a quarter of the time, into a file about a
+#   quarter bigger.
+sed -i 's/Z_DEFLATED, Z_DEFAULT_COMPRESSION,/Z_DEFLATED, Z_BEST_SPEED,/' \
+  "$SRC/libxlsxwriter/src/packager.c"
+if [ "$(grep -c 'Z_DEFLATED, Z_BEST_SPEED,' "$SRC/libxlsxwriter/src/packager.c")" != 2 ]; then
+  echo "libraries: libxlsxwriter's packager.c no longer looks as expected: its deflate level" \
+    "is unchanged" >&2
+  exit 1
+fi
+XLSXWRITER_ARGS=(-DUSE_SYSTEM_MINIZIP=ON -DUSE_NO_MD5=ON -DUSE_DTOA_LIBRARY=ON)
+install_xlsxwriter() {
+  install_library xlsxwriter 'libxlsxwriter*.a'
+  cp -r "$SRC/libxlsxwriter/include/xlsxwriter.h" "$SRC/libxlsxwriter/include/xlsxwriter" \
+    "$PREFIX/include/"
+}
+
+if [ "$TARGET" = linux ]; then
+  build xlsxwriter "$SRC/libxlsxwriter" xlsxwriter -- "${XLSXWRITER_ARGS[@]}"
+  install_xlsxwriter
+  stamp_text >"$STAMP"
+  rm -rf "$WORK"
+  echo "libraries: built for $TARGET into $PREFIX in $(($(date +%s) - START)) s"
+  exit 0
+fi
+
 ZLIB_ARGS=("-DZLIB_INCLUDE_DIR=$PREFIX/include" "-DZLIB_LIBRARY=$PREFIX/lib/libz.a")
 
 # zlib: its own CMake build writes zconf.h for the target; only the static library. Debian's
@@ -153,12 +190,9 @@ cp "$SRC/expat/expat/lib/expat.h" "$SRC/expat/expat/lib/expat_external.h" "$PREF
 
 # The one minizip (USE_SYSTEM_MINIZIP), so its symbols are not there twice; no OpenSSL for
 # the MD5 that only tells repeated pictures apart.
-build xlsxwriter "$SRC/libxlsxwriter" xlsxwriter -- -DUSE_SYSTEM_MINIZIP=ON -DUSE_NO_MD5=ON \
-  "${ZLIB_ARGS[@]}" "-DMINIZIP_INCLUDE_DIR=$PREFIX/include" \
-  "-DMINIZIP_LIBRARY=$PREFIX/lib/libminizip.a"
-install_library xlsxwriter 'libxlsxwriter*.a'
-cp -r "$SRC/libxlsxwriter/include/xlsxwriter.h" "$SRC/libxlsxwriter/include/xlsxwriter" \
-  "$PREFIX/include/"
+build xlsxwriter "$SRC/libxlsxwriter" xlsxwriter -- "${XLSXWRITER_ARGS[@]}" "${ZLIB_ARGS[@]}" \
+  "-DMINIZIP_INCLUDE_DIR=$PREFIX/include" "-DMINIZIP_LIBRARY=$PREFIX/lib/libminizip.a"
+install_xlsxwriter
 
 build zint "$SRC/zint" zint-static -- -DZINT_STATIC=ON -DZINT_USE_PNG=OFF -DZINT_USE_QT=OFF
 install_library zint 'libzint-static*.a'

@@ -35,9 +35,10 @@ PACKAGES=(
   xdg-utils
   # benchmarks
   gawk
-  # the office's workbooks (read: minizip + expat; written: libxlsxwriter), the coil tags'
-  # barcodes (zint's library) and PDF (libharu); cmake/Libraries.cmake says why these
-  zlib1g-dev libminizip-dev libexpat1-dev libxlsxwriter-dev libzint-dev libhpdf-dev
+  # the office's workbooks (read: minizip + expat; written: libxlsxwriter, built from Debian's
+  # source by scripts/build-libraries.sh, which apt-get source and dpkg-dev fetch and unpack),
+  # the coil tags' barcodes (zint's library) and PDF (libharu); cmake/Libraries.cmake says why
+  zlib1g-dev libminizip-dev libexpat1-dev libzint-dev libhpdf-dev
   # their independent counterparts in the tests: a real spreadsheet, barcode scanner, PDF and
   # SVG renderers, and an integer-programming solver for the slitting plans (a test oracle
   # only: GLPK is GPL and never ships)
@@ -154,8 +155,9 @@ if ! locale -a 2>/dev/null | grep -qi '^tr_TR\.utf8$'; then
 fi
 
 # The cross builds compile the C libraries of cmake/Libraries.cmake from Debian's own sources
-# (scripts/build-libraries.sh, `apt-get source`): the same versions as the Linux build's packages.
-# Source entries beside each Debian entry of the system's, once.
+# (scripts/build-libraries.sh, `apt-get source`): the same versions as the Linux build's packages;
+# the Linux build compiles libxlsxwriter so too. Source entries beside each Debian entry of the
+# system's, once.
 enable_debian_sources() {
   local list=/etc/apt/sources.list.d/palvenor-deb-src.sources
   if [ -e "$list" ] || grep -rqsE '^(deb-src|Types:.*deb-src)' /etc/apt/sources.list /etc/apt/sources.list.d; then
@@ -177,9 +179,7 @@ enable_debian_sources() {
   $SUDO apt-get update -qq
 }
 
-if [ "${1:-}" = "--windows" ] || [ "${1:-}" = "--web" ] || [ "${1:-}" = "--arm64" ]; then
-  enable_debian_sources
-fi
+enable_debian_sources
 
 if [ "${1:-}" = "--windows" ] || [ "${1:-}" = "--web" ]; then
   exit 0

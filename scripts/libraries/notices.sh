@@ -28,6 +28,11 @@ section is the copyright file of the Debian source package the library is built 
 libraries themselves are in the programs: the command-line and graphical front ends, tests,
 tools and build files those files also describe (some under other licences) are not.
 
+libxlsxwriter is built by PALVENOR, on Linux too, with two changes: its numbers are written by
+the dtoa of Milo Yip and Doug Currie it carries (third_party/dtoa, MIT licence: its notice
+follows libxlsxwriter's section), and its src/packager.c deflates each part at zlib's fastest
+level (Z_BEST_SPEED) rather than the default one.
+
 The MPL-2.0 files of libxlsxwriter (third_party/tmpfileplus) are unchanged; their source is in
 Debian's source package libxlsxwriter 1.1.4-2 (`apt-get source libxlsxwriter`), and the
 licence's text follows at the end.
@@ -38,6 +43,10 @@ section "minizip 1.1 (Debian source package minizip 1.1-8+deb12u1)" "$SRC/minizi
 section "Expat 2.5.0 (Debian source package expat 2.5.0-1)" "$SRC/expat/debian/copyright"
 section "libxlsxwriter 1.1.4 (Debian source package libxlsxwriter 1.1.4-2)" \
   "$SRC/libxlsxwriter/debian/copyright"
+# Its copyright file names the dtoa's licence, MIT, without its text: the file's own notice.
+dtoa_notice=$(awk 'NR == 1 { next } /^\*\// { exit } { sub(/^\*\* ?/, ""); print }' \
+  "$SRC/libxlsxwriter/third_party/dtoa/emyg_dtoa.c")
+section "dtoa in libxlsxwriter (third_party/dtoa/emyg_dtoa.c)" <(printf '%s\n' "$dtoa_notice")
 section "libzint 2.11.1 (Debian source package zint 2.11.1-1)" "$SRC/zint/debian/copyright"
 section "libharu 2.3.0 (Debian source package libharu 2.3.0+dfsg-1)" \
   /usr/share/doc/libhpdf-dev/copyright

@@ -63,7 +63,8 @@ TEST(ReadShownNumber, ValueAndDecimalsThatShowTheText) {
   }
 }
 
-// Values whose shortest text has 17 significant digits, which "%.16G" does not give back.
+// Values at the ends of the doubles' range and with 16 and 17 significant digits, which "%.16G"
+// would not all give back (0.30000000000000004 comes back from it as 0.3).
 struct ExactCase {
   const char* text;
   double value;
@@ -92,7 +93,7 @@ std::string WriteWorkbook(const test::CTempDir& folder,
 TEST(XlsxWriter, StoredNumbersReadBackAsTheSameDoubles) {
   test::CTempDir folder;
   std::vector<std::vector<std::pair<std::string, CellKind>>> rows = {{{"value", CellKind::TEXT}}};
-  // Many rows, so that the cells to correct cross the reads of the sheet's text.
+  // Many rows, so that the values cross the buffers of the sheet's part.
   constexpr std::size_t REPEATS = 3000;
   for (std::size_t i = 0; i < REPEATS; ++i) {
     for (const ExactCase& c : EXACT_CASES) rows.push_back({{c.text, CellKind::NUMBER}});

@@ -1,10 +1,10 @@
 // The C libraries that every platform links (cmake/Libraries.cmake), each through a behaviour
 // whose right answer comes from outside them: a workbook written by libxlsxwriter and read
-// back through minizip and expat, against C's %.16G as Python prints it; QR codes from zint
+// back through minizip and expat, each number read back as the same double; QR codes from zint
 // against the code words of the QR standard's and a tutorial's worked symbols, read from the
 // module matrix as the standard places them; Code 128 against the standard's width table;
 // a PDF from libharu. Run on Linux and under Wine, qemu and Node, they show each cross-built
-// library works there as Debian's does here.
+// library works there as the Linux build's do here.
 #include <expat.h>
 #include <gtest/gtest.h>
 #include <hpdf.h>
@@ -14,7 +14,9 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,16 +27,24 @@ namespace {
 
 struct StoredNumberCase {
   double value;
-  const char* stored;  // as C's printf("%.16G") writes it (Python: '%.16G' % value)
+  const char* stored;  // the one shortest text, where it is short enough to know by hand
 };
 
-// libxlsxwriter writes a number with 16 significant digits: a double that needs 17 comes back
-// as its 16-digit rounding (0.1 + 0.2 is stored as 0.3), so writers that need every digit
-// must write them themselves. The exponent has at least two digits, as C99 says.
+// libxlsxwriter as built here (scripts/build-libraries.sh) writes a number as a text that reads
+// back as the same double, the 17th digit too where one is needed: C's "%.16G", its default,
+// stores 0.1 + 0.2 (0.30000000000000004) as 0.3, another double.
 const StoredNumberCase STORED_NUMBER_CASES[] = {
-    {0.1, "0.1"},        {952.3593768418486, "952.3593768418486"},
-    {0.1 + 0.2, "0.3"},  {1.0 / 3.0, "0.3333333333333333"},
-    {1.5e-7, "1.5E-07"}, {123456789012345678.0, "1.234567890123457E+17"},
+    {0.1, "0.1"},
+    {-2.5, "-2.5"},
+    {1300, "1300"},
+    {0, "0"},
+    {952.3593768418486, nullptr},
+    {0.1 + 0.2, nullptr},
+    {1.0 / 3.0, nullptr},
+    {1.5e-7, nullptr},
+    {123456789012345678.0, nullptr},
+    {std::numeric_limits<double>::max(), nullptr},
+    {std::numeric_limits<double>::denorm_min(), nullptr},
 };
 
 std::string ReadZipEntry(const std::string& zipPath, const char* entry) {
@@ -106,7 +116,13 @@ TEST(LibrariesTest, WorkbookNumbersReadBackThroughMinizipAndExpat) {
   std::filesystem::remove(path);
   ASSERT_EQ(values.size(), std::size(STORED_NUMBER_CASES));
   for (size_t i = 0; i < values.size(); ++i) {
-    EXPECT_EQ(values[i], STORED_NUMBER_CASES[i].stored) << STORED_NUMBER_CASES[i].value;
+    const StoredNumberCase& c = STORED_NUMBER_CASES[i];
+    char* end = nullptr;
+    EXPECT_EQ(std::strtod(values[i].c_str(), &end), c.value) << values[i];
+    EXPECT_EQ(*end, '\0') << values[i];
+    if (c.stored != nullptr) {
+      EXPECT_EQ(values[i], c.stored);
+    }
   }
 }
 

@@ -87,6 +87,10 @@ ExitStatus WriteWorkbook(const OutputChoice& choice, std::string_view sheetName,
     status = write(Output{nullptr, &workbook}, diagnostic);
   }
   if (status == USAGE_OR_IO_ERROR) return status;
+  if (!HoldsBytes(pending.Path())) {
+    diagnostic = "cannot write " + place + ": the workbook did not reach it";
+    return USAGE_OR_IO_ERROR;
+  }
   if (!choice.path.empty()) {
     const std::string error = pending.Keep(choice.path);
     if (!error.empty()) {
@@ -111,6 +115,14 @@ ExitStatus WriteWorkbook(const OutputChoice& choice, std::string_view sheetName,
 }
 
 }  // namespace
+
+bool HoldsBytes(const std::string& utf8Path) {
+  const OpenedFile opened = OpenForReading(utf8Path);
+  if (opened.file == nullptr) return false;
+  const bool any = std::fgetc(opened.file) != EOF;
+  std::fclose(opened.file);
+  return any;
+}
 
 std::string ReadOutputChoice(const CommandLine& line, OutputChoice& choice) {
   if (line.Has(OptionId::OUTPUT)) {

@@ -39,4 +39,10 @@ batch::ExitStatus WriteOutput(const OutputChoice& choice, std::string_view sheet
 batch::ExitStatus WriteRows(const Output& output,
                             const std::function<batch::ExitStatus(batch::CRowSink&)>& write);
 
+// Whether the file with the UTF-8 name holds a byte at least. libxlsxwriter and libharu open
+// their files by narrow names: where such a name does not reach the file made for them (Windows
+// before 10 1903, a name outside the ANSI code page), they write elsewhere and it stays empty,
+// which must fail the run rather than be put in place.
+bool HoldsBytes(const std::string& utf8Path);
+
 }  // namespace palvenor::cli

@@ -11,6 +11,7 @@
 #include "batch/batch.h"
 #include "cli/list_input.h"
 #include "cli/messages.h"
+#include "cli/output.h"
 #include "cli/platform.h"
 #include "numtext/ascii_case.h"
 #include "tags/coil_tags.h"
@@ -95,6 +96,9 @@ class CPendingTags {
   // Those put in place before a failure stay: the earlier tags are gone by then either way.
   std::string Keep() {
     const std::vector<std::string>& files = *m_files;
+    for (const std::string& file : files) {
+      if (!HoldsBytes(file)) return "cannot write " + Named(file) + ": the tags did not reach it";
+    }
     for (; m_kept < files.size(); ++m_kept) {
       const std::string place = m_kept == 0 && !m_target.svg
                                     ? m_target.path

@@ -126,6 +126,7 @@ compare_tags() {
   echo "ok   $what (exit $host_status, $(ls "$work/tags-host" | wc -l) files)"
 }
 
+tag_list=$source_dir/examples/tags.csv
 awk -v rows=1000000 -f "$here/coil_list.awk" >"$work/million.csv"
 # Rows by name, each giving an outer diameter, a length or a weight (now and then none, or two),
 # with a coil number carried through; a second list in inches, feet and pounds.
@@ -194,6 +195,27 @@ if [ "$(cat "$work/port.err")" != "$expected_message" ]; then
   fail "the message naming a missing file: $(cat "$work/port.err")"
 fi
 
+# Files written under names that are not ASCII either (on Windows the libraries open them by
+# narrow names): the workbook holds the host's sheet, the tags read back as the host's.
+(cd "$work" && "$host_program" "$source_dir/examples/coils.csv" -o host.xlsx) >/dev/null 2>&1 || true
+(cd "$work" && "${runner[@]}" "$port_program" "$source_dir/examples/coils.csv" \
+  -o "Çıktı_Şubat.xlsx") >/dev/null 2>&1 || true
+if ! cmp -s <(unzip -p "$work/host.xlsx" xl/worksheets/sheet1.xml) \
+  <(unzip -p "$work/Çıktı_Şubat.xlsx" xl/worksheets/sheet1.xml 2>/dev/null); then
+  fail "a workbook written as Çıktı_Şubat.xlsx: its sheet is not the host's"
+else
+  echo "ok   a workbook written as Çıktı_Şubat.xlsx"
+fi
+(cd "$work" && "$host_program" tags "$tag_list" -o host_tags.pdf) >/dev/null 2>&1 || true
+(cd "$work" && "${runner[@]}" "$port_program" tags "$tag_list" -o "Etiket_Ş.pdf") >/dev/null 2>&1 ||
+  true
+if [ ! -s "$work/Etiket_Ş.pdf" ] ||
+  [ "$(pdf_barcodes "$work/host_tags.pdf")" != "$(pdf_barcodes "$work/Etiket_Ş.pdf")" ]; then
+  fail "tags written as Etiket_Ş.pdf: missing, or not the host's"
+else
+  echo "ok   tags written as Etiket_Ş.pdf"
+fi
+
 compare "one coil as four arguments" 1300 760 1000 2
 compare "one refused coil as four arguments" 1300 760 1000 0
 compare "three arguments" 1300 760 1000
@@ -218,7 +240,6 @@ compare "a slitting plan with no plan at all" "${book[@]}" --trim-max 5
 compare_workbook "a slitting plan as a workbook" "${book[@]}" --trim-min 10 --trim-max 100
 
 # Coil tags, made the same day on both sides: their dates agree.
-tag_list=$source_dir/examples/tags.csv
 compare_tags "the example list's tags as SVG" tags "$tag_list" -o T.svg
 compare_tags "the example list's tags on A4 sheets" tags "$tag_list" -o T.pdf --label a4
 compare_tags "a slit coil's tags on 4x6 in labels" slit --outer 1300 --inner 760 --width 1000 \

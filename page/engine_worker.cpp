@@ -191,6 +191,21 @@ void EndTags(const TagJob& job, tags::LabelKind label, batch::ExitStatus status,
   palvenor_engine_tags_answer(json.data(), static_cast<int>(json.size()));
 }
 
+// A list's tags on the card's label, dated today, made by `tag`; then the answer.
+template <class TagList>
+void RunListTags(batch::DecimalChoice decimal, const TagList& tag) {
+  InitFloatingPoint();
+  const tags::LabelKind label = JobLabel();
+  TagJob job;
+  tags::CTagBook book(label, job.writer);
+  tags::ListTagOptions options;
+  options.decimal = decimal;
+  options.date = tags::TodayText();
+  std::string diagnostic;
+  const batch::ExitStatus status = tag(book, options, job.Report(), diagnostic);
+  EndTags(job, label, status, diagnostic);
+}
+
 }  // namespace
 }  // namespace palvenor::web
 
@@ -199,37 +214,24 @@ void EndTags(const TagJob& job, tags::LabelKind label, batch::ExitStatus status,
 // the batch's.
 extern "C" EMSCRIPTEN_KEEPALIVE void palvenor_engine_tags_list(int decimal) {
   using namespace palvenor;
-  InitFloatingPoint();
-  const tags::LabelKind label = web::JobLabel();
-  web::TagJob job;
-  tags::CTagBook book(label, job.writer);
-  batch::BatchCounts counts;
-  web::CWorkerFileSource input(counts);
-  tags::ListTagOptions options;
-  options.decimal = web::DecimalOf(decimal);
-  options.date = tags::TodayText();
-  std::string diagnostic;
-  const batch::ExitStatus status =
-      tags::TagCoilList(input, options, book, job.Report(), diagnostic);
-  web::EndTags(job, label, status, diagnostic);
+  web::RunListTags(web::DecimalOf(decimal),
+                   [](tags::CTagBook& book, const tags::ListTagOptions& options,
+                      const tags::TagReport& report, std::string& diagnostic) {
+                     batch::BatchCounts counts;
+                     web::CWorkerFileSource input(counts);
+                     return tags::TagCoilList(input, options, book, report, diagnostic);
+                   });
 }
 
 // The same for a workbook the worker's script holds, its first sheet as palvenor-calc reads it.
 extern "C" EMSCRIPTEN_KEEPALIVE void palvenor_engine_tags_workbook() {
   using namespace palvenor;
-  InitFloatingPoint();
-  const tags::LabelKind label = web::JobLabel();
-  web::TagJob job;
-  tags::CTagBook book(label, job.writer);
-  tags::ListTagOptions options;
-  options.date = tags::TodayText();
-  std::string diagnostic;
-  batch::ExitStatus status;
-  {
-    const std::string bytes = web::HeldBytes();
-    batch::CMemoryBytes input(bytes);
-    batch::CXlsxReader sheet(input, {});
-    status = tags::TagSheetRows(sheet, options, book, job.Report(), diagnostic);
-  }
-  web::EndTags(job, label, status, diagnostic);
+  web::RunListTags(batch::DecimalChoice::FROM_FILE,
+                   [](tags::CTagBook& book, const tags::ListTagOptions& options,
+                      const tags::TagReport& report, std::string& diagnostic) {
+                     const std::string bytes = web::HeldBytes();
+                     batch::CMemoryBytes input(bytes);
+                     batch::CXlsxReader sheet(input, {});
+                     return tags::TagSheetRows(sheet, options, book, report, diagnostic);
+                   });
 }

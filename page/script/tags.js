@@ -26,6 +26,12 @@ var PalvenorTags = {
   start: function () {
     const section = document.getElementById('tags');
     if (!section) return;
+    // One list of labels for every "Print tags": those PAGE_SIZES knows, the first chosen.
+    document.querySelectorAll('select.tag-label').forEach(select => {
+      Object.keys(PalvenorTags.PAGE_SIZES).forEach(label => {
+        select.add(new Option(PalvenorTexts.get('tags.label-' + label), label));
+      });
+    });
     PalvenorTags.engine = PalvenorEngine.create();
     document.getElementById('batch-tags').addEventListener('click', PalvenorTags.fromBatch);
     document.getElementById('planner-tags').addEventListener('click', PalvenorTags.fromPlanner);
